@@ -1,0 +1,5 @@
+if(KQV_SANITIZE)
+    set(KQV_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    add_compile_options(${KQV_SANITIZER_FLAGS})
+    add_link_options(${KQV_SANITIZER_FLAGS})
+endif()
