@@ -1,0 +1,48 @@
+#pragma once
+// Rendering and measuring helpers shared by all voice tests: render a voice
+// for N samples, then measure pitch, level, onset and decay of the result.
+
+#include <functional>
+#include <vector>
+
+namespace kqvtest {
+
+using Signal = std::vector<float>;
+
+struct StereoSignal {
+    Signal left;
+    Signal right;
+};
+
+// Calls tickOne once per sample with a zeroed stereo pair that the voice adds
+// into (the engine's stereo tick convention).
+StereoSignal renderStereo(int sampleCount, const std::function<void(float* pair)>& tickOne);
+// Collects a mono tick's return values.
+Signal renderMono(int sampleCount, const std::function<float()>& tickOne);
+
+// Root mean square over [start, start + count) (clipped to the signal).
+double rms(const Signal& x, int start, int count);
+double rms(const Signal& x);
+double peak(const Signal& x, int start = 0, int count = -1);
+bool allFinite(const Signal& x);
+
+// First sample at or after `from` whose magnitude exceeds threshold; -1 if none.
+int onsetSample(const Signal& x, float threshold, int from = 0);
+// First sample after which every magnitude stays at or below threshold
+// (0 for a signal that never exceeds it).
+int timeToSilence(const Signal& x, float threshold);
+// Number of samples the RMS envelope (window `window`) takes, from its
+// maximum, to fall by `dropDb` decibels for good; -1 if it never does.
+int decayTime(const Signal& x, double dropDb, int window = 64);
+
+// Frequency from the mean distance between rising zero crossings in the window.
+double zeroCrossingFrequency(const Signal& x, int start, int count, double sampleRate);
+// Magnitude of one frequency in the window (Goertzel), normalised so that a
+// sine of amplitude A gives about A.
+double toneMagnitude(const Signal& x, int start, int count, double frequency, double sampleRate);
+// The frequency between fLow and fHigh with the largest toneMagnitude,
+// searched in steps of `resolution` Hz.
+double dominantFrequency(const Signal& x, int start, int count, double sampleRate, double fLow, double fHigh,
+                         double resolution = 1.0);
+
+} // namespace kqvtest
