@@ -1,0 +1,81 @@
+#include "patterns/KitFile.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace kqv {
+namespace {
+
+// Paths arrive with either separator; the platform's file functions get its own.
+std::string nativePathForOpen(const char* path)
+{
+    std::string native(path);
+#ifndef _WIN32
+    for (char& c : native)
+        if (c == '\\')
+            c = '/';
+#endif
+    return native;
+}
+
+} // namespace
+
+bool writeKitFile(const char (&paths)[kPartCount][kKitPathSize], const char* path)
+{
+    if (path == nullptr)
+        return false;
+    std::FILE* file = std::fopen(nativePathForOpen(path).c_str(), "w");
+    if (file == nullptr)
+        return false;
+
+    bool ok = true;
+    for (int part = 0; ok && part < kPartCount; ++part)
+        ok = std::fprintf(file, "\"%.255s\"\n", paths[part]) >= 0;
+    ok = ok && !std::ferror(file);
+    if (std::fclose(file) != 0)
+        ok = false;
+    return ok;
+}
+
+bool readKitFile(char (&paths)[kPartCount][kKitPathSize], const char* path)
+{
+    if (path == nullptr)
+        return false;
+    std::FILE* file = std::fopen(nativePathForOpen(path).c_str(), "r");
+    if (file == nullptr)
+        return false;
+
+    // Read into a copy, so a file that cannot be read (a folder, an I/O
+    // error) leaves the buffers as they were.
+    char result[kPartCount][kKitPathSize];
+    char entry[kKitPathSize] = {};
+    int entryLength = 0;
+    for (int part = 0; part < kPartCount; ++part) {
+        int c;
+        do
+            c = std::fgetc(file);
+        while (c != EOF && std::isspace(c));
+
+        if (c == '"') {
+            entryLength = 0;
+            while ((c = std::fgetc(file)) != EOF && c != '"')
+                if (entryLength < kKitPathSize - 1)
+                    entry[entryLength++] = char(c);
+            entry[entryLength] = '\0';
+        }
+        // Anything else (also the end of the file) is dropped and the
+        // previous entry repeats.
+        std::memcpy(result[part], entry, size_t(entryLength) + 1);
+    }
+    const bool readError = std::ferror(file) != 0;
+    std::fclose(file);
+    if (readError)
+        return false;
+    for (int part = 0; part < kPartCount; ++part)
+        std::memcpy(paths[part], result[part], std::strlen(result[part]) + 1);
+    return true;
+}
+
+} // namespace kqv

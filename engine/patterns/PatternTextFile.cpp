@@ -1,0 +1,159 @@
+#include "patterns/PatternTextFile.h"
+
+#include <cctype>
+#include <climits>
+#include <cstdio>
+#include <string>
+
+namespace kqv {
+namespace {
+
+// Paths arrive with either separator; the platform's file functions get its own.
+std::string nativePathForOpen(const char* path)
+{
+    std::string native(path);
+#ifndef _WIN32
+    for (char& c : native)
+        if (c == '\\')
+            c = '/';
+#endif
+    return native;
+}
+
+int clampInt(int value, int low, int high)
+{
+    return value < low ? low : (value > high ? high : value);
+}
+
+void skipWhitespace(std::FILE* file)
+{
+    int c;
+    do
+        c = std::fgetc(file);
+    while (c != EOF && std::isspace(c));
+    if (c != EOF)
+        std::ungetc(c, file);
+}
+
+// Reads one decimal integer as "%d" does (leading whitespace, optional sign,
+// digits), saturating at the int range instead of overflowing. Returns false
+// when no digit follows; the offending character stays in the stream.
+bool readInt(std::FILE* file, int& value)
+{
+    skipWhitespace(file);
+    int c = std::fgetc(file);
+    bool negative = false;
+    if (c == '+' || c == '-') {
+        negative = c == '-';
+        c = std::fgetc(file);
+    }
+    if (c == EOF || !std::isdigit(c)) {
+        if (c != EOF)
+            std::ungetc(c, file);
+        return false;
+    }
+    const long long limit = static_cast<long long>(INT_MAX) + 1;
+    long long magnitude = 0;
+    while (c != EOF && std::isdigit(c)) {
+        if (magnitude <= limit)
+            magnitude = magnitude * 10 + (c - '0');
+        c = std::fgetc(file);
+    }
+    if (c != EOF)
+        std::ungetc(c, file);
+    const long long signedValue = negative ? -magnitude : magnitude;
+    value = signedValue > INT_MAX ? INT_MAX : (signedValue < INT_MIN ? INT_MIN : int(signedValue));
+    return true;
+}
+
+// Reads up to count integers; returns how many were read before the first
+// that could not be.
+int readInts(std::FILE* file, int* values, int count)
+{
+    int got = 0;
+    while (got < count && readInt(file, values[got]))
+        ++got;
+    return got;
+}
+
+uint8_t lowByte(int value)
+{
+    return uint8_t(unsigned(value) & 0xFFu);
+}
+
+} // namespace
+
+int writePatternTextFile(const Pattern& pattern, const char* path)
+{
+    if (path == nullptr)
+        return 0;
+    std::FILE* file = std::fopen(nativePathForOpen(path).c_str(), "w");
+    if (file == nullptr)
+        return 0;
+
+    const int stepCount = pattern.getLength();
+    bool ok = std::fprintf(file, "%d %d %d %d\n", kPatternTextFileVersion, stepCount,
+                           pattern.getShuffle(), pattern.getScale()) >= 0;
+    for (int i = 0; ok && i < stepCount; ++i) {
+        const uint8_t* r = pattern.steps[i].rows;
+        ok = std::fprintf(file, "%d %d %d %d %d %d %d %d %d %d %d %d %d\n", r[0], r[1], r[2], r[3],
+                          r[4], r[5], r[6], r[7], r[8], r[9], r[10], r[11], r[12]) >= 0;
+    }
+    ok = ok && !std::ferror(file);
+    if (std::fclose(file) != 0)
+        ok = false;
+    return ok ? 1 : 0;
+}
+
+int readPatternTextFile(Pattern& pattern, const char* path)
+{
+    if (path == nullptr)
+        return 0;
+    std::FILE* file = std::fopen(nativePathForOpen(path).c_str(), "r");
+    if (file == nullptr)
+        return 0;
+
+    // Read into a copy, so a file that cannot be read (a folder, an I/O
+    // error) leaves the record as it was.
+    Pattern result = pattern;
+    int first = 0;
+    if (readInt(file, first) && first >= kPatternTextFileVersion) {
+        skipWhitespace(file);
+        int header[3] = {};
+        const int got = readInts(file, header, 3);
+        if (got == 3)
+            skipWhitespace(file);
+        // The header's length is not kept: the step lines decide it.
+        if (got >= 2)
+            result.shuffle = int8_t(clampInt(header[1], 0, 127));
+        if (got >= 3)
+            result.scale = int8_t(clampInt(header[2], 0, 3));
+    } else {
+        std::rewind(file);
+    }
+
+    int values[kRowCount] = {};
+    int stored = 0;
+    while (!std::feof(file)) {
+        const int got = readInts(file, values, kRowCount);
+        if (got == 0)
+            break;
+        if (got == kRowCount)
+            skipWhitespace(file);
+        if (stored < kMaxPatternSteps) {
+            for (int row = 0; row < kRowCount; ++row)
+                result.steps[stored].rows[row] = lowByte(values[row]);
+            ++stored;
+        }
+    }
+    const bool readError = std::ferror(file) != 0;
+    std::fclose(file);
+    if (readError)
+        return 0;
+
+    result.length = int8_t(clampInt(stored, 1, kMaxPatternSteps));
+    pattern = result;
+    return 1;
+}
+
+} // namespace kqv

@@ -1,0 +1,30 @@
+#pragma once
+// The pattern text file (".kqv"): a header line "101 length shuffle scale",
+// then one line per step with the 13 row bytes AC..PCF as unsigned numbers.
+// The shuffle switch, the flam amount, the spare bytes and the steps beyond
+// the length are not stored.
+
+#include "patterns/Pattern.h"
+
+namespace kqv {
+
+constexpr int kPatternTextFileVersion = 101;
+
+// Writes steps 0 to length - 1 (the length held to 1..32, shuffle and scale
+// to their ranges). Returns 1 on success, 0 when the file cannot be opened
+// or written completely.
+int writePatternTextFile(const Pattern& pattern, const char* path);
+
+// Reads a pattern text file into pattern. A first number of 101 or more is a
+// header whose shuffle (held to 0..127) and scale (0..3) are taken; a lower
+// first number means the file holds step lines only. Step lines fill steps
+// 0, 1, ... (at most 32; further lines are read and ignored) until the end
+// of the file or a line without a single number; a short last line keeps the
+// previous line's values for its missing rows. The length becomes the number
+// of step lines stored, at least 1. shuffleOn, flam, the spare bytes and the
+// steps beyond the lines read are kept.
+// Returns 1 when the file was opened, whatever it holds; 0 when it cannot be
+// opened, with the pattern untouched.
+int readPatternTextFile(Pattern& pattern, const char* path);
+
+} // namespace kqv
