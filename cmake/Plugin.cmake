@@ -24,6 +24,7 @@ file(GLOB_RECURSE KQV_PLUGIN_SOURCES CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/processor/*.cpp ${CMAKE_SOURCE_DIR}/processor/*.h
     ${CMAKE_SOURCE_DIR}/editor/*.cpp ${CMAKE_SOURCE_DIR}/editor/*.h
     ${CMAKE_SOURCE_DIR}/panels/*.cpp ${CMAKE_SOURCE_DIR}/panels/*.h)
+list(FILTER KQV_PLUGIN_SOURCES EXCLUDE REGEX "/processor/formats/")
 target_sources(KQV1x PRIVATE ${KQV_PLUGIN_SOURCES})
 target_include_directories(KQV1x PUBLIC ${CMAKE_SOURCE_DIR})
 
@@ -46,5 +47,6 @@ target_link_libraries(KQV1x
         juce::juce_dsp
     PUBLIC
         kqv_engine
+        kqv_formats
         PkgConfig::KQV_CODECS
         juce::juce_recommended_config_flags)
