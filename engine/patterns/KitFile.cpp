@@ -1,4 +1,5 @@
 #include "patterns/KitFile.h"
+#include "util/NativePath.h"
 
 #include <cctype>
 #include <cstdio>
@@ -6,27 +7,12 @@
 #include <string>
 
 namespace kqv {
-namespace {
-
-// Paths arrive with either separator; the platform's file functions get its own.
-std::string nativePathForOpen(const char* path)
-{
-    std::string native(path);
-#ifndef _WIN32
-    for (char& c : native)
-        if (c == '\\')
-            c = '/';
-#endif
-    return native;
-}
-
-} // namespace
 
 bool writeKitFile(const char (&paths)[kPartCount][kKitPathSize], const char* path)
 {
     if (path == nullptr)
         return false;
-    std::FILE* file = std::fopen(nativePathForOpen(path).c_str(), "w");
+    std::FILE* file = std::fopen(nativePath(path).c_str(), "w");
     if (file == nullptr)
         return false;
 
@@ -43,7 +29,7 @@ bool readKitFile(char (&paths)[kPartCount][kKitPathSize], const char* path)
 {
     if (path == nullptr)
         return false;
-    std::FILE* file = std::fopen(nativePathForOpen(path).c_str(), "r");
+    std::FILE* file = std::fopen(nativePath(path).c_str(), "r");
     if (file == nullptr)
         return false;
 

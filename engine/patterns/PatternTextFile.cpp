@@ -1,4 +1,5 @@
 #include "patterns/PatternTextFile.h"
+#include "util/NativePath.h"
 
 #include <cctype>
 #include <climits>
@@ -7,18 +8,6 @@
 
 namespace kqv {
 namespace {
-
-// Paths arrive with either separator; the platform's file functions get its own.
-std::string nativePathForOpen(const char* path)
-{
-    std::string native(path);
-#ifndef _WIN32
-    for (char& c : native)
-        if (c == '\\')
-            c = '/';
-#endif
-    return native;
-}
 
 int clampInt(int value, int low, int high)
 {
@@ -87,7 +76,7 @@ int writePatternTextFile(const Pattern& pattern, const char* path)
 {
     if (path == nullptr)
         return 0;
-    std::FILE* file = std::fopen(nativePathForOpen(path).c_str(), "w");
+    std::FILE* file = std::fopen(nativePath(path).c_str(), "w");
     if (file == nullptr)
         return 0;
 
@@ -109,7 +98,7 @@ int readPatternTextFile(Pattern& pattern, const char* path)
 {
     if (path == nullptr)
         return 0;
-    std::FILE* file = std::fopen(nativePathForOpen(path).c_str(), "r");
+    std::FILE* file = std::fopen(nativePath(path).c_str(), "r");
     if (file == nullptr)
         return 0;
 
