@@ -3,3 +3,8 @@ if(KQV_SANITIZE)
     add_compile_options(${KQV_SANITIZER_FLAGS})
     add_link_options(${KQV_SANITIZER_FLAGS})
 endif()
+
+# Coverage instrumentation of all code for the libFuzzer targets.
+if(KQV_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
