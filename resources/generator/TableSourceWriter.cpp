@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdint>
 #include <stdexcept>
+#include <string>
 
 namespace kqvgen {
 namespace {
@@ -23,9 +24,14 @@ std::string formatValue(TableType type, double v)
 {
     char text[64];
     switch (type) {
-    case TableType::Float:
-        std::snprintf(text, sizeof text, "%.9gf", double(float(v)));
-        break;
+    case TableType::Float: {
+        std::snprintf(text, sizeof text, "%.9g", double(float(v)));
+        // Whole numbers ("0", "-1") need a decimal point before the f suffix.
+        std::string literal = text;
+        if (literal.find_first_of(".e") == std::string::npos)
+            literal += ".0";
+        return literal + "f";
+    }
     case TableType::Int16:
         std::snprintf(text, sizeof text, "%d", int(std::clamp(std::lround(v), -32768L, 32767L)));
         break;
