@@ -89,6 +89,10 @@ void Hihat808::tick(float* pair)
         heldValue = h * envelope * outputGain;
         envelope += g;
 
+        // A choke request that arrives during the open hat's attack waits
+        // for the release that follows; otherwise this step consumes it.
+        const bool chokeWaits = model == 0.0f && stage == 0;
+
         if (model == 0.0f) {
             if (stage == 0) {
                 envelope += 0.04f;
@@ -115,9 +119,7 @@ void Hihat808::tick(float* pair)
             envelope = std::max(envelope, 0.0f);
         }
 
-        // A request is consumed here, except during the open hat's attack,
-        // where it waits for the release that follows.
-        if (!(model == 0.0f && stage == 0))
+        if (!chokeWaits)
             chokeRequest = 0;
     }
 
