@@ -1,0 +1,184 @@
+#pragma once
+// The sample-playing voice. Plays a stereo pair of sample records with
+// linear interpolation at a pitch, through an attack/hold/release envelope,
+// optional noise, smoothing filters and high boost, a pan law and a final
+// de-click smoother, and adds the result to a stereo pair.
+//
+// It holds a front and a back set of 16 records (PlayerSampleBanks): the
+// tick plays the front set; loaders fill the back set and exchange it with
+// swapSampleBanks, or load a file with loadSampleFile. Both hand the new
+// records to the audio thread by an atomic pointer exchange; nothing the
+// tick may be reading is ever rewritten or freed under it.
+//
+// Threads: the tick and all sound setters run on the audio thread. The load
+// interface (loadSampleFile, swapSampleBanks, getBackBuffer,
+// setSampleBuffer, setSourceSampleRate, setOutputGain, setPlayStart) may be
+// called from another thread while the player sounds.
+
+#include "dsp/ExpSmoother.h"
+#include "dsp/Generator.h"
+#include "samples/PlayerSampleBanks.h"
+#include "samples/SampleBuffer.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+namespace kqv {
+
+class PCMPlayer : public Generator {
+public:
+    // flags bits
+    static constexpr int kFlagSmoothedPitch = 1;  // play at smoothedRatio, else ratio
+    static constexpr int kFlagHighBoost = 16;
+    static constexpr int kFlagVelocityDecay = 64; // a normal hit lets velocityMemory decay
+    static constexpr int kFlagQuantise14 = 128;
+
+    // The engine parks a stopped player here (past the end of any sample).
+    static constexpr float kParkPosition = 5292000.0f;
+
+    PCMPlayer();
+    ~PCMPlayer() override;
+
+    using Generator::tick; // the mono slot returns 0
+
+    // Adds one sample into out[0] and out[1].
+    void tick(float* stereoOut);
+
+    void setLength(float value) override; // lengthFraction
+
+    virtual void setPan(float x);
+    virtual void setPitch(float octaves);
+    virtual void setRelease(float x);
+    virtual void setFilterCoefficient(float x); // stores x squared
+    virtual void setPitchDecay(float x);
+    virtual void setModRate(float x);           // stores x squared; no effect
+    // Reads channels slot and slot + 1 of the file into front records slot
+    // and slot + 1; true when both were read. On success the player takes
+    // the file's sample rate as its source rate. A slot outside 0..14 or a
+    // file of which neither channel could be read changes nothing.
+    virtual bool loadSampleFile(const char* path, int slot);
+    virtual void setPlayStart(int start);
+    virtual void setStart(float fraction);
+    virtual void setLoop(float x);
+    virtual void setReleaseCoefficient(float x); // no effect
+    virtual void setReleaseShort(float c);
+    virtual void setReleaseLong(float c);
+    virtual void setVariant(int v);              // no effect
+    virtual void setFilterMode(int mode);
+    virtual void setOption(int v);               // no effect
+    virtual void setOptionValue(float x);        // no effect
+    virtual void setPitchEnvDepth(float x);
+    virtual void setPitchAccent(float x);
+    virtual void setPosition(float x);
+    virtual void setNoiseAmount(float x);
+    virtual void setNoiseSmoothing(float c);
+    virtual void setNoiseDecay(float c);
+    virtual void setFastRelease(bool on);
+    virtual void setOutputGain(float x);
+    virtual void setAttack(float x);
+    virtual void setHold(float samples);
+    // Rates that are not finite or not positive are ignored.
+    virtual void setSourceSampleRate(float rate);
+    // Records are addressed 0..15; indices outside are clamped. See
+    // PlayerSampleBanks for when a front record may be written directly.
+    virtual SampleBuffer* getSampleBuffer(int index);
+    virtual SampleBuffer* getBackBuffer(int index);
+    // Puts record in place of front record index (0..15; otherwise the call
+    // is ignored and the record freed) and frees the replaced one safely.
+    // A null record installs an empty one.
+    virtual void setSampleBuffer(int index, std::unique_ptr<SampleBuffer> record);
+    // Pair indices name the left record; they are clamped to 0..14.
+    virtual void setActiveSample(int index);
+    virtual void setSecondSample(int index);
+    virtual int getActiveSample();
+    virtual void setSampleCount(int count);      // no effect
+    virtual void setCrossfade(float x);
+    virtual void setDualMode(int on);
+    virtual void setPairGains(float a, float b);
+
+    // Exchanges front and back records 0 to 7 (the first four pairs).
+    void swapSampleBanks();
+    void setLatchPitch(bool on);
+    void setFlags(int bits); // ORs bits into flags
+    void clearHighBoost();
+
+    // Readers for the processor and tests.
+    float getSourceSampleRate() const { return sourceRate.load(std::memory_order_relaxed); }
+    float getOutputGain() const { return outputGain.load(std::memory_order_relaxed); }
+    int getPlayStart() const { return playStart.load(std::memory_order_relaxed); }
+    bool isLoaded() const { return loaded.load(std::memory_order_relaxed); }
+
+    // Sound state (audio thread).
+    int32_t activeSample = 0;
+    int32_t secondSample = 0;
+    int32_t dualMode = 0; // tested as a byte
+    float crossfade = 0.0f;
+    float pairGainA = 1.0f;
+    float pairGainB = 1.0f;
+    float position = 10000000.0f;
+    int32_t playEnd = 0;
+    float startFraction = 0.0f;
+    float lengthFraction = 1.0f;
+    float loop = 0.0f;
+    float pitch = 0.5f;
+    bool latchPitch = true;
+    float latchedPitch = 0.5f;
+    float ratio = 1.0f;
+    float smoothedRatio = 1.0f;
+    int32_t flags = kFlagSmoothedPitch;
+    float velocityMemory = 0.0f;
+    float fixedGain = 2.0f;
+    float pan = 0.5f;
+    double panSmooth = 0.0;
+    double panGuard = 1e-5;
+    float attack = 0.0f;
+    float hold = 0.0f;
+    float release = 0.5f;
+    float releaseShort = 0.0003f;
+    float releaseLong = 0.0f;
+    float releaseCoefficient = 0.0f;
+    float chokeRate = 0.001f;
+    bool fastRelease = false;
+    ExpSmoother envelope;
+    int32_t envStage = -1; // -1 idle, 0 attack, 1 release, 2 choked
+    float elapsed = 0.0f;  // 44.1 kHz samples since the hit
+    ExpSmoother pitchEnv;
+    float pitchEnvDepth = 0.0f;
+    float pitchAccent = 0.0f;
+    float pitchDecay = 1.0f;
+    float noiseAmount = 0.0f;
+    float noiseSmoothing = 0.3f;
+    float noiseDecay = 0.004f;
+    ExpSmoother noiseEnv;
+    ExpSmoother noiseSmooth;
+    int32_t filterMode = 2; // 3: two-pole smoothing per channel
+    float filterCoefficient = 1.0f;
+    ExpSmoother filterPoles[4]; // left first, left second, right first, right second
+    float declickRamp = 0.0f;
+    ExpSmoother outLeft;
+    ExpSmoother outRight;
+    float guard = 1e-8f;
+
+    // Stored only.
+    float modRate = 0.0f;
+    int32_t variant = 0;
+    int32_t option = 0;
+    float optionValue = 0.0f;
+    int32_t sampleCount = 0;
+
+private:
+    void startHit(const SampleBank& bank);
+    void computePlayRange(const SampleBank& bank);
+
+    PlayerSampleBanks banks;
+
+    // Written by loaders while the tick reads them.
+    std::atomic<int32_t> playStart{0};
+    std::atomic<float> sourceRate{44100.0f};
+    std::atomic<float> sourceRatio{1.0f};
+    std::atomic<float> outputGain{1.0f};
+    std::atomic<bool> loaded{false};
+};
+
+} // namespace kqv
