@@ -23,9 +23,14 @@ std::string formatValue(TableType type, double v)
 {
     char text[64];
     switch (type) {
-    case TableType::Float:
-        std::snprintf(text, sizeof text, "%.9gf", double(float(v)));
-        break;
+    case TableType::Float: {
+        std::snprintf(text, sizeof text, "%.9g", double(float(v)));
+        std::string literal = text;
+        // Whole numbers print without a point ("0", "-2"); "0f" is no literal.
+        if (literal.find_first_of(".e") == std::string::npos)
+            literal += ".0";
+        return literal + "f";
+    }
     case TableType::Int16:
         std::snprintf(text, sizeof text, "%d", int(std::clamp(std::lround(v), -32768L, 32767L)));
         break;
