@@ -18,7 +18,7 @@ enum PartId : int {
     CY,     // cymbal / ride
     OH,     // open hi-hat
     CH,     // closed hi-hat
-    PCF,    // trigger of the filter effect
+    PCFRow, // trigger of the filter effect (named apart from the PCF voice class)
 };
 
 constexpr int kRowCount = 13;  // AC..PCF

@@ -132,7 +132,7 @@ TEST_F(PatternFilesTest, WritesHeaderAndTheStepsWithinTheLength)
     p.steps[0].rows[CH] = 5; // on with the flam flag
     p.steps[0].spare = 77;   // not written
     p.steps[1].rows[AC] = 2;
-    p.steps[2].rows[PCF] = 1;
+    p.steps[2].rows[PCFRow] = 1;
     p.steps[2].rows[OH] = 255;
     p.steps[3].rows[BD] = 1; // beyond the length
 

@@ -83,7 +83,7 @@ TEST_F(PatternTest, DefaultRecordBytes)
     // Rows are addressed by PartId and sit at byte 6 + 14 k + row.
     p.steps[3].rows[CH] = 5;
     EXPECT_EQ(reinterpret_cast<const uint8_t*>(&p)[6 + 14 * 3 + 11], 5);
-    EXPECT_EQ(int(PCF), 12);
+    EXPECT_EQ(int(PCFRow), 12);
     EXPECT_EQ(rowOfPart(0), int(BD));
 }
 

@@ -106,25 +106,24 @@ int decayTime(const Signal& x, double dropDb, int window)
     return (last + 1) * window;
 }
 
-double zeroCrossingFrequency(const Signal& x, int start, int count, double sampleRate)
+std::vector<double> risingZeroCrossings(const Signal& x, int start, int count)
 {
     clipWindow(x, start, count);
-    double first = -1.0, last = -1.0;
-    int crossings = 0;
+    std::vector<double> times;
     for (int i = start + 1; i < start + count; ++i) {
         const float a = x[size_t(i - 1)], b = x[size_t(i)];
-        if (a < 0.0f && b >= 0.0f) {
-            const double t = (i - 1) + double(-a) / double(b - a);
-            if (first < 0.0)
-                first = t;
-            else
-                ++crossings;
-            last = t;
-        }
+        if (a < 0.0f && b >= 0.0f)
+            times.push_back((i - 1) + double(-a) / double(b - a));
     }
-    if (crossings == 0)
+    return times;
+}
+
+double zeroCrossingFrequency(const Signal& x, int start, int count, double sampleRate)
+{
+    const std::vector<double> times = risingZeroCrossings(x, start, count);
+    if (times.size() < 2)
         return 0.0;
-    return sampleRate * crossings / (last - first);
+    return sampleRate * double(times.size() - 1) / (times.back() - times.front());
 }
 
 double toneMagnitude(const Signal& x, int start, int count, double frequency, double sampleRate)

@@ -35,6 +35,9 @@ int timeToSilence(const Signal& x, float threshold);
 // maximum, to fall by `dropDb` decibels for good; -1 if it never does.
 int decayTime(const Signal& x, double dropDb, int window = 64);
 
+// Times (in samples, interpolated between samples) of the rising zero
+// crossings in the window, for following a pitch that changes.
+std::vector<double> risingZeroCrossings(const Signal& x, int start, int count);
 // Frequency from the mean distance between rising zero crossings in the window.
 double zeroCrossingFrequency(const Signal& x, int start, int count, double sampleRate);
 // Magnitude of one frequency in the window (Goertzel), normalised so that a

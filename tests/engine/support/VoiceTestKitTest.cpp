@@ -21,6 +21,11 @@ TEST(VoiceTestKit, MeasuresAKnownDecayingSine)
     });
     EXPECT_NEAR(onsetSample(x, 0.01f), 960, 2);
     EXPECT_NEAR(zeroCrossingFrequency(x, 960, 4800, rate), 220.0, 0.5);
+    // Rising crossings where 2 pi 220 t + 0.3 reaches a multiple of 2 pi.
+    const std::vector<double> crossings = risingZeroCrossings(x, 961, 4800);
+    ASSERT_EQ(crossings.size(), 22u);
+    for (size_t k = 0; k < crossings.size(); ++k)
+        EXPECT_NEAR(crossings[k], 960 + ((k + 1) * 2.0 * M_PI - 0.3) / (2.0 * M_PI * 220.0) * rate, 0.02);
     EXPECT_NEAR(dominantFrequency(x, 960, 4800, rate, 100.0, 400.0), 220.0, 2.0);
     EXPECT_NEAR(toneMagnitude(x, 960, 480, 220.0, rate), 0.5 * 0.95, 0.05);
     // 20 dB down takes 0.1 s * ln(10) = 0.23 s.
