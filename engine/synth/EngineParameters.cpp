@@ -31,7 +31,7 @@ void Synth808::setParameter(int i, float v)
     parameters[i].value = v;
     if (usePatternParameters)
         patternParameters[p][i] = v;
-    if (editPart == PCF && changed && patternWrite)
+    if (editPart == PCFRow && changed && patternWrite)
         automation.record(i, p, currentStep, v);
 }
 

@@ -25,7 +25,7 @@ double stepRateFactorOfScale(int scale)
 PatternStep stepAtStart(const PatternStep& fetched)
 {
     PatternStep s = fetched;
-    for (int row = 0; row <= PCF; ++row)
+    for (int row = 0; row <= PCFRow; ++row)
         s.rows[row] = uint8_t(s.rows[row] & kStepCodeMask);
     return s;
 }
@@ -36,9 +36,9 @@ PatternStep stepAtStart(const PatternStep& fetched)
 PatternStep stepAtFlamPoint(const PatternStep& last)
 {
     PatternStep s = last;
-    for (int row = 0; row < PCF; ++row)
+    for (int row = 0; row < PCFRow; ++row)
         s.rows[row] = (s.rows[row] & kStepFlamFlag) ? uint8_t(s.rows[row] & kStepCodeMask) : uint8_t(0);
-    s.rows[PCF] = uint8_t(s.rows[PCF] & kStepCodeMask);
+    s.rows[PCFRow] = uint8_t(s.rows[PCFRow] & kStepCodeMask);
     return s;
 }
 

@@ -26,6 +26,7 @@
 #include "voices/Sd909.h"
 #include "voices/Snare808.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kqv {
@@ -135,7 +136,7 @@ void Synth808::triggerStep(PatternStep step)
     }
     // 606 open-hat choke, whatever the models.
     if (step.rows[CH] != 0) {
-        cy606[2]->setChoke(step.rows[CH]);
+        cy606[2]->choke(step.rows[CH]);
         layerPlayers[1]->choke(step.rows[CH]);
     }
 
@@ -187,10 +188,10 @@ void Synth808::triggerStep(PatternStep step)
         }
     }
 
-    sideChain.trigger(step.rows[PCF]);
+    sideChain.trigger(step.rows[PCFRow]);
 
     // 808 open-hat choke, whatever the models.
-    openHihat808->setChoke(step.rows[CH]);
+    openHihat808->setChokeRequest(step.rows[CH]);
     layerPlayers[5]->choke(step.rows[CH]);
 
     // Sample players.
@@ -243,8 +244,8 @@ void Synth808::triggerStep(PatternStep step)
     if (model[cp] == kModel909)
         clap909->trigger(v(cp));
 
-    pcfLeft->trigger(step.rows[PCF]);
-    pcfRight->trigger(step.rows[PCF]);
+    pcfLeft->trigger(step.rows[PCFRow]);
+    pcfRight->trigger(step.rows[PCFRow]);
 }
 
 void Synth808::updateStepIndicators(PatternStep step)

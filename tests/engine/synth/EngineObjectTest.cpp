@@ -72,7 +72,7 @@ using EngineParameters = EngineFixture;
 
 TEST_F(EngineParameters, RecordingRuleAndReload)
 {
-    engine->editPart = PCF;
+    engine->editPart = PCFRow;
     engine->patternWrite = 1;
     engine->setParameter(kBDtone, 0.9f);
     engine->setParameter(kBDtone, 0.9f); // unchanged against the stored value

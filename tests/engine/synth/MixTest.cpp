@@ -63,7 +63,7 @@ TEST_F(Mix, OutputIsFiniteAndBoundedForAnyModel)
             setParameterEverywhere(kBDselect + k, select);
         setParameterEverywhere(kMasterVolume, 1.0f);
         for (auto& step : engine->patterns[0].steps)
-            for (int row = 0; row <= PCF; ++row)
+            for (int row = 0; row <= PCFRow; ++row)
                 step.rows[row] = 2;
         setParameterEverywhere(kPCFenable, 1.0f);
         engine->running = 1;

@@ -151,7 +151,7 @@ TEST_F(SequencerClock, FlamIgnoresStrayHighBitsAndOffRowsWithFlags)
     p.flam = 64;
     for (auto& step : p.steps) {
         step.rows[BD] = 0x80 | 1; // high bits set by an import, no flam flag
-        step.rows[PCF] = kStepFlamFlag; // off, flagged
+        step.rows[PCFRow] = kStepFlamFlag; // off, flagged
     }
     const std::vector<int> bd = triggerSamples(8192);
     EXPECT_EQ(bd.size(), 1u);
@@ -192,7 +192,7 @@ TEST_F(SequencerClock, AutomationIsRecordedAndPlayedBack)
 {
     exactClock();
     engine->running = 0;
-    engine->editPart = PCF;
+    engine->editPart = PCFRow;
     engine->patternWrite = 1;
     engine->currentStep = 2;
     engine->setParameter(kBDlevel, 0.2f);

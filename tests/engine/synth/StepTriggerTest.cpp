@@ -95,7 +95,7 @@ TEST_F(StepTrigger, VelocityFromAccentAndCode)
     }
     // Other models see the same velocity; the PCF row ignores the accent.
     setModel(0, 0.125f);
-    engine->triggerStep(step({{AC, 1}, {BD, 2}, {PCF, 1}}));
+    engine->triggerStep(step({{AC, 1}, {BD, 2}, {PCFRow, 1}}));
     EXPECT_EQ(engine->bd606->pendingVelocity, 4);
     EXPECT_EQ(engine->pcfLeft->pendingVelocity, 1);
     EXPECT_EQ(engine->pcfRight->pendingVelocity, 1);
