@@ -114,7 +114,7 @@ Result runCase(float rate, int block, bool busy, bool automated, double audioSec
 {
     auto engine = std::make_unique<Synth808>();
     setUpEngine(*engine, rate, busy, automated);
-    std::vector<float> left(size_t(block)), right(size_t(block));
+    std::vector<float> left(static_cast<size_t>(block)), right(static_cast<size_t>(block));
     OutputPair pairs[kOutputPairCount];
     pairs[0] = {left.data(), right.data()};
     const long totalSamples = long(audioSeconds * rate);
@@ -147,9 +147,11 @@ Result runCase(float rate, int block, bool busy, bool automated, double audioSec
 int main(int argc, char** argv)
 {
     setTraceSink({});
+    // kqv_bench [seconds of audio per case] [only this case]
     double audioSeconds = 20.0;
     if (argc > 1)
         audioSeconds = std::atof(argv[1]);
+    const char* only = argc > 2 ? argv[2] : nullptr;
 
     // Memory and construction time of one instance.
     const size_t heapBefore = mallinfo2().uordblks;
@@ -166,6 +168,8 @@ int main(int argc, char** argv)
         for (int block : {64, 512}) {
             struct Case { const char* name; bool busy, automated; };
             for (const Case c : {Case{"idle", false, false}, Case{"busy", true, false}, Case{"automated", true, true}}) {
+                if (only != nullptr && std::strcmp(only, c.name) != 0)
+                    continue;
                 const Result r = runCase(rate, block, c.busy, c.automated, audioSeconds);
                 std::printf("%-10s %8.0f %6d %14.1f\n", c.name, double(rate), block, r.realTimeFactor);
                 std::fflush(stdout);

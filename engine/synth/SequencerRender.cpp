@@ -133,7 +133,7 @@ void Synth808::render(const OutputPair* pairs, int /*channelCount*/, int n)
             if (pcfOn) {
                 PCF& pcf = c == 0 ? *pcfLeft : *pcfRight;
                 setUpFilterEffect(pcf);
-                wet = pcf.process(wetIn);
+                wet = pcf.tick(wetIn);
             }
             dry += 2.0f * wet;
             const double lp = emphasisTrackers[c].next(dry, 0.2, rateSteps);

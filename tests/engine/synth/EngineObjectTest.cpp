@@ -3,6 +3,7 @@
 #include "dsp/GlobalDspState.h"
 
 #include <cmath>
+#include <cstring>
 
 using namespace kqv;
 using kqvtest::EngineFixture;

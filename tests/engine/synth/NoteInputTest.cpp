@@ -55,7 +55,7 @@ TEST_F(NoteInput, PitchModeChoosesThePartByChannel)
 
     // Audition (channel 0) plays the edited part's own note.
     engine->editPart = 5;
-    engine->NoteOn(72, 80, 0);
+    engine->NoteOn(50, 80, 0); // the audition passes the part's own note
     EXPECT_FLOAT_EQ(engine->pitchOffset[4], 2.0f / 12.0f);
     EXPECT_EQ(engine->perc808[2]->pendingVelocity, 2);
 

@@ -1,5 +1,7 @@
 #include "synth/EngineFixture.h"
 
+#include "voices/PCF.h"
+
 #include <cmath>
 
 using namespace kqv;
@@ -100,10 +102,11 @@ TEST_F(SequencerClock, ShuffleNeverLosesAStepAtAnyRateOrScale)
             p.shuffleOn = 1;
             p.shuffle = 127;
             engine->running = 1;
-            const int steps = 8;
+            // Steps 0 to 8 start within 8.5 steps; odd ones play late but
+            // before the next step starts.
             const double stepLength = engine->samplesPerStep / (scale == 0 ? 0.75 : scale == 1 ? 1.5 : scale == 2 ? 1.0 : 2.0);
-            const std::vector<int> at = triggerSamples(int(stepLength * steps) - 2);
-            EXPECT_EQ(at.size(), size_t(steps)) << "rate " << rate << " scale " << scale;
+            const std::vector<int> at = triggerSamples(int(stepLength * 8.5));
+            EXPECT_EQ(at.size(), 9u) << "rate " << rate << " scale " << scale;
         }
     }
 }
@@ -204,9 +207,9 @@ TEST_F(SequencerClock, AutomationIsRecordedAndPlayedBack)
     engine->currentStep = 0;
     engine->running = 1;
     std::vector<float> seen;
+    std::vector<float> l(8192), r(8192);
     kqv::OutputPair pairs[kqv::kOutputPairCount];
-    float l = 0, r = 0;
-    pairs[0] = {&l, &r};
+    pairs[0] = {l.data(), r.data()};
     for (int step = 0; step < 7; ++step) {
         engine->render(pairs, 2, 8192);
         seen.push_back(engine->parameters[kBDlevel].value);

@@ -1,6 +1,7 @@
 #include "synth/EngineFixture.h"
 
 #include "voices/BassDrum808.h"
+#include "voices/PCF.h"
 #include "voices/BassDrum909.h"
 #include "voices/Bd606.h"
 #include "voices/Clap909.h"
