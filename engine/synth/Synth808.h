@@ -1,0 +1,228 @@
+#pragma once
+// The drum engine of one plug-in instance: transport, pattern memory,
+// parameters with their per-pattern values and automation, every voice and
+// sample player, the mixer and the note-input state. Other parts of the
+// program read and write its fields directly; edits go through
+// handleCommand.
+
+#include "dsp/ExpSmoother.h"
+#include "dsp/NoiseSource.h"
+#include "params/AutomationTable.h"
+#include "params/EngineParameter.h"
+#include "params/ParameterSlot.h"
+#include "patterns/PartId.h"
+#include "patterns/Pattern.h"
+#include "util/EngineRandom.h"
+#include "voices/SideChain.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
+namespace kqv {
+
+class BassDrum808;
+class Snare808;
+class Perc808;
+class Rimshot808;
+class Clap808;
+class CowBell808;
+class Cymbal808;
+class Hihat808;
+class Claves808;
+class Maracas808;
+class PCMPlayer;
+class BassDrum909;
+class Noise909;
+class Clap909;
+class Bd909;
+class Sd909;
+class Perc909;
+class Bd606;
+class Sd606;
+class Perc606;
+class Cy606;
+class Metal606;
+class PCF;
+class MultiTapDelay;
+
+constexpr int kPatternCount = 128;
+constexpr int kKitPathLength = 256;
+constexpr int kOutputPairCount = 32;
+constexpr int kFactory909PlayerCount = 13;
+constexpr int kLayerPlayerCount = 19;
+constexpr int kSet505PlayerCount = 16;
+constexpr int kSet707727PlayerCount = 32;
+
+// Which voices play a part: the integer part of 16 x the part's select value.
+enum VoiceModel : int {
+    kModel808 = 0,
+    kModel909 = 1,
+    kModel606 = 2,
+    kModelKit = 3,
+    kModel505 = 5,
+    kModel707 = 7,
+    kModel727 = 8,
+};
+
+// One output bus as render sees it: left and right sample pointers, either
+// of which may be null (the bus then receives nothing).
+struct OutputPair {
+    float* left = nullptr;
+    float* right = nullptr;
+};
+
+class Synth808 {
+public:
+    Synth808();
+    ~Synth808();
+    Synth808(const Synth808&) = delete;
+    Synth808& operator=(const Synth808&) = delete;
+
+    // --- Engine object ---
+    Pattern& getCurrentPattern();
+    void selectPattern(int p);
+    void setDataFolder(const char* path);
+    void setTempo(double bpm);
+    void setSampleRate(float rate);
+
+    // --- Parameters and automation ---
+    void setParameter(int i, float v);
+    void setParameterAndRemember(int i, float v);
+    void setPatternParameter(int i, int p, float v);
+    float getPatternParameter(int i, int p) const;
+    float getParameterValue(int i) const;
+    float getPatternParameterOrCurrent(int i, int p) const;
+    float getEffectiveParameter(int i) const;
+    bool findAutomationPoint(int i) const;
+    void reloadParameters(int p, int s);
+
+    // --- Render ---
+    // pairs: kOutputPairCount output pairs (pair 0 the main bus).
+    void render(const OutputPair* pairs, int channelCount, int n);
+
+    // --- Step trigger ---
+    void triggerStep(PatternStep step);
+    void updateStepIndicators(PatternStep step);
+    int voiceModel(int part) const;
+
+    // --- Note input ---
+    void NoteOn(int note, int velocity, int channel);
+    void NoteOff(int channel, int note);
+    void stopKitPlayers();
+    void setPartSolo(int part, int on);
+
+    // Seeds the engine's random generator (the clap round robins).
+    void seedRandom(uint32_t seed) { random.setSeed(seed); }
+
+    // --- Transport and edit state ---
+    int running = 0;
+    int appliedParameterPattern = 0;
+    int currentPattern = 0;
+    int nextPattern = 0;
+    int currentStep = 0;
+    int patternWrite = 1;
+    int lengthEditMode = 0;
+    int switchPatternImmediately = 1;
+    float sampleRate = 44100.0f;
+    Pattern patterns[kPatternCount];
+    ParameterSlot parameters[kParameterSlotCount];
+    float patternParameters[kPatternCount][kParameterSlotCount];
+    AutomationTable automation;
+    double tempo = 120.0;
+    double samplesPerStep = 5512.5;
+    int stepSampleCounter = 0;
+    double stepPhase = 0.0;
+    double samplesSinceStart = 0.0;
+    double stepRateFactor = 1.0;
+    PatternStep lastStep = {};
+    PatternStep lastTriggeredStep = {};
+    int editPart = 0;
+    int stepPageOffset = 0;
+    int flamEditMode = 0;
+    int usePatternParameters = 1;
+    int useLatchPitch = 1;
+    int usePitchMode = 0;
+    int followPlayPage = 0;
+
+    // --- 808 voices ---
+    std::unique_ptr<BassDrum808> bassDrum808;
+    std::unique_ptr<Snare808> snare808;
+    std::unique_ptr<Perc808> perc808[3];
+    std::unique_ptr<Rimshot808> rimshot808;
+    std::unique_ptr<Clap808> clap808;
+    std::unique_ptr<CowBell808> cowBell808;
+    std::unique_ptr<Cymbal808> cymbal808;
+    std::unique_ptr<Hihat808> openHihat808;
+    std::unique_ptr<Hihat808> closedHihat808;
+    std::unique_ptr<Claves808> claves808;
+    std::unique_ptr<Maracas808> maracas808;
+
+    // --- Kit players ---
+    std::unique_ptr<PCMPlayer> kitPlayers[kPatternCount][kPartCount];
+    PCMPlayer* activePlayers[kPartCount] = {};
+
+    // --- Filter-effect input and note state ---
+    SideChain sideChain;
+    float noteGain[kPartCount];
+    int soloMuted[kPartCount] = {};
+    int soloed[kPartCount] = {};
+    int partSelected[kPartCount] = {};
+    float pitchOffset[kPartCount] = {};
+
+    // --- 909 voices and players ---
+    std::unique_ptr<PCMPlayer> factory909Players[kFactory909PlayerCount];
+    std::unique_ptr<BassDrum909> bassDrum909;
+    std::unique_ptr<Noise909> noise909[2];
+    std::unique_ptr<Clap909> clap909;
+    std::unique_ptr<Bd909> bd909;
+    std::unique_ptr<Sd909> sd909;
+    std::unique_ptr<Perc909> perc909[3];
+
+    // --- Improved-model sample layers (slot 9 holds an idle player) ---
+    std::unique_ptr<PCMPlayer> layerPlayers[kLayerPlayerCount];
+
+    // --- 606 voices ---
+    std::unique_ptr<Perc606> perc606[2];
+    std::unique_ptr<Bd606> bd606;
+    std::unique_ptr<Sd606> sd606;
+    std::unique_ptr<Cy606> cy606[5];
+    std::unique_ptr<Metal606> metal606;
+
+    // --- Sample sets and effects ---
+    std::unique_ptr<PCMPlayer> set505Players[kSet505PlayerCount];
+    std::unique_ptr<PCMPlayer> set707727Players[kSet707727PlayerCount];
+    std::unique_ptr<PCF> pcfLeft;
+    std::unique_ptr<PCF> pcfRight;
+    int noteStates[128] = {};
+
+    // --- Model switches ---
+    int improved606 = 1;
+    int improved808 = 1;
+    int improved909 = 1;
+    int multiOutEnabled = 0;
+
+    // --- Mixer and the rest ---
+    ExpSmoother dcBlockers[2];
+    ExpSmoother muteSmoothers[12];
+    int lastTouchedParameter = -1;
+    NoiseSource noiseSource;
+    ExpSmoother emphasisTrackers[2];
+    char dataFolder[kKitPathLength] = {};
+    char kitPaths[kPatternCount][kPartCount][kKitPathLength];
+
+private:
+    void setUpFilterEffect(PCF& pcf);
+    void setUp909Layers();
+    void applyVoiceParameters(float tune, float accent1, float accent2, float accent3,
+                              float (&partL)[kPartCount], float (&partR)[kPartCount]);
+    float advanceSmoothing(int i);
+    void roundRobin(PCMPlayer& player, int n, bool randomSkip);
+    void recomputeSamplesPerStep();
+
+    std::unique_ptr<PCMPlayer> idlePlayers[kPartCount];
+    std::unique_ptr<MultiTapDelay> multiTapDelays[2];
+    EngineRandom random;
+};
+
+} // namespace kqv

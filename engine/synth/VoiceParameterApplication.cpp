@@ -1,0 +1,591 @@
+// Per sample, the current engine parameters are pushed into every voice and
+// every voice is ticked into its part's stereo accumulator; the improved
+// models' switches decide which of a model's voices and sample layers are
+// heard. Also the once-per-call set-up of the 909 sample layers and the
+// filter effect's controls.
+
+#include "synth/Synth808.h"
+
+#include "dsp/GlobalDspState.h"
+#include "voices/BassDrum808.h"
+#include "voices/BassDrum909.h"
+#include "voices/Bd606.h"
+#include "voices/Clap808.h"
+#include "voices/Clap909.h"
+#include "voices/Claves808.h"
+#include "voices/CowBell808.h"
+#include "voices/Cy606.h"
+#include "voices/Cymbal808.h"
+#include "voices/Hihat808.h"
+#include "voices/Maracas808.h"
+#include "voices/Metal606.h"
+#include "voices/Noise909.h"
+#include "voices/PCF.h"
+#include "voices/PCMPlayer.h"
+#include "voices/Perc606.h"
+#include "voices/Perc808.h"
+#include "voices/Rimshot808.h"
+#include "voices/Sd606.h"
+#include "voices/Snare808.h"
+
+#include <algorithm>
+
+namespace kqv {
+namespace {
+
+enum Part { BDp, SDp, LTp, MTp, HTp, RSp, CPp, CBp, CYp, OHp, CHp };
+
+// Level parameter of each part.
+const int kLevelParameter[kPartCount] = {kBDlevel, kSDlevel, kLTlevel, kMTlevel, kHTlevel, kRSlevel,
+                                         kCPlevel, kCBlevel, kCYlevel, kOHlevel, kCHlevel};
+
+// Parameters smoothed once per sample, in this order.
+const int kSmoothedSet[] = {6, 7, 8, 9, 10, 11, 12, 41, 14, 42, 16, 43, 92, 93, 94, 20, 27, 44, 25, 26, 22, 24, 19, 18};
+
+float cube(float x)
+{
+    return x * x * x;
+}
+
+} // namespace
+
+void Synth808::setUpFilterEffect(PCF& pcf)
+{
+    pcf.setCutoff(parameters[kPCFcutoff].value);
+    pcf.setResonance(parameters[kPCFresonance].value);
+    const float modeValue = 1.0f - parameters[kPCFmode].value;
+    pcf.setMode((modeValue >= -2.0f && modeValue <= 2.0f) ? int(modeValue) : 0);
+    pcf.setAttackTime(parameters[kPCFattack].value);
+    pcf.setDecayTime(parameters[kPCFdecay].value);
+    pcf.setDrive(parameters[kPCFmangle].value);
+    pcf.setEnvAmount(parameters[kPCFamount].value);
+}
+
+void Synth808::applyVoiceParameters(float tune, float accent1, float accent2, float accent3,
+                                    float (&partL)[kPartCount], float (&partR)[kPartCount])
+{
+    for (int p : kSmoothedSet)
+        advanceSmoothing(p);
+    auto v = [&](int p) { return parameters[p].value; };
+    auto s = [&](int p) { return parameters[p].smoothed; };
+    float level[kPartCount];
+    for (int k = 0; k < kPartCount; ++k)
+        level[k] = s(kLevelParameter[k]) * noteGain[k];
+    const bool latch = useLatchPitch != 0;
+    float pair[2];
+    auto tickInto = [&](int part, auto& voice) {
+        pair[0] = pair[1] = 0.0f;
+        voice.tick(pair);
+        partL[part] += pair[0];
+        partR[part] += pair[1];
+    };
+
+    // 606 voices.
+    const float metal = metal606->tick();
+    bd606->setLevel(level[BDp]);
+    bd606->setTune(v(39));
+    bd606->setClickLevel(s(7));
+    bd606->setDecay(s(8));
+    bd606->setAccent(accent1);
+    sd606->setLevel(level[SDp]);
+    sd606->setAccent(accent3);
+    sd606->setTune(v(40));
+    sd606->setDecay(s(10));
+    sd606->setSnappy(s(11));
+    perc606[0]->setLevel(level[LTp]);
+    perc606[0]->setAccent(accent3);
+    perc606[0]->setDecay(s(41));
+    perc606[0]->setType(0);
+    perc606[0]->setTune(v(13));
+    perc606[1]->setLevel(level[HTp]);
+    perc606[1]->setAccent(accent3);
+    perc606[1]->setDecay(s(43));
+    perc606[1]->setTune(v(17));
+    perc606[1]->setType(1);
+    cy606[4]->setLevel(level[CHp]);
+    cy606[4]->setAccent(accent3);
+    cy606[4]->setDecay(s(44));
+    cy606[4]->setType(2);
+    cy606[4]->setInput(metal);
+    cy606[2]->setLevel(level[OHp]);
+    cy606[2]->setAccent(accent3);
+    cy606[2]->setDecay(s(26));
+    cy606[2]->setType(1);
+    cy606[2]->setInput(metal);
+    cy606[0]->setLevel(level[CYp]);
+    cy606[0]->setAccent(accent3);
+    cy606[0]->setDecay(s(24));
+    cy606[0]->setTone(1.0f - v(23));
+    cy606[0]->setType(0);
+    cy606[0]->setInput(metal);
+
+    if (improved606) {
+        PCMPlayer& cy = *layerPlayers[0];
+        cy.setLevel(level[CYp]);
+        cy.setPitch((2.0f * v(23) - 1.0f) * 0.5f);
+        cy.setRelease(s(24));
+        cy.setLatchPitch(latch);
+        cy.setAccent(accent1);
+        cy.setActiveSample(0);
+        PCMPlayer& oh = *layerPlayers[1];
+        oh.setLevel(level[OHp]);
+        oh.setAccent(accent1);
+        oh.setPitch((2.0f * v(81) - 1.0f) * 0.5f);
+        oh.setRelease(s(26));
+        oh.setLatchPitch(false);
+        PCMPlayer& ch = *layerPlayers[2];
+        ch.setLevel(level[CHp]);
+        ch.setAccent(accent1);
+        ch.setPitch((2.0f * v(82) - 1.0f) * 0.5f);
+        ch.setRelease(s(44));
+        ch.setLatchPitch(false);
+    }
+    tickInto(BDp, *bd606);
+    tickInto(SDp, *sd606);
+    tickInto(LTp, *perc606[0]);
+    tickInto(HTp, *perc606[1]);
+    if (improved606) {
+        tickInto(CYp, *layerPlayers[0]);
+        tickInto(OHp, *layerPlayers[1]);
+        tickInto(CHp, *layerPlayers[2]);
+    } else {
+        tickInto(CYp, *cy606[0]);
+        tickInto(OHp, *cy606[2]);
+        tickInto(CHp, *cy606[4]);
+    }
+
+    // 808 voices.
+    bassDrum808->setLevel(level[BDp]);
+    bassDrum808->setTune(v(39) + pitchOffset[BDp]);
+    bassDrum808->setTone(s(7));
+    bassDrum808->setDecay(s(8));
+    bassDrum808->setAccent(accent1);
+    snare808->setLevel(level[SDp]);
+    snare808->setTone(v(40));
+    snare808->setSnappy(10.0f * s(11));
+    snare808->setNoiseDecay(s(10));
+    snare808->setAccent(accent1);
+    static const int tomTuning[3] = {13, 15, 17};
+    static const int tomDecay[3] = {41, 42, 43};
+    for (int t = 0; t < 3; ++t) {
+        Perc808& tom = *perc808[t];
+        tom.setLevel(level[LTp + t]);
+        tom.setTune(v(tomTuning[t]));
+        tom.setDecay(s(tomDecay[t]));
+        tom.setAccent(accent1);
+        tom.setType(v(kLTSwitch + t) <= 0.5f ? 2 * t + 1 : 2 * t);
+    }
+    rimshot808->setLevel(level[RSp]);
+    rimshot808->setTune(tune + 0.5f);
+    rimshot808->setAccent(accent1);
+    claves808->setLevel(level[RSp]);
+    claves808->setTune(tune + 0.5f);
+    claves808->setDecay(0.0f);
+    claves808->setAccent(accent1);
+    clap808->setLevel(level[CPp]);
+    clap808->setAccent(accent1);
+    clap808->setTone(tune * 1.2f + 0.5f);
+    clap808->setDecay(0.5f);
+    maracas808->setLevel(level[CPp]);
+    maracas808->setAccent(accent1);
+    cowBell808->setLevel(level[CBp]);
+    cowBell808->setTune(tune + 0.5f);
+    cowBell808->setTone(v(21));
+    cowBell808->setDecay(1.0f);
+    cowBell808->setAccent(accent1);
+    cymbal808->setLevel(level[CYp]);
+    cymbal808->setTone(v(23));
+    cymbal808->setDecay(s(24));
+    cymbal808->setMode(0);
+    cymbal808->setAccent(accent1);
+    if (improved808) {
+        PCMPlayer& cp = *layerPlayers[3];
+        cp.setLevel(level[CPp]);
+        cp.setAccent(accent1);
+        cp.setPitch(0.0f);
+        cp.setRelease(1.0f);
+        PCMPlayer& cy = *layerPlayers[4];
+        cy.setLevel(level[CYp]);
+        cy.setPitch(0.0f);
+        cy.setRelease(s(24));
+        cy.setLatchPitch(latch);
+        cy.setAccent(accent1);
+        cy.setActiveSample(0);
+        cy.setSecondSample(2);
+        cy.setDualMode(1);
+        cy.setCrossfade(v(23) * v(23));
+        cy.setPairGains(0.4875f, 0.75f);
+        PCMPlayer& oh = *layerPlayers[5];
+        oh.setLevel(level[OHp]);
+        oh.setAccent(accent1);
+        oh.setPitch((2.0f * v(81) - 1.0f) * 0.5f);
+        oh.setRelease(s(26));
+        oh.setReleaseShort(0.001f);
+        oh.setLatchPitch(false);
+        PCMPlayer& ch = *layerPlayers[6];
+        ch.setLevel(level[CHp]);
+        ch.setAccent(accent1);
+        ch.setPitch((2.0f * v(82) - 1.0f) * 0.5f);
+        ch.setRelease(s(44));
+        ch.setLatchPitch(false);
+    }
+    openHihat808->setLevel(level[OHp]);
+    openHihat808->setDecay(s(26));
+    openHihat808->setModel(0);
+    openHihat808->setAccent(accent1);
+    closedHihat808->setLevel(level[CHp]);
+    closedHihat808->setDecay(s(44));
+    closedHihat808->setModel(1);
+    closedHihat808->setAccent(accent1);
+
+    tickInto(BDp, *bassDrum808);
+    tickInto(SDp, *snare808);
+    for (int t = 0; t < 3; ++t)
+        tickInto(LTp + t, *perc808[t]);
+    tickInto(RSp, *rimshot808);
+    tickInto(RSp, *claves808);
+    tickInto(CPp, *maracas808);
+    tickInto(CBp, *cowBell808);
+    if (improved808) {
+        tickInto(CPp, *layerPlayers[3]);
+        tickInto(CYp, *layerPlayers[4]);
+        tickInto(OHp, *layerPlayers[5]);
+        tickInto(CHp, *layerPlayers[6]);
+    } else {
+        tickInto(CPp, *clap808);
+        tickInto(CYp, *cymbal808);
+        tickInto(OHp, *openHihat808);
+        tickInto(CHp, *closedHihat808);
+    }
+
+    // 909 voices and players.
+    if (!improved909) {
+        BassDrum909& bd = *bassDrum909;
+        bd.setLevel(level[BDp] * 1.5f);
+        bd.setAccent(accent2);
+        bd.setDecay(s(8));
+        const float click = 0.7f * s(7) + 0.3f;
+        bd.setClickLevel(click * click);
+        bd.setSweep(0.8f * v(39));
+        bd.setPitch(tune);
+
+        factory909Players[0]->setLevel(level[BDp] * 0.75f);
+        factory909Players[1]->setLevel((0.5f * s(7) + 1.5f) * 0.75f * level[BDp]);
+
+        PCMPlayer& sd = *factory909Players[2];
+        sd.setLevel(level[SDp] * 1.4f);
+        sd.setAccent(accent3);
+        sd.setLatchPitch(latch);
+        const float t = 0.48f * v(40) + 0.2f;
+        sd.setRelease(std::min(1.0f, 1.9f * t + 0.1f));
+        sd.setPitch((2.0f * t - 1.0f) + tune - 0.4f + pitchOffset[SDp]);
+        sd.setNoiseAmount(0.005f);
+        sd.setNoiseSmoothing(0.3f);
+        sd.setNoiseDecay(0.0014f);
+        sd.setReleaseShort(0.0005f);
+        sd.setReleaseLong(0.0f);
+        sd.clearHighBoost();
+
+        PCMPlayer& sd2 = *factory909Players[12];
+        sd2.setLevel(0.84f * s(11) * level[SDp] * 1.5f);
+        sd2.setAccent(accent3);
+        sd2.setRelease(1.0f - cube(1.0f - s(10)));
+        sd2.setPitch(0.0f);
+        sd2.clearHighBoost();
+        sd2.setReleaseShort(0.002f);
+        sd2.setReleaseLong(0.0f);
+        sd2.setLatchPitch(latch);
+
+        for (int n = 0; n < 2; ++n) {
+            Noise909& noise = *noise909[n];
+            noise.setLevel(1.96f * v(9));
+            noise.setHitLevel(noteGain[SDp]);
+            noise.setSnappy(n == 0 ? 2.0f * s(11) : s(11));
+            noise.setTone(1.0f - cube(1.0f - s(10)));
+            noise.setAccent(accent2);
+            noise.setOutputGains(1.0f, 1.0f);
+        }
+
+        static const float tomGain[3] = {1.2f, 1.0f, 1.2f};
+        static const float tomPan[3] = {0.35f, 0.5f, 0.65f};
+        for (int t = 0; t < 3; ++t) {
+            PCMPlayer& tom = *factory909Players[3 + t];
+            const float tuning = v(tomTuning[t]);
+            tom.setLevel(level[LTp + t] * tomGain[t]);
+            tom.setAccent(accent3);
+            tom.setRelease(std::min(1.0f, 1.9f * tuning + 0.1f) * s(tomDecay[t]));
+            tom.setPitch((tuning - 0.5f) + tune - 0.4f);
+            tom.setPan(tomPan[t]);
+            tom.setNoiseAmount(1.8f);
+            tom.setNoiseSmoothing(0.02f);
+            tom.setNoiseDecay(0.0014f);
+            tom.setReleaseShort(0.0002f);
+            tom.setReleaseLong(0.0f);
+            tom.setFlags(64);
+            tom.setPitchEnvDepth(0.01f);
+            tom.setPitchDecay(1.0f);
+            tom.setPitchAccent(accent3);
+        }
+        PCMPlayer& rs = *factory909Players[6];
+        rs.setLevel(level[RSp] * 1.4f);
+        rs.setAccent(0.2f * accent3);
+        rs.setRelease(1.0f);
+        rs.setPitch(tune);
+        PCMPlayer& cp = *factory909Players[7];
+        cp.setLevel(0.0f);
+        cp.setAccent(accent3);
+        cp.setRelease(1.0f);
+        cp.setPitch(tune);
+        cp.setNoiseAmount(0.05f);
+        cp.setNoiseSmoothing(0.3f);
+        cp.setNoiseDecay(0.014f);
+        clap909->setLevel(level[CPp] * 1.4f);
+        clap909->setAccent(accent3);
+        clap909->setTone(1.0f);
+        clap909->setAttackRate(1.0f);
+        PCMPlayer& ch = *factory909Players[8];
+        ch.setLevel(level[CHp] * 1.2f);
+        ch.setAccent(accent3);
+        const float chDecay = 1.0f - s(44);
+        ch.setRelease((1.0f - chDecay * chDecay) * (0.2f * s(26) + 0.8f));
+        ch.setPitch((2.0f * v(82) - 1.0f) + tune);
+        ch.setPan(0.7f);
+        ch.setReleaseShort(0.001f);
+        ch.setReleaseLong(0.0f);
+        PCMPlayer& oh = *factory909Players[9];
+        oh.setLevel(level[OHp] * 0.75f);
+        oh.setAccent(accent3);
+        const float ohDecay = 1.0f - s(26);
+        oh.setRelease(1.0f - ohDecay * ohDecay);
+        oh.setPitch((2.0f * v(81) - 1.0f) + tune);
+        oh.setPan(0.7f);
+        oh.setReleaseShort(0.0004f);
+        oh.setReleaseLong(0.0f);
+        PCMPlayer& cb = *factory909Players[10];
+        cb.setLevel(level[CBp] * 0.55f);
+        cb.setAccent(accent3);
+        cb.setPitch((2.0f * v(21) - 1.0f) + tune);
+        cb.setPan(0.55f);
+        cb.setRelease(1.0f);
+        PCMPlayer& cy = *factory909Players[11];
+        cy.setLevel(level[CYp] * 0.55f);
+        cy.setAccent(accent3);
+        cy.setPitch((2.0f * v(23) - 1.0f) + tune);
+        cy.setPan(0.4f);
+        cy.setRelease(s(24));
+        for (int f = 3; f <= 11; ++f)
+            factory909Players[f]->setLatchPitch(latch);
+
+        tickInto(BDp, bd);
+        sd.setFlags(16);
+        tickInto(SDp, sd);
+        tickInto(SDp, sd2);
+        tickInto(SDp, *noise909[0]);
+        tickInto(LTp, *factory909Players[3]);
+        tickInto(MTp, *factory909Players[4]);
+        tickInto(HTp, *factory909Players[5]);
+        tickInto(RSp, rs);
+        tickInto(CPp, cp);
+        tickInto(CPp, *clap909);
+        tickInto(CBp, cb);
+        tickInto(CYp, cy);
+        tickInto(OHp, oh);
+        tickInto(CHp, ch);
+    } else {
+        tickInto(BDp, *layerPlayers[7]);
+        tickInto(SDp, *layerPlayers[8]);
+        tickInto(SDp, *noise909[0]);
+        tickInto(SDp, *factory909Players[12]);
+        static const int layerOfPart[] = {10, 11, 12, 13, 14, 15, 16, 17, 18};
+        for (int k = LTp; k <= CHp; ++k)
+            tickInto(k, *layerPlayers[layerOfPart[k - LTp]]);
+    }
+
+    setGlobalSampleRate(sampleRate);
+
+    // The parts' sample players.
+    for (int k = 0; k < kPartCount; ++k) {
+        PCMPlayer& player = *activePlayers[k];
+        player.setLevel(advanceSmoothing(kLevelParameter[k]) * noteGain[k]);
+        player.setPitch(tune + pitchOffset[k]);
+        player.setStart(0.0f);
+        player.setLength(1.0f);
+        player.setLoop(0.0f);
+        player.setAttack(0.0f);
+        player.setPan(0.5f);
+        player.setLatchPitch(latch);
+    }
+    auto tuned = [&](int k, int tuning) { return (v(tuning) - 0.5f) + tune + pitchOffset[k]; };
+    PCMPlayer* const* a = activePlayers;
+    a[BDp]->setPitch(tuned(BDp, 39));
+    a[BDp]->setRelease(s(8));
+    a[BDp]->setStart(s(7) * s(7));
+    a[BDp]->setFilterMode(32);
+    a[SDp]->setPitch(tuned(SDp, 40));
+    a[SDp]->setRelease(s(11));
+    a[SDp]->setStart(s(10) * s(10));
+    for (int t = 0; t < 3; ++t) {
+        a[LTp + t]->setPitch(tuned(LTp + t, tomTuning[t]));
+        a[LTp + t]->setRelease(s(tomDecay[t]));
+    }
+    a[RSp]->setPitch(tune + pitchOffset[RSp]);
+    a[RSp]->setRelease(s(92));
+    a[CPp]->setPitch(tune + pitchOffset[CPp]);
+    a[CPp]->setRelease(s(93));
+    a[CBp]->setPitch(tuned(CBp, 21));
+    a[CBp]->setRelease(s(94));
+    a[CBp]->setFastRelease(true);
+    a[CYp]->setPitch(tuned(CYp, 23));
+    a[CYp]->setRelease(s(24));
+    a[CYp]->setFastRelease(true);
+    a[OHp]->setPitch(tuned(OHp, 81));
+    a[OHp]->setRelease(s(26));
+    a[OHp]->setFastRelease(true);
+    a[CHp]->setPitch(tuned(CHp, 82));
+    a[CHp]->setRelease(s(44));
+    a[CHp]->setFastRelease(true);
+    for (int k = 0; k < kPartCount; ++k) {
+        PCMPlayer& player = *activePlayers[k];
+        player.setPan(0.5f);
+        player.setAccent(accent2);
+        // A player that two parts share (the 707 set's conga and maracas)
+        // runs once per sample, heard in the first of its parts.
+        bool shared = false;
+        for (int j = 0; j < k; ++j)
+            shared = shared || activePlayers[j] == &player;
+        if (!shared)
+            tickInto(k, player);
+    }
+}
+
+void Synth808::setUp909Layers()
+{
+    const float tune = 2.0f * advanceSmoothing(kMasterTune) - 1.0f;
+    float acc = advanceSmoothing(kAClevel);
+    auto v = [&](int p) { return parameters[p].value; };
+    const bool latch = useLatchPitch != 0;
+
+    PCMPlayer& bd = *layerPlayers[7];
+    bd.setLevel(noteGain[BDp] * v(6) * 1.5f);
+    bd.setAttack((1.0f - v(7)) * 0.008f);
+    bd.setPitch((2.0f * v(39) - 1.0f + pitchOffset[BDp]) * 0.25f);
+    bd.setRelease(v(8));
+    bd.setLatchPitch(false);
+    bd.setAccent(v(5));
+    bd.setNoiseAmount(0.125f * v(7));
+    bd.setNoiseDecay(0.01f);
+    bd.setNoiseSmoothing(0.2f);
+
+    PCMPlayer& sd = *layerPlayers[8];
+    sd.setLevel(v(9) * noteGain[SDp] * 1.5f);
+    sd.setAttack((1.0f - v(10)) * 0.01f);
+    sd.setPitch((2.0f * v(40) - 1.0f + pitchOffset[SDp]) * 0.25f);
+    sd.setRelease(v(10));
+    sd.setLatchPitch(false);
+    sd.setAccent(v(5));
+    sd.setActiveSample(0);
+    sd.setSecondSample(2);
+    sd.setFlags(64);
+
+    Noise909& noise = *noise909[0];
+    noise.setLevel(v(9) * noteGain[SDp] * 1.96f);
+    noise.setHitLevel(noteGain[SDp]);
+    noise.setSnappy(2.0f * v(11));
+    noise.setTone(1.0f - cube(1.0f - v(10)));
+    noise.setAccent(acc);
+    acc = advanceSmoothing(kAClevel);
+
+    PCMPlayer& sd2 = *factory909Players[12];
+    sd2.setLevel(0.84f * v(11) * v(9) * noteGain[SDp] * 1.5f);
+    sd2.setAccent(acc);
+    sd2.setRelease(1.0f - cube(1.0f - v(10)));
+    sd2.setPitch(0.0f);
+    sd2.clearHighBoost();
+    sd2.setReleaseShort(0.002f);
+    sd2.setReleaseLong(0.0f);
+    sd2.setLatchPitch(latch);
+
+    static const int tomLevel[3] = {12, 14, 16};
+    static const int tomTuning[3] = {13, 15, 17};
+    static const int tomDecay[3] = {41, 42, 43};
+    static const float tomGain[3] = {1.2f, 1.0f, 1.2f};
+    static const float tomPan[3] = {0.35f, 0.5f, 0.65f};
+    for (int t = 0; t < 3; ++t) {
+        const float levelSmoothed = advanceSmoothing(tomLevel[t]);
+        PCMPlayer& tom = *layerPlayers[10 + t];
+        const float tuning = v(tomTuning[t]);
+        tom.setLevel(levelSmoothed * noteGain[LTp + t] * tomGain[t]);
+        tom.setAccent(acc);
+        tom.setRelease(std::min(1.0f, 1.9f * tuning + 0.5f) * v(tomDecay[t]));
+        tom.setPitch(((tuning - 0.5f) + tune) * 0.5f);
+        tom.setLatchPitch(false);
+        tom.setPan(tomPan[t]);
+        tom.setNoiseAmount(1.8f);
+        tom.setNoiseSmoothing(0.02f);
+        tom.setNoiseDecay(0.0014f);
+        tom.setReleaseShort(0.0002f);
+        tom.setReleaseLong(0.0f);
+        tom.setFlags(64);
+        tom.setPitchEnvDepth(0.01f);
+        tom.setPitchDecay(1.0f);
+        tom.setPitchAccent(acc);
+    }
+
+    PCMPlayer& rs = *layerPlayers[13];
+    rs.setLevel(noteGain[RSp] * v(18) * 1.5f);
+    rs.setPitch(0.0f);
+    rs.setRelease(v(92));
+    rs.setLatchPitch(false);
+    rs.setAccent(v(5));
+    PCMPlayer& cp = *layerPlayers[14];
+    cp.setLevel(noteGain[CPp] * v(19) * 1.5f);
+    cp.setPitch(0.0f);
+    cp.setRelease(v(93));
+    cp.setLatchPitch(false);
+    cp.setAccent(v(5));
+    clap909->setLevel(noteGain[CPp] * v(19) * 3.2199998f);
+    clap909->setAccent(acc);
+    clap909->setTone(1.0f);
+    clap909->setAttackRate(0.00005f);
+    PCMPlayer& cb = *layerPlayers[15];
+    cb.setLevel(noteGain[CBp] * v(20));
+    cb.setPitch((2.0f * v(21) - 1.0f) * 0.25f);
+    cb.setRelease(v(94));
+    cb.setLatchPitch(false);
+    cb.setAccent(v(5));
+    PCMPlayer& cy = *layerPlayers[16];
+    cy.setLevel(noteGain[CYp] * v(22));
+    cy.setPitch((2.0f * v(23) - 1.0f) * 0.25f);
+    cy.setRelease(v(24));
+    cy.setLatchPitch(false);
+    cy.setAccent(v(5));
+
+    acc = advanceSmoothing(kAClevel);
+    const float ch44 = advanceSmoothing(44);
+    const float ch82 = advanceSmoothing(82);
+    const float oh25 = advanceSmoothing(25);
+    const float oh26 = advanceSmoothing(26);
+    const float oh81 = advanceSmoothing(81);
+    PCMPlayer& ch = *layerPlayers[18];
+    ch.setLevel(noteGain[CHp] * v(27) * 1.5f);
+    ch.setAccent(acc);
+    const float chDecay = 1.0f - ch44;
+    ch.setRelease((1.0f - chDecay * chDecay) * (0.2f * oh26 + 0.8f));
+    ch.setPitch(((2.0f * ch82 - 1.0f) + tune) * 0.25f);
+    ch.setPan(0.7f);
+    ch.setLatchPitch(false);
+    ch.setReleaseShort(0.001f);
+    ch.setReleaseLong(0.0f);
+    PCMPlayer& oh = *layerPlayers[17];
+    oh.setLevel(oh25 * noteGain[OHp]);
+    oh.setAccent(acc);
+    const float ohDecay = 1.0f - oh26;
+    oh.setRelease(1.0f - ohDecay * ohDecay);
+    oh.setPitch(((2.0f * oh81 - 1.0f) + tune) * 0.25f);
+    oh.setLatchPitch(false);
+    oh.setPan(0.7f);
+    oh.setReleaseShort(0.0004f);
+    oh.setReleaseLong(0.0f);
+}
+
+} // namespace kqv

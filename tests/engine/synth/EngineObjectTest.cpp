@@ -1,0 +1,103 @@
+#include "synth/EngineFixture.h"
+
+#include "dsp/GlobalDspState.h"
+
+#include <cmath>
+#include <cstring>
+
+using namespace kqv;
+using kqvtest::EngineFixture;
+
+namespace {
+
+TEST(EngineObject, FreshEngineDefaults)
+{
+    kqvtest::TraceSilencer quiet;
+    auto engine = std::make_unique<Synth808>();
+    EXPECT_EQ(engine->tempo, 120.0);
+    EXPECT_EQ(engine->samplesPerStep, 5512.5);
+    EXPECT_EQ(engine->stepRateFactor, 1.0);
+    EXPECT_EQ(engine->currentPattern, 0);
+    EXPECT_EQ(engine->nextPattern, 0);
+    EXPECT_EQ(engine->currentStep, 0);
+    EXPECT_EQ(engine->running, 0);
+    EXPECT_EQ(engine->patternWrite, 1);
+    EXPECT_EQ(engine->editPart, 0);
+    EXPECT_EQ(engine->lastTouchedParameter, -1);
+    EXPECT_EQ(engine->automation.count, 0);
+    for (float g : engine->noteGain)
+        EXPECT_EQ(g, 1.0f);
+    for (int p = 0; p < kPatternCount; ++p) {
+        EXPECT_EQ(engine->patterns[p].length, 16);
+        for (int i = 0; i < kParameterSlotCount; ++i)
+            ASSERT_EQ(engine->patternParameters[p][i], 0.0f);
+    }
+    for (int k = 0; k < kPartCount; ++k) {
+        ASSERT_NE(engine->activePlayers[k], nullptr);
+        for (int p = 0; p < kPatternCount; ++p)
+            ASSERT_NE(engine->kitPlayers[p][k], nullptr);
+    }
+    for (const auto& layer : engine->layerPlayers)
+        EXPECT_NE(layer, nullptr);
+}
+
+TEST(EngineObject, SelectPatternTempoAndRate)
+{
+    kqvtest::TraceSilencer quiet;
+    auto engine = std::make_unique<Synth808>();
+    struct Case { int asked, selected; };
+    for (const Case c : {Case{-5, 0}, Case{300, 127}, Case{64, 64}}) {
+        engine->selectPattern(c.asked);
+        EXPECT_EQ(engine->currentPattern, c.selected);
+        EXPECT_EQ(engine->nextPattern, c.selected);
+    }
+    struct TempoCase { double bpm, tempo; };
+    for (const TempoCase c : {TempoCase{120, 120}, TempoCase{0, 1}, TempoCase{-40, 1}, TempoCase{5000, 999},
+                              TempoCase{NAN, 120}, TempoCase{INFINITY, 120}}) {
+        engine->setTempo(c.bpm);
+        EXPECT_EQ(engine->tempo, c.tempo) << c.bpm;
+        EXPECT_TRUE(std::isfinite(engine->samplesPerStep) && engine->samplesPerStep > 0.0);
+    }
+    engine->setSampleRate(96000.0f);
+    EXPECT_EQ(globalSampleRate, 96000.0);
+    EXPECT_DOUBLE_EQ(globalRateRatio, 44100.0 / 96000.0);
+    engine->setSampleRate(0.0f);
+    EXPECT_EQ(engine->sampleRate, 96000.0f);
+
+    std::string longPath(600, 'x');
+    engine->setDataFolder(longPath.c_str());
+    EXPECT_EQ(std::strlen(engine->dataFolder), sizeof engine->dataFolder - 1);
+}
+
+using EngineParameters = EngineFixture;
+
+TEST_F(EngineParameters, RecordingRuleAndReload)
+{
+    engine->editPart = PCFRow;
+    engine->patternWrite = 1;
+    engine->setParameter(kBDtone, 0.9f);
+    engine->setParameter(kBDtone, 0.9f); // unchanged against the stored value
+    EXPECT_EQ(engine->automation.count, 1);
+    EXPECT_TRUE(engine->findAutomationPoint(kBDtone));
+
+    engine->usePatternParameters = 0;
+    engine->setParameter(kBDdecay, 0.1f);
+    engine->setParameter(kBDdecay, 0.1f); // the stored value stays, so both record
+    EXPECT_EQ(engine->automation.count, 2);
+    EXPECT_EQ(engine->patternParameters[0][kBDdecay], 0.5f);
+    EXPECT_EQ(engine->getEffectiveParameter(kBDdecay), 0.1f);
+
+    engine->usePatternParameters = 1;
+    engine->automation.record(kBDlevel, 0, 0, -0.5f); // negative: no point
+    engine->patternParameters[0][kBDlevel] = 0.3f;
+    engine->reloadParameters(0, 0);
+    EXPECT_EQ(engine->parameters[kBDlevel].value, 0.3f);
+    EXPECT_EQ(engine->parameters[kBDtone].value, 0.9f);
+
+    engine->setParameterAndRemember(kSDtone, 0.2f);
+    EXPECT_EQ(engine->lastTouchedParameter, kSDtone);
+    engine->setParameterAndRemember(9999, 0.2f); // out of range: ignored
+    EXPECT_EQ(engine->lastTouchedParameter, kSDtone);
+}
+
+} // namespace
