@@ -99,7 +99,7 @@ void convertTr909Patterns(const uint8_t* image, Pattern* patterns)
                 const unsigned hihat = (y >> 4) & 3;
                 rows[OH] = hihat == 3 ? 1 : 0;
                 rows[CH] = hihat == 1 ? 2 : (hihat == 2 ? 1 : 0);
-                rows[PCF] = 0;
+                rows[PCFRow] = 0;
             }
         }
     }

@@ -110,7 +110,7 @@ protected:
                     EXPECT_EQ(p.steps[t].rows[BD], t == j ? 2 : 0) << t;
                     EXPECT_EQ(p.steps[t].rows[CP], t == 15 - j ? 1 : 0) << t;
                     EXPECT_EQ(p.steps[t].rows[AC], t == b ? 1 : 0) << t;
-                    EXPECT_EQ(p.steps[t].rows[PCF], 0);
+                    EXPECT_EQ(p.steps[t].rows[PCFRow], 0);
                     EXPECT_EQ(p.steps[t].spare, 0x77);
                 }
                 for (int t = 16; t < kMaxPatternSteps; ++t)
