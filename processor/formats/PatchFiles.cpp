@@ -1,0 +1,175 @@
+#include "processor/formats/PatchFiles.h"
+
+#include "patterns/PatternTextFile.h"
+#include "processor/formats/AutomationFile.h"
+#include "processor/formats/HostParameterTable.h"
+#include "processor/formats/ParameterTextFile.h"
+#include "processor/formats/TextFileIO.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace kqv {
+namespace {
+
+const char kPatchCut[] = ".kqv";
+const char kKitCut[] = ".pcm";
+const char kPatternExtension[] = ".kqv";
+const char kParameterExtension[] = ".kqvp";
+const char kKitExtension[] = ".pcm";
+const char kAutomationExtension[] = ".pcf";
+
+int clampPattern(int pattern)
+{
+    return pattern < 0 ? 0 : (pattern > 127 ? 127 : pattern);
+}
+
+bool fitsPathBuffer(const char* path)
+{
+    return path != nullptr && path[0] != '\0' && std::strlen(path) < size_t(kPatchPathSize);
+}
+
+std::vector<ParameterAssignment> readAssignments(const char* path, bool& opened)
+{
+    std::string text;
+    opened = readTextFile(path, text);
+    if (!opened)
+        return {};
+    return parseParameterText(text.data(), text.size());
+}
+
+void copyKit(KitPaths& to, const KitPaths& from)
+{
+    for (int part = 0; part < kPartCount; ++part) {
+        std::memcpy(to[part], from[part], kKitPathSize);
+        to[part][kKitPathSize - 1] = '\0';
+    }
+}
+
+// The parameter file's part of a load: the reset to defaults, then its lines.
+void applyParameters(const PatchAccess& access, const std::vector<ParameterAssignment>& assignments)
+{
+    resetParametersToDefaults(access.setHostParameter);
+    if (access.applyParameter)
+        for (const ParameterAssignment& a : assignments)
+            access.applyParameter(a.index, a.value);
+}
+
+// The kit paths and parameter lines of a kit or patch, read before anything
+// changes.
+struct KitAndParameters {
+    bool kitOpened = false;
+    KitPaths kit;
+    bool parametersOpened = false;
+    std::vector<ParameterAssignment> assignments;
+};
+
+void readKitAndParameters(const PatchAccess& access, const char* kitPath, const char* parameterPath,
+                          KitAndParameters& read)
+{
+    copyKit(read.kit, access.kitPaths);
+    read.kitOpened = readKitFile(read.kit, kitPath);
+    read.assignments = readAssignments(parameterPath, read.parametersOpened);
+}
+
+void commitKit(const PatchAccess& access, const KitAndParameters& read)
+{
+    if (!read.kitOpened)
+        return;
+    copyKit(access.kitPaths, read.kit);
+    // The sample loader gets its own copy: it records each path it loads in
+    // the pattern's kit row, which must not be the buffer it reads from.
+    if (access.loadSampleSet)
+        access.loadSampleSet(clampPattern(access.pattern), read.kit);
+}
+
+} // namespace
+
+bool companionPath(const char* path, const char* cutAt, const char* extension, char (&out)[kPatchPathSize])
+{
+    out[0] = '\0';
+    if (path == nullptr || path[0] == '\0' || cutAt == nullptr || extension == nullptr)
+        return false;
+    const char* cut = cutAt[0] != '\0' ? std::strstr(path, cutAt) : nullptr;
+    const size_t baseLength = cut != nullptr ? size_t(cut - path) : std::strlen(path);
+    const size_t extensionLength = std::strlen(extension);
+    if (baseLength + extensionLength >= size_t(kPatchPathSize))
+        return false;
+    std::memcpy(out, path, baseLength);
+    std::memcpy(out + baseLength, extension, extensionLength + 1);
+    return true;
+}
+
+bool savePatch(const PatchAccess& access, const char* path)
+{
+    char patternPath[kPatchPathSize], parameterPath[kPatchPathSize], kitPath[kPatchPathSize],
+        automationPath[kPatchPathSize];
+    if (!fitsPathBuffer(path) || !companionPath(path, kPatchCut, kPatternExtension, patternPath) ||
+        !companionPath(path, kPatchCut, kParameterExtension, parameterPath) ||
+        !companionPath(path, kPatchCut, kKitExtension, kitPath) ||
+        !companionPath(path, kPatchCut, kAutomationExtension, automationPath))
+        return false;
+
+    const int pattern = clampPattern(access.pattern);
+    bool ok = writePatternTextFile(access.patternRecord, patternPath) != 0;
+    ok = writeParameterFile(access.hostParameterValue, parameterPath) && ok;
+    ok = writeKitFile(access.kitPaths, kitPath) && ok;
+    ok = writeAutomationFile(access.automation, pattern, automationPath) && ok;
+    return ok;
+}
+
+bool loadPatch(const PatchAccess& access, const char* path)
+{
+    char parameterPath[kPatchPathSize], kitPath[kPatchPathSize], automationPath[kPatchPathSize];
+    if (!fitsPathBuffer(path) || !companionPath(path, kPatchCut, kParameterExtension, parameterPath) ||
+        !companionPath(path, kPatchCut, kKitExtension, kitPath) ||
+        !companionPath(path, kPatchCut, kAutomationExtension, automationPath))
+        return false;
+
+    Pattern pattern = access.patternRecord;
+    const bool patternOpened = readPatternTextFile(pattern, path) != 0;
+    KitAndParameters kitAndParameters;
+    readKitAndParameters(access, kitPath, parameterPath, kitAndParameters);
+    std::string automationText;
+    const bool automationOpened = readTextFile(automationPath, automationText);
+    if (!patternOpened && !kitAndParameters.kitOpened && !kitAndParameters.parametersOpened && !automationOpened)
+        return false;
+    const std::vector<AutomationPoint> points = parseAutomationText(automationText.data(), automationText.size());
+
+    if (patternOpened)
+        access.patternRecord = pattern;
+    commitKit(access, kitAndParameters);
+    applyParameters(access, kitAndParameters.assignments);
+    replacePatternAutomation(access.automation, access.pattern, points);
+    return true;
+}
+
+bool saveKit(const PatchAccess& access, const char* path)
+{
+    char parameterPath[kPatchPathSize], kitPath[kPatchPathSize];
+    if (!fitsPathBuffer(path) || !companionPath(path, kKitCut, kParameterExtension, parameterPath) ||
+        !companionPath(path, kKitCut, kKitExtension, kitPath))
+        return false;
+    bool ok = writeParameterFile(access.hostParameterValue, parameterPath);
+    ok = writeKitFile(access.kitPaths, kitPath) && ok;
+    return ok;
+}
+
+bool loadKit(const PatchAccess& access, const char* path)
+{
+    char parameterPath[kPatchPathSize], kitPath[kPatchPathSize];
+    if (!fitsPathBuffer(path) || !companionPath(path, kKitCut, kParameterExtension, parameterPath) ||
+        !companionPath(path, kKitCut, kKitExtension, kitPath))
+        return false;
+
+    KitAndParameters kitAndParameters;
+    readKitAndParameters(access, kitPath, parameterPath, kitAndParameters);
+    if (!kitAndParameters.kitOpened && !kitAndParameters.parametersOpened)
+        return false;
+    commitKit(access, kitAndParameters);
+    applyParameters(access, kitAndParameters.assignments);
+    return true;
+}
+
+} // namespace kqv

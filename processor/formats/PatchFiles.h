@@ -1,0 +1,78 @@
+#pragma once
+// Patches and kits: a patch is four files under one base name, the pattern
+// text file (".kqv"), the parameter file (".kqvp"), the kit file (".pcm") and
+// the automation file (".pcf"); a kit is the ".pcm" and ".kqvp" pair. All of
+// them act on one pattern, the engine's current one. The base name is the
+// given path cut at the first ".kqv" (patch) or ".pcm" (kit) anywhere in it,
+// or the whole path when it holds no such text; so "/a/my.kqv.files/b.kqv"
+// has the companions "/a/my.kqvp" and so on.
+//
+// The functions take what they read and write through PatchAccess, and leave
+// the processor's own steps to it: loading the kit's samples, setting host and
+// engine parameters, and naming the pattern after the path (which the
+// processor does when a save or load returns true).
+
+#include "params/AutomationTable.h"
+#include "patterns/KitFile.h"
+#include "patterns/PartId.h"
+#include "patterns/Pattern.h"
+
+#include <functional>
+
+namespace kqv {
+
+constexpr int kPatchPathSize = 256; // paths of 255 characters at most
+
+using KitPaths = char[kPartCount][kKitPathSize];
+
+struct PatchAccess {
+    int pattern;               // the current pattern, 0..127
+    Pattern& patternRecord;    // that pattern's record
+    KitPaths& kitPaths;        // that pattern's kit sample paths
+    AutomationTable& automation;
+
+    // Saving: the normalised value of host parameter 0..165.
+    std::function<float(int index)> hostParameterValue;
+    // Loading: sets a host parameter without notifying the host (the reset
+    // to defaults before a parameter file is read).
+    std::function<void(int index, float value)> setHostParameter;
+    // Loading: one line of a parameter file; sets the host parameter with
+    // host notification and the engine parameter.
+    std::function<void(int index, float value)> applyParameter;
+    // Loading: the kit file was read into kitPaths; load its 11 samples into
+    // the players of `pattern`. `paths` is a copy that lives for the call.
+    std::function<void(int pattern, const KitPaths& paths)> loadSampleSet;
+};
+
+// The companion of `path`: `path` cut at the first occurrence of `cutAt`,
+// followed by `extension`. False when the path is null or empty, or the
+// result would not fit in kPatchPathSize - 1 characters; `out` is then "".
+bool companionPath(const char* path, const char* cutAt, const char* extension, char (&out)[kPatchPathSize]);
+
+// Writes the pattern, parameter, kit and automation files of the current
+// pattern under the base name cut at ".kqv". True only when all four were
+// written; false, with nothing written, when the path is null, empty or too
+// long.
+bool savePatch(const PatchAccess& access, const char* path);
+
+// Loads a patch into the current pattern: the pattern from `path` itself, the
+// kit, parameter and automation files from the base name cut at ".kqv". A
+// missing companion is skipped, except that the parameters are always reset
+// to their defaults (all but the master volume) before the parameter file is
+// read, and the pattern's automation is always replaced (emptied when there
+// is no automation file). Every file is read before anything changes. False,
+// with nothing changed, when the path is null, empty or too long, or not one
+// of the four files could be read.
+bool loadPatch(const PatchAccess& access, const char* path);
+
+// Writes the parameter and kit files of the current pattern under the base
+// name cut at ".pcm". True only when both were written; false, with nothing
+// written, when the path is null, empty or too long.
+bool saveKit(const PatchAccess& access, const char* path);
+
+// Loads the kit file and then the parameter file (after the reset to
+// defaults) of the base name cut at ".pcm". False, with nothing changed,
+// when the path is null, empty or too long, or neither file could be read.
+bool loadKit(const PatchAccess& access, const char* path);
+
+} // namespace kqv

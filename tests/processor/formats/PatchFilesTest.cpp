@@ -1,0 +1,336 @@
+#include "processor/formats/HostParameterTable.h"
+#include "processor/formats/PatchFiles.h"
+
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace kqv;
+using kqvtest::TempFolder;
+
+namespace {
+
+// The processor's side of a patch: its patterns, kits, automation and host
+// parameters, and a log of the calls a load makes.
+struct FakeProcessor {
+    Pattern patterns[128];
+    char kitPaths[128][kPartCount][kKitPathSize] = {};
+    AutomationTable automation;
+    float host[kFedHostParameterCount] = {};
+    int currentPattern = 0;
+
+    struct Call {
+        char kind; // 'r' reset (no notification), 'a' applied from the file, 's' sample set
+        int index;
+        float value;
+    };
+    std::vector<Call> calls;
+    std::vector<std::vector<std::string>> sampleSets;
+
+    PatchAccess access()
+    {
+        const int c = currentPattern;
+        return PatchAccess{
+            c,
+            patterns[c],
+            kitPaths[c],
+            automation,
+            [this](int i) { return host[i]; },
+            [this](int i, float v) {
+                host[i] = v;
+                calls.push_back({'r', i, v});
+            },
+            [this](int i, float v) {
+                host[i] = v;
+                calls.push_back({'a', i, v});
+            },
+            [this](int pattern, const KitPaths& paths) {
+                calls.push_back({'s', pattern, 0.0f});
+                sampleSets.emplace_back(std::begin(paths), std::end(paths));
+            },
+        };
+    }
+
+    int count(char kind) const
+    {
+        int n = 0;
+        for (const Call& call : calls)
+            n += call.kind == kind;
+        return n;
+    }
+};
+
+std::unique_ptr<FakeProcessor> makeProcessor()
+{
+    auto p = std::make_unique<FakeProcessor>();
+    for (int i = 0; i < kFedHostParameterCount; ++i)
+        p->host[i] = parameterDefault(i);
+    return p;
+}
+
+// A pattern, kit, parameter set and automation for pattern 5 that differ
+// from every default.
+void fillPattern5(FakeProcessor& p)
+{
+    p.currentPattern = 5;
+    Pattern& pattern = p.patterns[5];
+    pattern.length = 12;
+    pattern.shuffle = 40;
+    pattern.scale = 1;
+    for (int s = 0; s < kMaxPatternSteps; ++s)
+        for (int r = 0; r < kRowCount; ++r)
+            pattern.steps[s].rows[r] = uint8_t((s + r) % 3 | (s % 5 == 0 ? 4 : 0));
+    for (int part = 0; part < kPartCount; ++part)
+        std::snprintf(p.kitPaths[5][part], kKitPathSize, "/samples/kit five/part %d.wav", part);
+    std::strcpy(p.kitPaths[5][3], "");
+    for (int i = 0; i < kFedHostParameterCount; ++i)
+        p.host[i] = float((i * 7) % 11) / 10.0f;
+    p.automation.insertPoint(34, 5, 0, 0.25f);
+    p.automation.insertPoint(34, 7, 0, 0.75f);
+    p.automation.insertPoint(35, 5, 15, 1.0f);
+    p.automation.insertPoint(6, 5, 31, 0.125f);
+}
+
+bool sameSteps(const Pattern& a, const Pattern& b, int steps)
+{
+    for (int s = 0; s < steps; ++s)
+        if (std::memcmp(a.steps[s].rows, b.steps[s].rows, kRowCount) != 0)
+            return false;
+    return true;
+}
+
+} // namespace
+
+TEST(PatchFiles, CompanionsShareTheBaseNameCutAtTheFirstMarker)
+{
+    const std::string base250(250, 'b');
+    const struct {
+        std::string path;
+        const char* cut;
+        const char* extension;
+        bool ok;
+        std::string expected;
+    } cases[] = {
+        {"C:\\Songs\\beat.kqv", ".kqv", ".kqvp", true, "C:\\Songs\\beat.kqvp"},
+        {"C:\\my.kqv.files\\beat.kqv", ".kqv", ".pcf", true, "C:\\my.pcf"},
+        {"/songs/beat.kqvp", ".kqv", ".pcm", true, "/songs/beat.pcm"},
+        {"x.txt", ".kqv", ".kqvp", true, "x.txt.kqvp"},
+        {"beat.KQV", ".kqv", ".pcf", true, "beat.KQV.pcf"},
+        {"drums.pcm", ".pcm", ".kqvp", true, "drums.kqvp"},
+        {"a.pcm.kqv", ".pcm", ".pcm", true, "a.pcm"},
+        {base250 + ".kqv", ".kqv", ".kqvp", true, base250 + ".kqvp"}, // 255 characters
+        {base250 + "b.kqv", ".kqv", ".kqvp", false, ""},
+        {"", ".kqv", ".kqvp", false, ""},
+    };
+    for (const auto& c : cases) {
+        char out[kPatchPathSize] = "stale";
+        EXPECT_EQ(companionPath(c.path.c_str(), c.cut, c.extension, out), c.ok) << c.path;
+        EXPECT_EQ(std::string(out), c.expected) << c.path;
+    }
+    char out[kPatchPathSize];
+    EXPECT_FALSE(companionPath(nullptr, ".kqv", ".kqvp", out));
+}
+
+TEST(PatchFiles, APatchSavedFromPattern5LoadsIntoPattern9)
+{
+    TempFolder folder;
+    auto p = makeProcessor();
+    fillPattern5(*p);
+    std::vector<float> savedHost(std::begin(p->host), std::end(p->host));
+    const std::string path = folder.path("beat.kqv");
+    ASSERT_TRUE(savePatch(p->access(), path.c_str()));
+    for (const char* name : {"beat.kqv", "beat.kqvp", "beat.pcm", "beat.pcf"})
+        EXPECT_TRUE(TempFolder::exists(folder.path(name))) << name;
+    EXPECT_EQ(TempFolder::read(folder.path("beat.pcf")), "3\n34 5 0 0.250000\n35 5 15 1.000000\n6 5 31 0.125000\n");
+
+    // Pattern 9 has automation of its own, which the load replaces.
+    p->currentPattern = 9;
+    p->patterns[9].shuffleOn = 1;
+    p->patterns[9].flam = 99;
+    p->automation.insertPoint(40, 9, 2, 0.5f);
+    for (int i = 0; i < kFedHostParameterCount; ++i)
+        p->host[i] = 0.5f;
+    ASSERT_TRUE(loadPatch(p->access(), path.c_str()));
+
+    const Pattern& loaded = p->patterns[9];
+    EXPECT_EQ(loaded.length, 12);
+    EXPECT_EQ(loaded.shuffle, 40);
+    EXPECT_EQ(loaded.scale, 1);
+    EXPECT_EQ(loaded.shuffleOn, 1); // not part of the file
+    EXPECT_EQ(loaded.flam, 99);
+    EXPECT_TRUE(sameSteps(loaded, p->patterns[5], 12));
+
+    for (int part = 0; part < kPartCount; ++part)
+        EXPECT_STREQ(p->kitPaths[9][part], p->kitPaths[5][part]) << part;
+    ASSERT_EQ(p->sampleSets.size(), 1u);
+    EXPECT_EQ(p->sampleSets[0][0], "/samples/kit five/part 0.wav");
+    EXPECT_EQ(p->sampleSets[0][3], "");
+
+    // Sample load, then the reset to defaults, then the file's lines.
+    ASSERT_EQ(p->calls.size(), 1u + 165u + 165u);
+    EXPECT_EQ(p->calls[0].kind, 's');
+    EXPECT_EQ(p->calls[0].index, 9);
+    EXPECT_EQ(p->count('r'), 165);
+    for (size_t k = 1; k < p->calls.size(); ++k) {
+        const auto& call = p->calls[k];
+        EXPECT_EQ(call.kind, k <= 165 ? 'r' : 'a') << k;
+        EXPECT_NE(call.index, kMasterVolumeParameter);
+    }
+    for (int i = 0; i < kFedHostParameterCount; ++i) {
+        if (i != kMasterVolumeParameter) {
+            EXPECT_NEAR(p->host[i], savedHost[size_t(i)], 6e-8) << i;
+        }
+    }
+    EXPECT_EQ(p->host[kMasterVolumeParameter], 0.5f);
+
+    // The points come back for pattern 9; pattern 5's and 7's stay.
+    const AutomationTable& t = p->automation;
+    EXPECT_FALSE(t.findAutomationPoint(40, 9));
+    EXPECT_EQ(t.lookup(34, 9, 0), 0.25f);
+    EXPECT_EQ(t.lookup(35, 9, 15), 1.0f);
+    EXPECT_EQ(t.lookup(6, 9, 31), 0.125f);
+    EXPECT_EQ(t.lookup(34, 5, 0), 0.25f);
+    EXPECT_EQ(t.lookup(34, 7, 0), 0.75f);
+    EXPECT_EQ(t.count, 7);
+}
+
+TEST(PatchFiles, AFolderNameHoldingTheMarkerCutsTheBaseThere)
+{
+    TempFolder folder;
+    std::filesystem::create_directory(folder.path("my.kqv.files"));
+    auto p = makeProcessor();
+    fillPattern5(*p);
+    const std::string path = folder.path("my.kqv.files/beat.kqv");
+    ASSERT_TRUE(savePatch(p->access(), path.c_str()));
+    for (const char* name : {"my.kqv", "my.kqvp", "my.pcm", "my.pcf"})
+        EXPECT_TRUE(TempFolder::exists(folder.path(name))) << name;
+    EXPECT_FALSE(TempFolder::exists(path));
+
+    // Loading the same path reads the pattern from the path itself, which
+    // does not exist, and the companions from the cut base.
+    p->currentPattern = 9;
+    const Pattern before = p->patterns[9];
+    ASSERT_TRUE(loadPatch(p->access(), path.c_str()));
+    EXPECT_EQ(std::memcmp(&p->patterns[9], &before, sizeof before), 0);
+    EXPECT_STREQ(p->kitPaths[9][0], "/samples/kit five/part 0.wav");
+    EXPECT_EQ(p->automation.lookup(35, 9, 15), 1.0f);
+}
+
+TEST(PatchFiles, LoadingWithoutAnAutomationFileEmptiesThePatternsAutomation)
+{
+    TempFolder folder;
+    auto p = makeProcessor();
+    fillPattern5(*p);
+    const std::string path = folder.path("beat.kqv");
+    ASSERT_TRUE(savePatch(p->access(), path.c_str()));
+    std::filesystem::remove(folder.path("beat.pcf"));
+    std::filesystem::remove(folder.path("beat.kqvp"));
+
+    p->host[6] = 0.0f;
+    ASSERT_TRUE(loadPatch(p->access(), path.c_str()));
+    EXPECT_FALSE(p->automation.findAutomationPoint(34, 5));
+    EXPECT_FALSE(p->automation.findAutomationPoint(6, 5));
+    EXPECT_TRUE(p->automation.findAutomationPoint(34, 7));
+    // Without a parameter file the defaults stay.
+    EXPECT_EQ(p->count('a'), 0);
+    EXPECT_EQ(p->host[6], parameterDefault(6));
+}
+
+TEST(PatchFiles, MissingEmptyOrOverlongPathsLoadNothingAndChangeNothing)
+{
+    TempFolder folder;
+    auto p = makeProcessor();
+    fillPattern5(*p);
+    const auto snapshot = std::make_unique<FakeProcessor>(*p);
+    const std::string longPath = folder.path(std::string(300, 'l') + ".kqv");
+    const std::string none = folder.path("none.kqv"), noKit = folder.path("none.pcm");
+    for (const char* path : {static_cast<const char*>(nullptr), "", none.c_str(), noKit.c_str(), longPath.c_str()}) {
+        EXPECT_FALSE(loadPatch(p->access(), path));
+        EXPECT_FALSE(loadKit(p->access(), path));
+    }
+    EXPECT_TRUE(p->calls.empty());
+    EXPECT_EQ(std::memcmp(p->patterns, snapshot->patterns, sizeof p->patterns), 0);
+    EXPECT_EQ(std::memcmp(p->kitPaths, snapshot->kitPaths, sizeof p->kitPaths), 0);
+    EXPECT_EQ(std::memcmp(&p->automation, &snapshot->automation, sizeof p->automation), 0);
+    EXPECT_EQ(std::memcmp(p->host, snapshot->host, sizeof p->host), 0);
+
+    EXPECT_FALSE(savePatch(p->access(), ""));
+    EXPECT_FALSE(savePatch(p->access(), longPath.c_str()));
+    EXPECT_FALSE(saveKit(p->access(), nullptr));
+}
+
+TEST(PatchFiles, ASaveWhoseCompanionCannotBeWrittenFails)
+{
+    TempFolder folder;
+    auto p = makeProcessor();
+    fillPattern5(*p);
+    for (const char* blocked : {"beat.kqv", "beat.kqvp", "beat.pcm", "beat.pcf"}) {
+        TempFolder f;
+        std::filesystem::create_directory(f.path(blocked));
+        EXPECT_FALSE(savePatch(p->access(), f.path("beat.kqv").c_str())) << blocked;
+    }
+    for (const char* blocked : {"kit.kqvp", "kit.pcm"}) {
+        TempFolder f;
+        std::filesystem::create_directory(f.path(blocked));
+        EXPECT_FALSE(saveKit(p->access(), f.path("kit.pcm").c_str())) << blocked;
+    }
+    EXPECT_FALSE(savePatch(p->access(), folder.path("no/folder/beat.kqv").c_str()));
+}
+
+TEST(PatchFiles, AKitSavedFromOnePatternLoadsIntoAnother)
+{
+    TempFolder folder;
+    auto p = makeProcessor();
+    fillPattern5(*p);
+    const std::string path = folder.path("drums.pcm");
+    ASSERT_TRUE(saveKit(p->access(), path.c_str()));
+    EXPECT_TRUE(TempFolder::exists(folder.path("drums.kqvp")));
+    EXPECT_FALSE(TempFolder::exists(folder.path("drums.kqv")));
+    EXPECT_FALSE(TempFolder::exists(folder.path("drums.pcf")));
+
+    p->currentPattern = 2;
+    p->automation.insertPoint(1, 2, 0, 0.5f);
+    ASSERT_TRUE(loadKit(p->access(), path.c_str()));
+    EXPECT_STREQ(p->kitPaths[2][10], "/samples/kit five/part 10.wav");
+    ASSERT_EQ(p->sampleSets.size(), 1u);
+    EXPECT_EQ(p->calls[0].index, 2);
+    EXPECT_EQ(p->count('r'), 165);
+    EXPECT_EQ(p->count('a'), 165);
+    EXPECT_TRUE(p->automation.findAutomationPoint(1, 2)); // a kit leaves automation alone
+
+    // A kit file without its parameter file still loads and resets.
+    std::filesystem::remove(folder.path("drums.kqvp"));
+    p->calls.clear();
+    ASSERT_TRUE(loadKit(p->access(), path.c_str()));
+    EXPECT_EQ(p->count('s'), 1);
+    EXPECT_EQ(p->count('r'), 165);
+    EXPECT_EQ(p->count('a'), 0);
+}
+
+TEST(PatchFiles, HostileCompanionsLoadWhatIsValidQuickly)
+{
+    TempFolder folder;
+    auto p = makeProcessor();
+    p->currentPattern = 3;
+    folder.write("bad.kqv", "101 99999999999 -5 77\n1 2 3\n" + std::string(1000, '9'));
+    folder.write("bad.kqvp", "\"" + std::string(600000, 'n') + "\" = 1\n\"BD level\" = 0.25\n");
+    folder.write("bad.pcm", "\"" + std::string(5000, 'p') + "\"\n\"x");
+    folder.write("bad.pcf", "4000000000\n34 1 2 0.5\n" + std::string(500000, '-'));
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(loadPatch(p->access(), folder.path("bad.kqv").c_str()));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_GE(p->patterns[3].length, 1);
+    EXPECT_LE(p->patterns[3].length, 32);
+    EXPECT_EQ(std::strlen(p->kitPaths[3][0]), size_t(kKitPathSize - 1));
+    EXPECT_EQ(p->automation.count, 1);
+    EXPECT_EQ(p->automation.lookup(34, 3, 2), 0.5f);
+    EXPECT_EQ(p->host[6], 0.25f);
+    EXPECT_EQ(p->count('a'), 1);
+}
