@@ -1,0 +1,88 @@
+// Starts the standalone program under the test's X display (Xvfb in CI), as
+// a user would with no audio device, waits for its window, closes the window
+// the way a window manager's close button does, and checks that the program
+// ends by itself with exit code 0.
+
+#include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+Window findWindowNamed(Display* display, Window window, const char* name)
+{
+    char* windowName = nullptr;
+    if (XFetchName(display, window, &windowName) != 0 && windowName != nullptr) {
+        const bool match = std::strcmp(windowName, name) == 0;
+        XFree(windowName);
+        if (match)
+            return window;
+    }
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &count) == 0)
+        return 0;
+    Window found = 0;
+    for (unsigned int i = 0; i < count && found == 0; ++i)
+        found = findWindowNamed(display, children[i], name);
+    if (children != nullptr)
+        XFree(children);
+    return found;
+}
+
+void requestClose(Display* display, Window window)
+{
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+}
+
+} // namespace
+
+TEST(StandaloneProgram, OpensItsWindowAndClosesCleanly)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "no X display (run the tests under xvfb-run)";
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+
+    // A fresh settings folder, so no earlier run's state or device choice
+    // is picked up.
+    juce::TemporaryFile home;
+    ASSERT_TRUE(home.getFile().createDirectory());
+    juce::ChildProcess program;
+    const juce::String homePath = home.getFile().getFullPathName();
+    const juce::StringArray command{"env", "HOME=" + homePath, "XDG_CONFIG_HOME=" + homePath,
+                                    juce::String(KQV_STANDALONE_PROGRAM)};
+    ASSERT_TRUE(program.start(command, 0));
+
+    Window window = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (window == 0 && program.isRunning() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        window = findWindowNamed(display, DefaultRootWindow(display), "KQV1x");
+    }
+    ASSERT_NE(window, 0u) << "no window named KQV1x appeared";
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+    requestClose(display, window);
+    EXPECT_TRUE(program.waitForProcessToFinish(20000)) << "the program did not end after its window closed";
+    if (program.isRunning())
+        program.kill();
+    EXPECT_EQ(program.getExitCode(), 0u);
+    XCloseDisplay(display);
+}
