@@ -102,6 +102,18 @@ juce::String PluginProcessor::getParameterDisplayText(int index) const
     return kqv::getHostParameterName(*this, index) + ": " + juce::String(int(percent)) + "%";
 }
 
+void PluginProcessor::setPartInstrument(int part, int type)
+{
+    switch (type) {
+    case 0: case 1: case 2: case 3: case 5: case 7: case 8:
+        break;
+    default:
+        return;
+    }
+    const int firstSelect = 47; // BD select; the parts' selects follow in part order
+    kqv::setHostParameterNotifyingHost(*this, firstSelect + juce::jlimit(0, 10, part), float(type) / 16.0f);
+}
+
 bool PluginProcessor::findDataFolder()
 {
     kqv::findDataFolder(kqv::DataFolderSources::fromSystem(), dataFolder, sizeof(dataFolder),

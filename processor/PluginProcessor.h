@@ -42,6 +42,10 @@ public:
     // "name: percent%" of a host parameter, the percentage truncated; ": 0%"
     // for an index without a parameter.
     juce::String getParameterDisplayText(int index) const;
+    // Chooses the model of part 0..10 (BD to CH; other parts are clamped):
+    // sets its select parameter to type / 16, telling the host, for the types
+    // 0, 1, 2, 3, 5, 7 and 8; other types change nothing.
+    void setPartInstrument(int part, int type);
 
     // Data folder and Config.ini -------------------------------------------
     // Fills dataFolder and dataFolderFile; always true.

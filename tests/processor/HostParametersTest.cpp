@@ -240,6 +240,38 @@ TEST_F(ProcessorFixture, IndexedSettersNotifyTheHostOnlyWhenAsked)
     processor->removeListener(&host);
 }
 
+TEST_F(ProcessorFixture, PartInstrumentSetsTheSelectParameter)
+{
+    ChangeCounter host;
+    processor->addListener(&host);
+    struct Case {
+        int part;
+        int type;
+        int index;   // select parameter that changes, -1 none
+        float value;
+    };
+    const Case cases[] = {
+        {0, 1, 47, 0.0625f}, {1, 2, 48, 0.125f}, {2, 3, 49, 0.1875f}, {3, 5, 50, 0.3125f},
+        {4, 7, 51, 0.4375f}, {10, 8, 57, 0.5f},  {9, 0, 56, 0.0f},
+        {0, 4, -1, 0.0f},    {0, 6, -1, 0.0f},   {0, -1, -1, 0.0f},   {0, 9, -1, 0.0f},
+        {11, 2, 57, 0.125f}, // parts beyond CH are CH
+        {-3, 3, 47, 0.1875f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.part << " " << c.type);
+        for (int i = 47; i <= 57; ++i)
+            kqv::setHostParameter(*processor, i, 0.9f);
+        const int before = host.changes;
+        processor->setPartInstrument(c.part, c.type);
+        for (int i = 46; i <= 58; ++i) {
+            const float unchanged = i == 46 || i == 58 ? expected::namedParameters[i].initialValue : 0.9f;
+            EXPECT_FLOAT_EQ(kqv::getHostParameter(*processor, i), i == c.index ? c.value : unchanged) << i;
+        }
+        EXPECT_EQ(host.changes - before, c.index < 0 ? 0 : 1) << "the host is told";
+    }
+    processor->removeListener(&host);
+}
+
 TEST(HostParameterInstances, EachInstanceStartsFromTheInitialValues)
 {
     PluginProcessor first;
