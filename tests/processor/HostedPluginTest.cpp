@@ -1,6 +1,8 @@
 // Loads the built KQV1x.vst3 through JUCE's own VST3 host code and checks
 // what a host sees.
 
+#include "support/ExpectedHostParameters.h"
+
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -62,4 +64,33 @@ TEST(HostedPlugin, ProcessesFiniteAudio)
                 ASSERT_TRUE(std::isfinite(buffer.getSample(c, i)));
     }
     plugin->releaseResources();
+}
+
+TEST(HostedPlugin, ParametersInOrderWithStableIds)
+{
+    auto plugin = loadPlugin();
+    ASSERT_NE(plugin, nullptr);
+    const auto& parameters = plugin->getParameters();
+    // The 278 parameters come first; the wrapper adds its own after them.
+    ASSERT_GT(parameters.size(), expected::kParameterCount);
+
+    for (int index = 0; index < expected::kParameterCount; ++index) {
+        const bool named = index < expected::kNamedCount;
+        const std::string id = named ? expected::namedParameters[index].id : expected::genericId(index);
+        const std::string name = named ? expected::namedParameters[index].name : expected::genericName(index);
+        const float declared = named ? expected::namedParameters[index].declaredDefault : 0.0f;
+        const float initial = named ? expected::namedParameters[index].initialValue
+                                    : expected::genericInitialValue(index);
+        SCOPED_TRACE(id);
+        auto* parameter = dynamic_cast<juce::HostedAudioProcessorParameter*>(parameters[index]);
+        ASSERT_NE(parameter, nullptr);
+        EXPECT_EQ(parameter->getName(100).toStdString(), name);
+        // A host stores automation and values under this number.
+        const auto vstId = juce::uint32(juce::String(id).hashCode()) & 0x7fffffffu;
+        EXPECT_EQ(parameter->getParameterID(), juce::String(vstId));
+        EXPECT_FLOAT_EQ(parameter->getDefaultValue(), declared);
+        EXPECT_FLOAT_EQ(parameter->getValue(), initial);
+        EXPECT_TRUE(parameter->isAutomatable());
+    }
+    EXPECT_EQ(parameters[expected::kParameterCount]->getName(100), "Bypass");
 }

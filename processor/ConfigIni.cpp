@@ -1,0 +1,135 @@
+#include "processor/ConfigIni.h"
+
+#include "util/NativePath.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace kqv {
+
+namespace {
+
+constexpr int kTokenSize = 80; // 79 characters and the terminating zero
+
+bool isBlank(int c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// Consumes blanks and returns the first other character (consumed too), or EOF.
+int skipBlanks(std::FILE* file)
+{
+    int c;
+    do
+        c = std::fgetc(file);
+    while (c != EOF && isBlank(c));
+    return c;
+}
+
+// Reads the next token: blanks skipped, then up to 79 non-blank characters.
+// The blank that ends a token stays unread. False at end of file.
+bool readToken(std::FILE* file, char (&token)[kTokenSize])
+{
+    int c = skipBlanks(file);
+    if (c == EOF)
+        return false;
+    int length = 0;
+    for (;;) {
+        token[length++] = char(c);
+        if (length == kTokenSize - 1)
+            break;
+        c = std::fgetc(file);
+        if (c == EOF)
+            break;
+        if (isBlank(c)) {
+            std::ungetc(c, file);
+            break;
+        }
+    }
+    token[length] = 0;
+    return true;
+}
+
+// Optional blanks, then an optional '='; anything else stays unread.
+void skipEquals(std::FILE* file)
+{
+    const int c = skipBlanks(file);
+    if (c != EOF && c != '=')
+        std::ungetc(c, file);
+}
+
+void skipLine(std::FILE* file)
+{
+    int c;
+    do
+        c = std::fgetc(file);
+    while (c != EOF && c != '\n');
+}
+
+// After a Skin value: a double quote right behind the token starts a quoted
+// part that runs to the next double quote or the end of the file.
+void skipQuotedRest(std::FILE* file)
+{
+    int c = std::fgetc(file);
+    if (c != '"') {
+        if (c != EOF)
+            std::ungetc(c, file);
+        return;
+    }
+    do
+        c = std::fgetc(file);
+    while (c != EOF && c != '"');
+}
+
+int toNumber(const char* token)
+{
+    const long value = std::strtol(token, nullptr, 0);
+    if (value > INT_MAX)
+        return INT_MAX;
+    if (value < INT_MIN)
+        return INT_MIN;
+    return int(value);
+}
+
+} // namespace
+
+bool readConfigIni(const char* path, ConfigIniSettings& settings)
+{
+    if (path == nullptr || *path == 0)
+        return false;
+    std::FILE* file = std::fopen(nativePath(path).c_str(), "r");
+    if (file == nullptr)
+        return false;
+
+    char key[kTokenSize];
+    char value[kTokenSize];
+    for (;;) {
+        const int c = skipBlanks(file);
+        if (c == EOF)
+            break;
+        if (c == ';') {
+            skipLine(file);
+            continue;
+        }
+        std::ungetc(c, file);
+        if (!readToken(file, key))
+            break;
+        skipEquals(file);
+        if (!readToken(file, value))
+            break;
+
+        if (std::strcmp(key, "LockToPresetLengths") == 0)
+            settings.lockToPresetLengths = toNumber(value);
+        else if (std::strcmp(key, "EmulationEngine") == 0)
+            settings.emulationEngine = toNumber(value);
+        else if (std::strcmp(key, "Skin") == 0)
+            skipQuotedRest(file);
+    }
+    std::fclose(file);
+    return true;
+}
+
+} // namespace kqv
