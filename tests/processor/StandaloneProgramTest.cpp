@@ -8,6 +8,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -18,10 +19,13 @@ namespace {
 
 Window findWindowNamed(Display* display, Window window, const char* name)
 {
-    char* windowName = nullptr;
-    if (XFetchName(display, window, &windowName) != 0 && windowName != nullptr) {
-        const bool match = std::strcmp(windowName, name) == 0;
-        XFree(windowName);
+    // The name may be stored as STRING or UTF8_STRING; both hold these
+    // ASCII bytes as they are.
+    XTextProperty property = {};
+    if (XGetWMName(display, window, &property) != 0 && property.value != nullptr) {
+        const bool match = property.nitems == std::strlen(name)
+                           && std::memcmp(property.value, name, property.nitems) == 0;
+        XFree(property.value);
         if (match)
             return window;
     }
@@ -38,14 +42,29 @@ Window findWindowNamed(Display* display, Window window, const char* name)
     return found;
 }
 
-void requestClose(Display* display, Window window)
+struct CloseAtoms {
+    Atom protocols;
+    Atom deleteWindow;
+};
+
+// A window manager creates these atoms; the program only takes part in the
+// close protocol when they exist before it starts, so with a bare X server
+// the test creates them first.
+CloseAtoms createCloseAtoms(Display* display)
+{
+    CloseAtoms atoms{XInternAtom(display, "WM_PROTOCOLS", False), XInternAtom(display, "WM_DELETE_WINDOW", False)};
+    XSync(display, False);
+    return atoms;
+}
+
+void requestClose(Display* display, Window window, const CloseAtoms& atoms)
 {
     XEvent event = {};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.message_type = atoms.protocols;
     event.xclient.format = 32;
-    event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[0] = long(atoms.deleteWindow);
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display, window, False, NoEventMask, &event);
     XFlush(display);
@@ -59,6 +78,7 @@ TEST(StandaloneProgram, OpensItsWindowAndClosesCleanly)
         GTEST_SKIP() << "no X display (run the tests under xvfb-run)";
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
+    const CloseAtoms atoms = createCloseAtoms(display);
 
     // A fresh settings folder, so no earlier run's state or device choice
     // is picked up.
@@ -79,7 +99,7 @@ TEST(StandaloneProgram, OpensItsWindowAndClosesCleanly)
     ASSERT_NE(window, 0u) << "no window named KQV1x appeared";
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
-    requestClose(display, window);
+    requestClose(display, window, atoms);
     EXPECT_TRUE(program.waitForProcessToFinish(20000)) << "the program did not end after its window closed";
     if (program.isRunning())
         program.kill();
