@@ -56,11 +56,6 @@ bool PluginProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
         && layouts.outputBuses[0] == juce::AudioChannelSet::stereo();
 }
 
-void PluginProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    buffer.clear();
-}
-
 juce::AudioProcessorEditor* PluginProcessor::createEditor()
 {
     return new juce::GenericAudioProcessorEditor(*this);
@@ -77,8 +72,6 @@ int PluginProcessor::getCurrentProgram() { return 0; }
 void PluginProcessor::setCurrentProgram(int) {}
 const juce::String PluginProcessor::getProgramName(int) { return "Default"; }
 void PluginProcessor::changeProgramName(int, const juce::String&) {}
-void PluginProcessor::getStateInformation(juce::MemoryBlock&) {}
-void PluginProcessor::setStateInformation(const void*, int) {}
 
 void PluginProcessor::setParameterDefault(int index, float value)
 {

@@ -3,7 +3,14 @@
 #include "processor/DataFolder.h"
 #include "processor/HostParameters.h"
 
+#include "dsp/DelayRecords.h"
+#include "samples/SampleBuffer.h"
+#include "synth/Synth808.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
 
 class PluginProcessor : public juce::AudioProcessor {
 public:
@@ -54,6 +61,90 @@ public:
     // is missing (the settings keep their values).
     bool readConfigFile(const char* name);
     const char* getDataFolder() const { return dataFolder; }
+
+    // Start-up and settings ------------------------------------------------
+    void setRunning(bool run);
+    void setSampleFolder(const juce::File& folder);
+    void setMidiMode(int mode);
+    void setSyncMode(int mode);
+    void initialiseSettings();
+    // Stored values of pattern p into the host parameters and the engine.
+    void applyPatternParameters(int p);
+    void selectPattern(int p);
+    void setParameterFromEditor(int index, float value);
+
+    // Sample loading into players -------------------------------------------
+    bool loadSample(int part, int bank, const char* path);
+    bool loadSampleSet(int bank, const char (&paths)[kqv::kPartCount][kqv::kKitPathLength]);
+    bool loadSampleFromFile(kqv::PCMPlayer* player, const char* path);
+    bool loadSampleFromMemory(kqv::PCMPlayer* player, const void* data, size_t size);
+    bool loadChannelFromMemory(kqv::SampleBuffer* target, const void* data, size_t size, int channel);
+    void setSampleGain(float gain);
+
+    // MIDI input, learn and maps -------------------------------------------
+    void handleMidiEvent(const juce::MidiMessage& message);
+    void noteOn(int note, int velocity, int channel);
+    void noteOff(int note, int channel);
+    static bool isDrumNote(int note);
+    void resetMidiMaps();
+    void setMidiControllerMapping(int controller, int parameter);
+    int findMidiControllerMapping(int parameter) const;
+    static float getMidiControllerScale(int parameter);
+
+    // Patch, kit, parameter and MIDI-map files; pattern imports --------------
+    bool savePatch(const char* path);
+    bool loadPatch(const char* path);
+    bool saveKit(const char* path);
+    bool loadKit(const char* path);
+    bool saveParameterFile(const char* path);
+    bool loadParameterFile(const char* path);
+    bool saveMidiMap(const char* path);
+    bool loadMidiMap(const char* path);
+    void resetParametersToDefaults();
+    bool importRebirthPatterns(const char* path);
+    bool importTr909Sysex(const char* path);
+
+    // Members, in the order the start-up sets them ----------------------------
+    juce::AudioPlayHead::CurrentPositionInfo hostPosition;
+    int uiWidth = 760;
+    int uiHeight = 897;
+    int syncMode = 1;
+    int midiMode = 0;
+    int midiOutput = 0;
+    int midiLearn = 0;
+    int patternLock = 0;
+    int usePatternParameters = 1;
+    int usePitchMode = 0;
+    int useLatchPitch = 1;
+    int useOutputLimiter = 1;
+    int useMidiNoteTrigger = 1;
+    std::unique_ptr<kqv::Synth808> engine;
+    int heldVelocity[128] = {};
+    int pressOrder[128] = {};
+    int pressCounter = 0;
+    int lastMidiNote = 0;
+    int midiControllerMap[128];
+    int midiKeyMap[128];
+    double tempo = 120.0;
+    // Host sync memory of the audio block processing.
+    double hostStepPhase = 0.0;
+    double previousHostStepPhase = 0.0;
+    int syncBlockCount = 0;
+    double lastHostTicks = -100000000.0;
+    int wasHostSynced = 0;
+    int sentNoteStates[128] = {};
+    std::unique_ptr<juce::AudioFormatManager> formatManager;
+    int midiActivity = 0;
+    bool midiMapChanged = false;
+    int multioutEnabled = 0;
+    bool running = false;
+    bool startStopLatch = false;
+    float sampleGain = 1.0f;
+    juce::String patternNames[kqv::kPatternCount];
+
+    // Kept but never rendered: cleared by the start/stop control only.
+    std::unique_ptr<kqv::DelayLine> delayLines[2];
+    std::unique_ptr<kqv::DelayBuffer> echoBuffers[2];
 
     // Initial value of each parameter index; entries 166 to 255 unused.
     float parameterDefaults[kqv::kParameterDefaultsSize] = {};
