@@ -96,12 +96,15 @@ public:
     bool loadPatch(const char* path);
     bool saveKit(const char* path);
     bool loadKit(const char* path);
-    bool saveParameterFile(const char* path);
-    bool loadParameterFile(const char* path);
-    bool saveMidiMap(const char* path);
-    bool loadMidiMap(const char* path);
+    bool writeParameterFile(const char* path);
+    bool readParameterFile(const char* path);
+    bool writeMidiMapFile(const char* path);
+    bool parseMidiMapFile(const char* path);
     void resetParametersToDefaults();
+    // The ReBirth song's 808 patterns into 0..31, its 909 patterns into
+    // 32..63; true when either imported.
     bool importRebirthPatterns(const char* path);
+    // A TR-909 pattern dump into patterns 0..47.
     bool importTr909Sysex(const char* path);
 
     // Members, in the order the start-up sets them ----------------------------
