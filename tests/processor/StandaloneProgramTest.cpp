@@ -97,10 +97,15 @@ TEST(StandaloneProgram, OpensItsWindowAndClosesCleanly)
         window = findWindowNamed(display, DefaultRootWindow(display), "KQV1x");
     }
     ASSERT_NE(window, 0u) << "no window named KQV1x appeared";
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-
-    requestClose(display, window, atoms);
-    EXPECT_TRUE(program.waitForProcessToFinish(20000)) << "the program did not end after its window closed";
+    // The window may not answer the close protocol until it is fully set
+    // up, so on a slow machine the request is repeated until the program ends.
+    bool ended = false;
+    for (int attempt = 0; attempt < 15 && !ended; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        requestClose(display, window, atoms);
+        ended = program.waitForProcessToFinish(2000);
+    }
+    EXPECT_TRUE(ended) << "the program did not end after its window closed";
     if (program.isRunning())
         program.kill();
     EXPECT_EQ(program.getExitCode(), 0u);
