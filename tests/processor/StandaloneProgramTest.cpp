@@ -70,6 +70,13 @@ void requestClose(Display* display, Window window, const CloseAtoms& atoms)
     XFlush(display);
 }
 
+// A request sent after the program closed its window names a window that is
+// gone; that error is expected and must not end the test.
+int ignoreXErrors(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
 } // namespace
 
 TEST(StandaloneProgram, OpensItsWindowAndClosesCleanly)
@@ -78,6 +85,7 @@ TEST(StandaloneProgram, OpensItsWindowAndClosesCleanly)
         GTEST_SKIP() << "no X display (run the tests under xvfb-run)";
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
+    XSetErrorHandler(ignoreXErrors);
     const CloseAtoms atoms = createCloseAtoms(display);
 
     // A fresh settings folder, so no earlier run's state or device choice
