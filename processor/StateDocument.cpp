@@ -1,7 +1,128 @@
-// The plug-in state as the host keeps it in its project.
+// The plug-in state as the host keeps it in its project: one XML document
+// (processor/state/StateDocumentFormat.h), wrapped by the framework.
+//
+// The host's chunk is untrusted. It is checked, parsed and held to its ranges
+// into a plain copy first; engine memory, settings and host parameters are
+// then replaced while the framework's callback lock keeps the audio thread
+// out, so a block never renders from a half-written pattern or automation
+// table. Sample files are read after that, outside the lock; the sample
+// players hand their new data over themselves.
 
+#include "processor/HostParameterAccess.h"
 #include "processor/PluginProcessor.h"
+#include "processor/state/EngineState.h"
+#include "processor/state/StateChunk.h"
+#include "processor/state/StateDocumentFormat.h"
 
-void PluginProcessor::getStateInformation(juce::MemoryBlock&) {}
+#include <algorithm>
+#include <memory>
 
-void PluginProcessor::setStateInformation(const void*, int) {}
+namespace {
+
+// A folder text from a document becomes a folder only when it is an absolute
+// path of this system; a relative or foreign one would name a folder below
+// the working directory.
+bool isUsableFolderText(const juce::String& text)
+{
+    return text.isNotEmpty() && juce::File::isAbsolutePath(text) && !text.startsWithChar('~');
+}
+
+} // namespace
+
+void PluginProcessor::getStateInformation(juce::MemoryBlock& destData)
+{
+    auto state = std::make_unique<kqv::PluginStateData>();
+    {
+        const juce::ScopedLock lock(getCallbackLock());
+        state->uiWidth = uiWidth;
+        state->uiHeight = uiHeight;
+        state->midiMode = midiMode;
+        state->syncMode = syncMode;
+        state->midiOutput = midiOutput;
+        state->patternLock = patternLock;
+        state->multioutEnabled = multioutEnabled;
+        state->tempo = tempo;
+        if (engine != nullptr)
+            kqv::captureEngineState(*engine, *state);
+
+        state->parameterCount = std::clamp(numberOfParameters, 0, kqv::kStateParameterCount);
+        for (int i = 0; i < state->parameterCount; ++i)
+            state->parameterValues[i] = kqv::getHostParameter(*this, i);
+        state->usePitchMode = usePitchMode;
+        state->useLatchPitch = useLatchPitch;
+        state->useOutputLimiter = useOutputLimiter;
+        state->usePatternParameters = usePatternParameters;
+        state->useMidiNoteTrigger = useMidiNoteTrigger;
+        for (int i = 0; i < kqv::kPatternCount; ++i)
+            state->patternNames[i] = patternNames[i];
+        for (int i = 0; i < kqv::kStateMapSize; ++i) {
+            state->controllerMap[i] = midiControllerMap[i];
+            state->keyMap[i] = midiKeyMap[i];
+        }
+    }
+    state->sampleFolder = sampleFolder.getFullPathName();
+
+    const std::unique_ptr<juce::XmlElement> document = kqv::writeStateDocument(*state);
+    copyXmlToBinary(*document, destData);
+}
+
+void PluginProcessor::setStateInformation(const void* data, int sizeInBytes)
+{
+    const std::unique_ptr<juce::XmlElement> document = kqv::parseStateChunk(data, sizeInBytes);
+    if (document == nullptr)
+        return;
+    auto state = std::make_unique<kqv::PluginStateData>();
+    state->uiWidth = uiWidth;
+    state->uiHeight = uiHeight;
+    if (!kqv::readStateDocument(*document, parameterDefaults, *state))
+        return;
+
+    {
+        const juce::ScopedLock lock(getCallbackLock());
+        uiWidth = state->uiWidth;
+        uiHeight = state->uiHeight;
+        midiMode = state->midiMode;
+        syncMode = state->syncMode;
+        midiOutput = state->midiOutput;
+        tempo = state->tempo;
+        patternLock = state->patternLock;
+        multioutEnabled = state->multioutEnabled;
+        if (engine != nullptr)
+            kqv::applyEngineState(*state, *engine);
+
+        if (state->hasEngineSection) {
+            for (int i = 0; i < state->parameterCount; ++i)
+                kqv::setHostParameter(*this, i, state->parameterValues[i]);
+            usePatternParameters = state->usePatternParameters;
+            useMidiNoteTrigger = state->useMidiNoteTrigger;
+            usePitchMode = state->usePitchMode;
+            useLatchPitch = state->useLatchPitch;
+            useOutputLimiter = state->useOutputLimiter;
+            // The current pattern's stored values replace the host values
+            // just set (all but the master volume).
+            if (engine != nullptr)
+                applyPatternParameters(engine->currentPattern);
+            if (isUsableFolderText(state->sampleFolder))
+                sampleFolder = juce::File(state->sampleFolder);
+            if (state->hasPatternNames)
+                for (int i = 0; i < kqv::kPatternCount; ++i)
+                    patternNames[i] = state->patternNames[i];
+        }
+
+        for (int i = 0; i < kqv::kStateMapSize; ++i) {
+            if (state->controllerGiven[i])
+                midiControllerMap[i] = state->controllerMap[i];
+            if (state->keyGiven[i])
+                midiKeyMap[i] = state->keyMap[i];
+        }
+    }
+
+    if (engine == nullptr || !state->hasEngineSection)
+        return;
+    // Pass copies: the loads record the paths into the engine's kit paths.
+    if (state->legacyKit.present)
+        loadSampleSet(0, state->legacyKit.paths);
+    for (int p = 0; p < kqv::kPatternCount; ++p)
+        if (state->kits[size_t(p)].present)
+            loadSampleSet(p, state->kits[size_t(p)].paths);
+}
