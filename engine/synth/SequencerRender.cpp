@@ -44,13 +44,6 @@ PatternStep stepAtFlamPoint(const PatternStep& last)
 
 } // namespace
 
-float Synth808::advanceSmoothing(int i)
-{
-    ParameterSlot& slot = parameters[i];
-    slot.smoothed += (slot.value - slot.smoothed) * slot.smoothing;
-    return slot.smoothed;
-}
-
 void Synth808::render(const OutputPair* pairs, int /*channelCount*/, int n)
 {
     if (usePatternParameters)

@@ -216,7 +216,13 @@ private:
     void setUp909Layers();
     void applyVoiceParameters(float tune, float accent1, float accent2, float accent3,
                               float (&partL)[kPartCount], float (&partR)[kPartCount]);
-    float advanceSmoothing(int i);
+    // One smoothing step of parameter i; returns the smoothed value.
+    float advanceSmoothing(int i)
+    {
+        ParameterSlot& slot = parameters[i];
+        slot.smoothed += (slot.value - slot.smoothed) * slot.smoothing;
+        return slot.smoothed;
+    }
     void roundRobin(PCMPlayer& player, int n, bool randomSkip);
     void recomputeSamplesPerStep();
 

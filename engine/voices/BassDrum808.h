@@ -3,6 +3,7 @@
 // an attack/decay envelope, plus a low-passed click from a short table.
 
 #include "dsp/Generator.h"
+#include "dsp/LastResultCache.h"
 #include "voices/OnePoleStage.h"
 
 #include <cstdint>
@@ -10,7 +11,7 @@
 
 namespace kqv {
 
-class BassDrum808 : public Generator {
+class BassDrum808 final : public Generator {
 public:
     BassDrum808();
     ~BassDrum808() override;
@@ -48,6 +49,8 @@ private:
     OnePoleStage<double> clickLow2{1e-5};
     OnePoleStage<float> bodyLow1{1e-8f};
     OnePoleStage<float> bodyLow2{1e-8f};
+    LastResultCache<float> pitchCache;
+    LastResultCache<float> decayCache;
 };
 
 } // namespace kqv

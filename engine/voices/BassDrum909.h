@@ -17,7 +17,7 @@
 
 namespace kqv {
 
-class BassDrum909 : public Generator {
+class BassDrum909 final : public Generator {
 public:
     static constexpr int kBodyBuffer = 0;
     static constexpr int kClickBuffer = 1;

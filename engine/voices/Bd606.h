@@ -4,6 +4,7 @@
 
 #include "dsp/ADEnvelope.h"
 #include "dsp/Generator.h"
+#include "dsp/LastResultCache.h"
 #include "voices/RotatingSinePair.h"
 
 #include <cstdint>
@@ -11,7 +12,7 @@
 
 namespace kqv {
 
-class Bd606 : public Generator {
+class Bd606 final : public Generator {
 public:
     static constexpr int kClickLength = 832;
 
@@ -27,6 +28,7 @@ public:
     virtual void setTune(float value);
 
 private:
+    LastResultCache<float> decayFactorCache;
     float tune = 0.5f;
     float clickLevel = 0.5f;
     float decay = 0.5f;

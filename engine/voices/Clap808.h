@@ -3,6 +3,7 @@
 // restart four times, giving three short claps and a fourth with a long tail.
 
 #include "dsp/Generator.h"
+#include "dsp/LastResultCache.h"
 #include "dsp/SvfSection.h"
 #include "voices/OnePoleStage.h"
 
@@ -10,7 +11,7 @@
 
 namespace kqv {
 
-class Clap808 : public Generator {
+class Clap808 final : public Generator {
 public:
     Clap808();
 
@@ -30,6 +31,8 @@ public:
     float accentLevel = 0.0f;
 
 private:
+    LastResultCache<float> decayFactorCache;
+    LastResultCache<float> toneFactorCache;
     struct ClapEnvelope {
         float value = 0.0f;
         int32_t stage = 2; // 0 attack, 1 decay, 2 idle

@@ -8,7 +8,7 @@
 
 namespace kqv {
 
-class Clap909 : public Generator {
+class Clap909 final : public Generator {
 public:
     // Control steps after the hit at which the bursts start.
     static constexpr int kBurstSteps[4] = {0, 516, 1066, 1441};

@@ -2,13 +2,14 @@
 // 808 claves: one sine at 2.4 kHz under a short decaying envelope.
 
 #include "dsp/Generator.h"
+#include "dsp/LastResultCache.h"
 #include "voices/CoupledOscillator.h"
 
 #include <cstdint>
 
 namespace kqv {
 
-class Claves808 : public Generator {
+class Claves808 final : public Generator {
 public:
     Claves808();
 
@@ -23,6 +24,8 @@ public:
     float accentLevel = 0.0f;
 
 private:
+    LastResultCache<float> speedCache;
+    LastResultCache<float> decayFactorCache;
     CoupledOscillator oscillator;
     float envelope = 0.0f;
     int32_t envelopeStage = 1; // 0 attack, 1 decay

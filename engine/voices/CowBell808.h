@@ -3,6 +3,7 @@
 // shaped by two band-pass sections and an optional extra decay.
 
 #include "dsp/Generator.h"
+#include "dsp/LastResultCache.h"
 #include "dsp/SvfSection.h"
 #include "voices/StateMatrix16.h"
 
@@ -11,7 +12,7 @@
 
 namespace kqv {
 
-class CowBell808 : public Generator {
+class CowBell808 final : public Generator {
 public:
     CowBell808();
     ~CowBell808() override;
@@ -33,6 +34,8 @@ public:
     static constexpr int kRecordingLength = 66152;
 
 private:
+    LastResultCache<float> speedCache;
+    LastResultCache<double> decayRateCache;
     std::unique_ptr<int16_t[]> recording;
     std::unique_ptr<StateMatrix16> stateMatrix;
     SvfSection section1;

@@ -12,7 +12,7 @@
 
 namespace kqv {
 
-class Cy606 : public Generator {
+class Cy606 final : public Generator {
 public:
     static constexpr int kFileSlotCount = 6;
     static constexpr int kScratchLength = 44100;

@@ -12,7 +12,7 @@
 
 namespace kqv {
 
-class Cymbal808 : public Generator {
+class Cymbal808 final : public Generator {
 public:
     Cymbal808();
     ~Cymbal808() override;

@@ -11,7 +11,7 @@
 
 namespace kqv {
 
-class Hihat808 : public Generator {
+class Hihat808 final : public Generator {
 public:
     Hihat808();
 

@@ -8,7 +8,7 @@
 
 namespace kqv {
 
-class Maracas808 : public Generator {
+class Maracas808 final : public Generator {
 public:
     Maracas808();
 

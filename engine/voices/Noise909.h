@@ -3,11 +3,12 @@
 // band-pass chain, with a hold-decay envelope and a release set by tone.
 
 #include "dsp/Generator.h"
+#include "dsp/LastResultCache.h"
 #include "dsp/SvfSection.h"
 
 namespace kqv {
 
-class Noise909 : public Generator {
+class Noise909 final : public Generator {
 public:
     Noise909();
 
@@ -25,6 +26,8 @@ public:
     }
 
 private:
+    LastResultCache<float> rootToneCache;
+    LastResultCache<float> envelopeShapeCache;
     // s += (target + guard - s) x k, with a guard whose sign flips.
     float onePole(float& s, float target, float k);
 

@@ -99,7 +99,7 @@ void PCMPlayer::startHit(const SampleBank& bank)
 
     if (latchPitch) {
         latchedPitch = pitch;
-        ratio = pitchRatio(pitch);
+        ratio = ratioCache.get(pitchRatio, pitch);
     }
     computePlayRange(bank);
 
@@ -120,7 +120,9 @@ void PCMPlayer::tick(float* stereoOut)
     // player costs no atomic operations.
     PlayerSampleBanks::ReadScope scope(banks);
 
-    const float currentSourceRatio = narrow(double(sourceRate.load(std::memory_order_relaxed)) / globalSampleRate);
+    const float currentSourceRatio = sourceRatioCache.get(
+        [](float rate, double outputRate) { return narrow(double(rate) / outputRate); },
+        sourceRate.load(std::memory_order_relaxed), globalSampleRate);
     sourceRatio.store(currentSourceRatio, std::memory_order_relaxed);
 
     if (pendingVelocity > 0)
@@ -131,7 +133,7 @@ void PCMPlayer::tick(float* stereoOut)
         chokeFlag = 0;
     }
     if (!latchPitch)
-        ratio = pitchRatio(pitch);
+        ratio = ratioCache.get(pitchRatio, pitch);
     smoothedRatio += (ratio + guard - smoothedRatio) * 0.1f;
 
     if (!(position >= 0.0f) || position >= kFarPosition)
@@ -257,34 +259,9 @@ void PCMPlayer::tick(float* stereoOut)
     stereoOut[1] += float(outRight.next(right, declickRamp, globalRateRatio));
 }
 
-void PCMPlayer::setLength(float value)
-{
-    lengthFraction = value;
-}
-
-void PCMPlayer::setPan(float x)
-{
-    pan = x;
-}
-
-void PCMPlayer::setPitch(float octaves)
-{
-    pitch = octaves;
-}
-
-void PCMPlayer::setRelease(float x)
-{
-    release = x;
-}
-
 void PCMPlayer::setFilterCoefficient(float x)
 {
     filterCoefficient = x * x;
-}
-
-void PCMPlayer::setPitchDecay(float x)
-{
-    pitchDecay = x;
 }
 
 void PCMPlayer::setModRate(float x)
@@ -319,39 +296,14 @@ void PCMPlayer::setPlayStart(int start)
     playStart.store(start, std::memory_order_relaxed);
 }
 
-void PCMPlayer::setStart(float fraction)
-{
-    startFraction = fraction;
-}
-
-void PCMPlayer::setLoop(float x)
-{
-    loop = x;
-}
-
 void PCMPlayer::setReleaseCoefficient(float x)
 {
     releaseCoefficient = x;
 }
 
-void PCMPlayer::setReleaseShort(float c)
-{
-    releaseShort = c;
-}
-
-void PCMPlayer::setReleaseLong(float c)
-{
-    releaseLong = c;
-}
-
 void PCMPlayer::setVariant(int v)
 {
     variant = v;
-}
-
-void PCMPlayer::setFilterMode(int mode)
-{
-    filterMode = mode;
 }
 
 void PCMPlayer::setOption(int v)
@@ -364,54 +316,9 @@ void PCMPlayer::setOptionValue(float x)
     optionValue = x;
 }
 
-void PCMPlayer::setPitchEnvDepth(float x)
-{
-    pitchEnvDepth = x;
-}
-
-void PCMPlayer::setPitchAccent(float x)
-{
-    pitchAccent = x;
-}
-
-void PCMPlayer::setPosition(float x)
-{
-    position = x;
-}
-
-void PCMPlayer::setNoiseAmount(float x)
-{
-    noiseAmount = x;
-}
-
-void PCMPlayer::setNoiseSmoothing(float c)
-{
-    noiseSmoothing = c;
-}
-
-void PCMPlayer::setNoiseDecay(float c)
-{
-    noiseDecay = c;
-}
-
-void PCMPlayer::setFastRelease(bool on)
-{
-    fastRelease = on;
-}
-
 void PCMPlayer::setOutputGain(float x)
 {
     outputGain.store(x, std::memory_order_relaxed);
-}
-
-void PCMPlayer::setAttack(float x)
-{
-    attack = x;
-}
-
-void PCMPlayer::setHold(float samples)
-{
-    hold = samples;
 }
 
 void PCMPlayer::setSourceSampleRate(float rate)
@@ -439,60 +346,14 @@ void PCMPlayer::setSampleBuffer(int index, std::unique_ptr<SampleBuffer> record)
     banks.replaceFront(index, &record, 1);
 }
 
-void PCMPlayer::setActiveSample(int index)
-{
-    activeSample = clampPairIndex(index);
-}
-
-void PCMPlayer::setSecondSample(int index)
-{
-    secondSample = clampPairIndex(index);
-}
-
-int PCMPlayer::getActiveSample()
-{
-    return activeSample;
-}
-
 void PCMPlayer::setSampleCount(int count)
 {
     sampleCount = count;
 }
 
-void PCMPlayer::setCrossfade(float x)
-{
-    crossfade = x;
-}
-
-void PCMPlayer::setDualMode(int on)
-{
-    dualMode = on;
-}
-
-void PCMPlayer::setPairGains(float a, float b)
-{
-    pairGainA = a;
-    pairGainB = b;
-}
-
 void PCMPlayer::swapSampleBanks()
 {
     banks.swapFrontAndBack();
-}
-
-void PCMPlayer::setLatchPitch(bool on)
-{
-    latchPitch = on;
-}
-
-void PCMPlayer::setFlags(int bits)
-{
-    flags |= bits;
-}
-
-void PCMPlayer::clearHighBoost()
-{
-    flags &= ~kFlagHighBoost;
 }
 
 } // namespace kqv

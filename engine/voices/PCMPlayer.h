@@ -17,16 +17,18 @@
 
 #include "dsp/ExpSmoother.h"
 #include "dsp/Generator.h"
+#include "dsp/LastResultCache.h"
 #include "samples/PlayerSampleBanks.h"
 #include "samples/SampleBuffer.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <memory>
 
 namespace kqv {
 
-class PCMPlayer : public Generator {
+class PCMPlayer final : public Generator {
 public:
     // flags bits
     static constexpr int kFlagSmoothedPitch = 1;  // play at smoothedRatio, else ratio
@@ -45,13 +47,13 @@ public:
     // Adds one sample into out[0] and out[1].
     void tick(float* stereoOut);
 
-    void setLength(float value) override; // lengthFraction
+    void setLength(float value) override { lengthFraction = value; }
 
-    virtual void setPan(float x);
-    virtual void setPitch(float octaves);
-    virtual void setRelease(float x);
+    virtual void setPan(float x) { pan = x; }
+    virtual void setPitch(float octaves) { pitch = octaves; }
+    virtual void setRelease(float x) { release = x; }
     virtual void setFilterCoefficient(float x); // stores x squared
-    virtual void setPitchDecay(float x);
+    virtual void setPitchDecay(float x) { pitchDecay = x; }
     virtual void setModRate(float x);           // stores x squared; no effect
     // Reads channels slot and slot + 1 of the file into front records slot
     // and slot + 1; true when both were read. On success the player takes
@@ -59,25 +61,25 @@ public:
     // file of which neither channel could be read changes nothing.
     virtual bool loadSampleFile(const char* path, int slot);
     virtual void setPlayStart(int start);
-    virtual void setStart(float fraction);
-    virtual void setLoop(float x);
+    virtual void setStart(float fraction) { startFraction = fraction; }
+    virtual void setLoop(float x) { loop = x; }
     virtual void setReleaseCoefficient(float x); // no effect
-    virtual void setReleaseShort(float c);
-    virtual void setReleaseLong(float c);
+    virtual void setReleaseShort(float c) { releaseShort = c; }
+    virtual void setReleaseLong(float c) { releaseLong = c; }
     virtual void setVariant(int v);              // no effect
-    virtual void setFilterMode(int mode);
+    virtual void setFilterMode(int mode) { filterMode = mode; }
     virtual void setOption(int v);               // no effect
     virtual void setOptionValue(float x);        // no effect
-    virtual void setPitchEnvDepth(float x);
-    virtual void setPitchAccent(float x);
-    virtual void setPosition(float x);
-    virtual void setNoiseAmount(float x);
-    virtual void setNoiseSmoothing(float c);
-    virtual void setNoiseDecay(float c);
-    virtual void setFastRelease(bool on);
+    virtual void setPitchEnvDepth(float x) { pitchEnvDepth = x; }
+    virtual void setPitchAccent(float x) { pitchAccent = x; }
+    virtual void setPosition(float x) { position = x; }
+    virtual void setNoiseAmount(float x) { noiseAmount = x; }
+    virtual void setNoiseSmoothing(float c) { noiseSmoothing = c; }
+    virtual void setNoiseDecay(float c) { noiseDecay = c; }
+    virtual void setFastRelease(bool on) { fastRelease = on; }
     virtual void setOutputGain(float x);
-    virtual void setAttack(float x);
-    virtual void setHold(float samples);
+    virtual void setAttack(float x) { attack = x; }
+    virtual void setHold(float samples) { hold = samples; }
     // Rates that are not finite or not positive are ignored.
     virtual void setSourceSampleRate(float rate);
     // Records are addressed 0..15; indices outside are clamped. See
@@ -89,19 +91,23 @@ public:
     // A null record installs an empty one.
     virtual void setSampleBuffer(int index, std::unique_ptr<SampleBuffer> record);
     // Pair indices name the left record; they are clamped to 0..14.
-    virtual void setActiveSample(int index);
-    virtual void setSecondSample(int index);
-    virtual int getActiveSample();
+    virtual void setActiveSample(int index) { activeSample = std::clamp(index, 0, kSampleRecordCount - 2); }
+    virtual void setSecondSample(int index) { secondSample = std::clamp(index, 0, kSampleRecordCount - 2); }
+    virtual int getActiveSample() { return activeSample; }
     virtual void setSampleCount(int count);      // no effect
-    virtual void setCrossfade(float x);
-    virtual void setDualMode(int on);
-    virtual void setPairGains(float a, float b);
+    virtual void setCrossfade(float x) { crossfade = x; }
+    virtual void setDualMode(int on) { dualMode = on; }
+    virtual void setPairGains(float a, float b)
+    {
+        pairGainA = a;
+        pairGainB = b;
+    }
 
     // Exchanges front and back records 0 to 7 (the first four pairs).
     void swapSampleBanks();
-    void setLatchPitch(bool on);
-    void setFlags(int bits); // ORs bits into flags
-    void clearHighBoost();
+    void setLatchPitch(bool on) { latchPitch = on; }
+    void setFlags(int bits) { flags |= bits; } // ORs bits into flags
+    void clearHighBoost() { flags &= ~kFlagHighBoost; }
 
     // Readers for the processor and tests.
     float getSourceSampleRate() const { return sourceRate.load(std::memory_order_relaxed); }
@@ -168,6 +174,9 @@ public:
     int32_t sampleCount = 0;
 
 private:
+    LastResultCache<float> ratioCache;
+    LastResultCache<float> sourceRatioCache;
+
     void startHit(const SampleBank& bank);
     void computePlayRange(const SampleBank& bank);
 

@@ -12,7 +12,7 @@
 
 namespace kqv {
 
-class Perc606 : public Generator {
+class Perc606 final : public Generator {
 public:
     static constexpr int kClickLength0 = 278;
     static constexpr int kClickLength1 = 243;

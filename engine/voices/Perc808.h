@@ -3,6 +3,7 @@
 // types add low-passed noise. setType chooses low, mid or high tom or conga.
 
 #include "dsp/Generator.h"
+#include "dsp/LastResultCache.h"
 #include "dsp/SvfSection.h"
 #include "voices/OnePoleStage.h"
 
@@ -10,7 +11,7 @@
 
 namespace kqv {
 
-class Perc808 : public Generator {
+class Perc808 final : public Generator {
 public:
     // Types: 0 low tom, 1 low conga, 2 mid tom, 3 mid conga, 4 high tom,
     // 5 high conga.
@@ -56,6 +57,7 @@ private:
     float guardB = 1e-5f;
     OnePoleStage<float> out1{1e-8f};
     OnePoleStage<float> out2{1e-8f};
+    LastResultCache<float> decayFactorCache;
 };
 
 } // namespace kqv

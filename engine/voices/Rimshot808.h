@@ -11,7 +11,7 @@
 
 namespace kqv {
 
-class Rimshot808 : public Generator {
+class Rimshot808 final : public Generator {
 public:
     Rimshot808();
     ~Rimshot808() override;

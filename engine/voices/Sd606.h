@@ -4,12 +4,13 @@
 
 #include "dsp/ADEnvelope.h"
 #include "dsp/Generator.h"
+#include "dsp/LastResultCache.h"
 #include "dsp/SvfSection.h"
 #include "voices/RotatingSinePair.h"
 
 namespace kqv {
 
-class Sd606 : public Generator {
+class Sd606 final : public Generator {
 public:
     Sd606();
 
@@ -23,6 +24,7 @@ public:
     virtual void setSnappy(float value);
 
 private:
+    LastResultCache<float> decayFactorCache;
     float decay = 0.5f;
     float tone = 0.5f;
     float tune = 0.5f;

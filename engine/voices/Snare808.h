@@ -11,7 +11,7 @@
 
 namespace kqv {
 
-class Snare808 : public Generator {
+class Snare808 final : public Generator {
 public:
     Snare808();
     ~Snare808() override;
