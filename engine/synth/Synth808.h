@@ -144,6 +144,9 @@ public:
     int useLatchPitch = 1;
     int usePitchMode = 0;
     int followPlayPage = 0;
+    // Voices and players at rest skip their ticks and setters, which gives
+    // the same samples; off, every voice is set up and ticked every sample.
+    bool restShortcuts = true;
 
     // --- 808 voices ---
     std::unique_ptr<BassDrum808> bassDrum808;

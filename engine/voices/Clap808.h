@@ -13,6 +13,13 @@ namespace kqv {
 
 class Clap808 final : public Generator {
 public:
+    // True when the next tick would add nothing to the output and change
+    // nothing a later tick reads: the sound has ended (or never started) and
+    // no hit is pending. The engine then skips the tick and the setters.
+    bool isAtRest() const
+    {
+        return pendingVelocity == 0 && double(sampleCounter) > 7.0 * globalSampleRate;
+    }
     Clap808();
 
     virtual void setTone(float x);  // 0.5 nominal; higher is brighter

@@ -10,10 +10,6 @@
 namespace kqv {
 namespace {
 
-// Positions at or beyond this lie past the end of any sample; the check also
-// keeps the float-to-int conversion of the position defined.
-constexpr float kFarPosition = 1073741824.0f; // 2^30
-
 // Limits a coefficient or fraction to 0..1; NaN gives 0.
 double unitClamp(double x)
 {
@@ -41,14 +37,6 @@ int clampPairIndex(int index)
     return std::clamp(index, 0, kSampleRecordCount - 2);
 }
 
-// 2^octaves, with the exponent kept within +-20 octaves (NaN plays at 1).
-float pitchRatio(float octaves)
-{
-    if (std::isnan(octaves))
-        octaves = 0.0f;
-    return float(std::exp2(double(std::clamp(octaves, -20.0f, 20.0f))));
-}
-
 bool hasData(const SampleBuffer* record)
 {
     return record && record->data && record->length > 0;
@@ -68,6 +56,13 @@ float readInterpolated(const SampleBuffer* record, int64_t i, float t)
 } // namespace
 
 PCMPlayer::PCMPlayer() = default;
+
+float PCMPlayer::ratioOfPitch(float octaves)
+{
+    if (std::isnan(octaves))
+        octaves = 0.0f;
+    return float(std::exp2(double(std::clamp(octaves, -20.0f, 20.0f))));
+}
 
 PCMPlayer::~PCMPlayer() = default;
 
@@ -99,7 +94,7 @@ void PCMPlayer::startHit(const SampleBank& bank)
 
     if (latchPitch) {
         latchedPitch = pitch;
-        ratio = ratioCache.get(pitchRatio, pitch);
+        ratio = ratioCache.get(ratioOfPitch, pitch);
     }
     computePlayRange(bank);
 
@@ -133,7 +128,7 @@ void PCMPlayer::tick(float* stereoOut)
         chokeFlag = 0;
     }
     if (!latchPitch)
-        ratio = ratioCache.get(pitchRatio, pitch);
+        ratio = ratioCache.get(ratioOfPitch, pitch);
     smoothedRatio += (ratio + guard - smoothedRatio) * 0.1f;
 
     if (!(position >= 0.0f) || position >= kFarPosition)

@@ -38,6 +38,9 @@ public:
 
     // The engine parks a stopped player here (past the end of any sample).
     static constexpr float kParkPosition = 5292000.0f;
+    // Positions at or beyond this lie past the end of any sample; the check
+    // also keeps the float-to-int conversion of the position defined.
+    static constexpr float kFarPosition = 1073741824.0f; // 2^30
 
     PCMPlayer();
     ~PCMPlayer() override;
@@ -46,6 +49,27 @@ public:
 
     // Adds one sample into out[0] and out[1].
     void tick(float* stereoOut);
+
+    // True when the next tick, once latch pitch is set to latch and the
+    // pitch to nextPitch, would add nothing to the output and change nothing
+    // a later tick reads: no hit or choke is pending, the play position lies
+    // outside the sample and the smoothed playback ratio has settled. The
+    // engine then skips the tick and the setters.
+    bool isAtRestWith(bool latch, float nextPitch)
+    {
+        if (pendingVelocity != 0 || chokeFlag != 0)
+            return false;
+        if (position >= 0.0f && position < kFarPosition) {
+            const int64_t i = int64_t(playStart.load(std::memory_order_relaxed)) + int32_t(position);
+            if (i >= 0 && i < int64_t(playEnd) - 3)
+                return false;
+        }
+        const float nextRatio = latch ? ratio : ratioCache.get(ratioOfPitch, nextPitch);
+        const float nextSmoothed = smoothedRatio + (nextRatio + guard - smoothedRatio) * 0.1f;
+        return argumentBits(nextRatio) == argumentBits(ratio) && argumentBits(nextSmoothed) == argumentBits(smoothedRatio);
+    }
+    // The same for a player whose pitch and latch are not set every sample.
+    bool isAtRest() { return isAtRestWith(latchPitch, pitch); }
 
     void setLength(float value) override { lengthFraction = value; }
 
@@ -177,6 +201,8 @@ private:
     LastResultCache<float> ratioCache;
     LastResultCache<float> sourceRatioCache;
 
+    // 2^octaves, with the exponent kept within +-20 octaves (NaN plays at 1).
+    static float ratioOfPitch(float octaves);
     void startHit(const SampleBank& bank);
     void computePlayRange(const SampleBank& bank);
 

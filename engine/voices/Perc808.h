@@ -17,6 +17,15 @@ public:
     // 5 high conga.
     Perc808();
 
+    // True when the next tick would add nothing to the output and change
+    // nothing a later tick reads: the sound has ended (or never started) and
+    // no hit is pending. The engine then skips the tick and the setters, as
+    // long as the type stays: a new type also restarts the glide.
+    bool isAtRest() const
+    {
+        return pendingVelocity == 0 && double(sampleCounter) > 3.0 * globalSampleRate;
+    }
+
     virtual void setTune(float x);
     virtual float getTune();
     virtual void setType(int newType);
