@@ -230,6 +230,11 @@ private:
     void recomputeSamplesPerStep();
 
     std::unique_ptr<PCMPlayer> idlePlayers[kPartCount];
+    // Which parts share a player, worked out again only when activePlayers
+    // changes.
+    PCMPlayer* sharingCheckedFor[kPartCount] = {};
+    bool playerShared[kPartCount] = {};
+    bool firstPartOfPlayer[kPartCount] = {};
     std::unique_ptr<MultiTapDelay> multiTapDelays[2];
     EngineRandom random;
 };

@@ -29,6 +29,7 @@
 #include "voices/Snare808.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace kqv {
 namespace {
@@ -602,19 +603,22 @@ void Synth808::applyVoiceParameters(float tune, float accent1, float accent2, fl
     // A player that two parts share (the 707 set's conga and maracas) takes
     // the settings of both parts in turn and runs once per sample, heard in
     // the first of its parts; it is never skipped.
-    bool shared[kPartCount] = {};
-    bool firstOfPlayer[kPartCount];
-    for (int k = 0; k < kPartCount; ++k) {
-        firstOfPlayer[k] = true;
-        for (int j = 0; j < k; ++j)
-            if (activePlayers[j] == activePlayers[k]) {
-                shared[j] = shared[k] = true;
-                firstOfPlayer[k] = false;
-            }
+    if (std::memcmp(sharingCheckedFor, activePlayers, sizeof activePlayers) != 0) {
+        std::memcpy(sharingCheckedFor, activePlayers, sizeof activePlayers);
+        for (int k = 0; k < kPartCount; ++k) {
+            playerShared[k] = false;
+            firstPartOfPlayer[k] = true;
+            for (int j = 0; j < kPartCount; ++j)
+                if (j != k && activePlayers[j] == activePlayers[k]) {
+                    playerShared[k] = true;
+                    firstPartOfPlayer[k] = firstPartOfPlayer[k] && j > k;
+                }
+        }
     }
+    const bool* firstOfPlayer = firstPartOfPlayer;
     bool playerAwakeForPart[kPartCount];
     for (int k = 0; k < kPartCount; ++k)
-        playerAwakeForPart[k] = shared[k] || playerAwake(*activePlayers[k], latch, playerPitch[k]);
+        playerAwakeForPart[k] = playerShared[k] || playerAwake(*activePlayers[k], latch, playerPitch[k]);
     for (int k = 0; k < kPartCount; ++k) {
         if (!playerAwakeForPart[k])
             continue;

@@ -250,8 +250,10 @@ void PCMPlayer::tick(float* stereoOut)
     elapsed += float(globalRateRatio);
 
     declickRamp += (0.99999f - declickRamp) * 0.05f;
-    stereoOut[0] += float(outLeft.next(left, declickRamp, globalRateRatio));
-    stereoOut[1] += float(outRight.next(right, declickRamp, globalRateRatio));
+    // Both channels step by the same factor; it is worked out once.
+    const double declickFactor = outLeft.stepFactor(declickRamp, globalRateRatio);
+    stereoOut[0] += float(outLeft.nextWithFactor(left, declickFactor));
+    stereoOut[1] += float(outRight.nextWithFactor(right, declickFactor));
 }
 
 void PCMPlayer::setFilterCoefficient(float x)
