@@ -14,12 +14,6 @@ Noise909::Noise909()
     smoother.q = 0.8f;
 }
 
-float Noise909::onePole(float& s, float target, float k)
-{
-    s += (target + nextGuard() - s) * k;
-    return s;
-}
-
 float Noise909::tick(float* stereoOut)
 {
     float peak = (velocityMemory * accent + 1.0f) * hitLevel;

@@ -29,7 +29,11 @@ private:
     LastResultCache<float> rootToneCache;
     LastResultCache<float> envelopeShapeCache;
     // s += (target + guard - s) x k, with a guard whose sign flips.
-    float onePole(float& s, float target, float k);
+    float onePole(float& s, float target, float k)
+    {
+        s += (target + nextGuard() - s) * k;
+        return s;
+    }
 
     float snappy = 0.5f;
     float tone = 0.5f;

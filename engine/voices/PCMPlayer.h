@@ -139,23 +139,31 @@ public:
     int getPlayStart() const { return playStart.load(std::memory_order_relaxed); }
     bool isLoaded() const { return loaded.load(std::memory_order_relaxed); }
 
+private:
+    // What isAtRestWith reads, kept together at the front. playStart is
+    // written by loaders while the tick reads it.
+    std::atomic<int32_t> playStart{0};
+    LastResultCache<float> ratioCache;
+
+public:
     // Sound state (audio thread).
+    float position = 10000000.0f;
+    int32_t playEnd = 0;
+    float ratio = 1.0f;
+    float smoothedRatio = 1.0f;
+    float guard = 1e-8f;
+    float pitch = 0.5f;
+    bool latchPitch = true;
     int32_t activeSample = 0;
     int32_t secondSample = 0;
     int32_t dualMode = 0; // tested as a byte
     float crossfade = 0.0f;
     float pairGainA = 1.0f;
     float pairGainB = 1.0f;
-    float position = 10000000.0f;
-    int32_t playEnd = 0;
     float startFraction = 0.0f;
     float lengthFraction = 1.0f;
     float loop = 0.0f;
-    float pitch = 0.5f;
-    bool latchPitch = true;
     float latchedPitch = 0.5f;
-    float ratio = 1.0f;
-    float smoothedRatio = 1.0f;
     int32_t flags = kFlagSmoothedPitch;
     float velocityMemory = 0.0f;
     float fixedGain = 2.0f;
@@ -188,7 +196,6 @@ public:
     float declickRamp = 0.0f;
     ExpSmoother outLeft;
     ExpSmoother outRight;
-    float guard = 1e-8f;
 
     // Stored only.
     float modRate = 0.0f;
@@ -198,7 +205,6 @@ public:
     int32_t sampleCount = 0;
 
 private:
-    LastResultCache<float> ratioCache;
     LastResultCache<float> sourceRatioCache;
 
     // 2^octaves, with the exponent kept within +-20 octaves (NaN plays at 1).
@@ -209,7 +215,6 @@ private:
     PlayerSampleBanks banks;
 
     // Written by loaders while the tick reads them.
-    std::atomic<int32_t> playStart{0};
     std::atomic<float> sourceRate{44100.0f};
     std::atomic<float> sourceRatio{1.0f};
     std::atomic<float> outputGain{1.0f};
