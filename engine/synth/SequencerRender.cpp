@@ -46,6 +46,8 @@ PatternStep stepAtFlamPoint(const PatternStep& last)
 
 void Synth808::render(const OutputPair* pairs, int /*channelCount*/, int n)
 {
+    // Anything may have changed the voices since the last call.
+    wakeRestingVoices();
     if (usePatternParameters)
         reloadParameters(currentPattern, currentStep);
     if (improved909)

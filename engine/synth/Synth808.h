@@ -229,6 +229,21 @@ private:
     void roundRobin(PCMPlayer& player, int n, bool randomSkip);
     void recomputeSamplesPerStep();
 
+    // Voices found at rest, remembered until something could wake them: a
+    // step or note reaching the voices, choked kits, a new render call or a
+    // new sample rate start a new epoch. A slot holds the epoch in which its
+    // voice was found at rest and, for a sample player, the pitch and latch
+    // it was found at rest with.
+    struct RestMemo {
+        uint64_t epoch = 0;
+        uint64_t argument = 0;
+    };
+    static constexpr int kRestSlotCount = 80;
+    RestMemo restMemos[kRestSlotCount];
+    uint64_t restEpoch = 1;
+    double restEpochRate = 0.0;
+    void wakeRestingVoices() { ++restEpoch; }
+
     std::unique_ptr<PCMPlayer> idlePlayers[kPartCount];
     // Which parts share a player, worked out again only when activePlayers
     // changes.

@@ -40,6 +40,19 @@ enum Part { BDp, SDp, LTp, MTp, HTp, RSp, CPp, CBp, CYp, OHp, CHp };
 const int kLevelParameter[kPartCount] = {kBDlevel, kSDlevel, kLTlevel, kMTlevel, kHTlevel, kRSlevel,
                                          kCPlevel, kCBlevel, kCYlevel, kOHlevel, kCHlevel};
 
+// The rest memo slot of each voice and player that may skip its tick.
+enum RestSlot : int {
+    kSlotBd606, kSlotSd606, kSlotLt606, kSlotHt606, kSlotCh606, kSlotOh606, kSlotCy606,
+    kSlotCyLayer606, kSlotOhLayer606, kSlotChLayer606,
+    kSlotBd808, kSlotSd808, kSlotTom808, kSlotRs808 = kSlotTom808 + 3, kSlotCl808, kSlotCp808, kSlotMa808,
+    kSlotCb808, kSlotCy808, kSlotLayer808, kSlotOh808 = kSlotLayer808 + 4, kSlotCh808,
+    kSlotBd909, kSlotSd909, kSlotSecondSd909, kSlotTom909, kSlotRs909 = kSlotTom909 + 3, kSlotCp909,
+    kSlotClap909, kSlotCh909, kSlotOh909, kSlotCb909, kSlotCy909,
+    kSlotLayer909, // 12 slots: layers 7, 8, factory player 12, layers 10 to 18
+    kSlotPartPlayer = kSlotLayer909 + 12,
+    kSlotEnd = kSlotPartPlayer + kPartCount
+};
+
 // Parameters smoothed once per sample, in this order.
 const int kSmoothedSet[] = {6, 7, 8, 9, 10, 11, 12, 41, 14, 42, 16, 43, 92, 93, 94, 20, 27, 44, 25, 26, 22, 24, 19, 18};
 
@@ -84,17 +97,39 @@ void Synth808::applyVoiceParameters(float tune, float accent1, float accent2, fl
     // rest gives the same output and keeps the same state without them; a
     // voice that is not ticked this sample needs no setters either, since
     // every setter is a plain store that is made again before its next tick.
+    //
+    // A voice found at rest stays at rest until something wakes it: a step
+    // or note reaching the voices, choked kits, a new render call or a new
+    // sample rate each start a new rest epoch (see wakeRestingVoices). Within
+    // an epoch the voice is not asked again; a sample player is asked again
+    // when the pitch or latch it is to get changes.
+    static_assert(kSlotEnd <= kRestSlotCount, "rest memo slots");
     const bool shortcuts = restShortcuts;
-    auto awake = [&](const auto& voice, bool ticked = true) {
-        return !shortcuts || (ticked && !voice.isAtRest());
+    if (shortcuts && globalSampleRate != restEpochRate) {
+        restEpochRate = globalSampleRate;
+        wakeRestingVoices();
+    }
+    auto atRest = [&](int slot, uint64_t argument, auto&& isAtRest) {
+        RestMemo& memo = restMemos[slot];
+        if (memo.epoch == restEpoch && memo.argument == argument)
+            return true;
+        if (!isAtRest())
+            return false;
+        memo.epoch = restEpoch;
+        memo.argument = argument;
+        return true;
     };
-    auto playerAwake = [&](PCMPlayer& player, bool nextLatch, float nextPitch) {
-        return !shortcuts || !player.isAtRestWith(nextLatch, nextPitch);
+    auto awake = [&](int slot, const auto& voice, bool ticked = true) {
+        return !shortcuts || (ticked && !atRest(slot, 0, [&] { return voice.isAtRest(); }));
+    };
+    auto playerAwake = [&](int slot, PCMPlayer& player, bool nextLatch, float nextPitch) {
+        const uint64_t argument = (uint64_t(nextLatch) << 32) | argumentBits(nextPitch);
+        return !shortcuts || !atRest(slot, argument, [&] { return player.isAtRestWith(nextLatch, nextPitch); });
     };
 
     // 606 voices.
     const float metal = metal606->tick();
-    const bool bd606Awake = awake(*bd606);
+    const bool bd606Awake = awake(kSlotBd606, *bd606);
     if (bd606Awake) {
         bd606->setLevel(level[BDp]);
         bd606->setTune(v(39));
@@ -102,7 +137,7 @@ void Synth808::applyVoiceParameters(float tune, float accent1, float accent2, fl
         bd606->setDecay(s(8));
         bd606->setAccent(accent1);
     }
-    const bool sd606Awake = awake(*sd606);
+    const bool sd606Awake = awake(kSlotSd606, *sd606);
     if (sd606Awake) {
         sd606->setLevel(level[SDp]);
         sd606->setAccent(accent3);
@@ -110,7 +145,7 @@ void Synth808::applyVoiceParameters(float tune, float accent1, float accent2, fl
         sd606->setDecay(s(10));
         sd606->setSnappy(s(11));
     }
-    const bool lt606Awake = awake(*perc606[0]);
+    const bool lt606Awake = awake(kSlotLt606, *perc606[0]);
     if (lt606Awake) {
         perc606[0]->setLevel(level[LTp]);
         perc606[0]->setAccent(accent3);
@@ -118,7 +153,7 @@ void Synth808::applyVoiceParameters(float tune, float accent1, float accent2, fl
         perc606[0]->setType(0);
         perc606[0]->setTune(v(13));
     }
-    const bool ht606Awake = awake(*perc606[1]);
+    const bool ht606Awake = awake(kSlotHt606, *perc606[1]);
     if (ht606Awake) {
         perc606[1]->setLevel(level[HTp]);
         perc606[1]->setAccent(accent3);
@@ -126,7 +161,7 @@ void Synth808::applyVoiceParameters(float tune, float accent1, float accent2, fl
         perc606[1]->setTune(v(17));
         perc606[1]->setType(1);
     }
-    const bool ch606Awake = awake(*cy606[4], !improved606);
+    const bool ch606Awake = awake(kSlotCh606, *cy606[4], !improved606);
     if (ch606Awake) {
         cy606[4]->setLevel(level[CHp]);
         cy606[4]->setAccent(accent3);
@@ -134,7 +169,7 @@ void Synth808::applyVoiceParameters(float tune, float accent1, float accent2, fl
         cy606[4]->setType(2);
         cy606[4]->setInput(metal);
     }
-    const bool oh606Awake = awake(*cy606[2], !improved606);
+    const bool oh606Awake = awake(kSlotOh606, *cy606[2], !improved606);
     if (oh606Awake) {
         cy606[2]->setLevel(level[OHp]);
         cy606[2]->setAccent(accent3);
@@ -142,7 +177,7 @@ void Synth808::applyVoiceParameters(float tune, float accent1, float accent2, fl
         cy606[2]->setType(1);
         cy606[2]->setInput(metal);
     }
-    const bool cy606Awake = awake(*cy606[0], !improved606);
+    const bool cy606Awake = awake(kSlotCy606, *cy606[0], !improved606);
     if (cy606Awake) {
         cy606[0]->setLevel(level[CYp]);
         cy606[0]->setAccent(accent3);
@@ -158,7 +193,7 @@ void Synth808::applyVoiceParameters(float tune, float accent1, float accent2, fl
     if (improved606) {
         PCMPlayer& cy = *layerPlayers[0];
         const float cyPitch = (2.0f * v(23) - 1.0f) * 0.5f;
-        cy606LayerAwake = playerAwake(cy, latch, cyPitch);
+        cy606LayerAwake = playerAwake(kSlotCyLayer606, cy, latch, cyPitch);
         if (cy606LayerAwake) {
             cy.setLevel(level[CYp]);
             cy.setPitch(cyPitch);
@@ -169,7 +204,7 @@ void Synth808::applyVoiceParameters(float tune, float accent1, float accent2, fl
         }
         PCMPlayer& oh = *layerPlayers[1];
         const float ohPitch = (2.0f * v(81) - 1.0f) * 0.5f;
-        oh606LayerAwake = playerAwake(oh, false, ohPitch);
+        oh606LayerAwake = playerAwake(kSlotOhLayer606, oh, false, ohPitch);
         if (oh606LayerAwake) {
             oh.setLevel(level[OHp]);
             oh.setAccent(accent1);
@@ -179,7 +214,7 @@ void Synth808::applyVoiceParameters(float tune, float accent1, float accent2, fl
         }
         PCMPlayer& ch = *layerPlayers[2];
         const float chPitch = (2.0f * v(82) - 1.0f) * 0.5f;
-        ch606LayerAwake = playerAwake(ch, false, chPitch);
+        ch606LayerAwake = playerAwake(kSlotChLayer606, ch, false, chPitch);
         if (ch606LayerAwake) {
             ch.setLevel(level[CHp]);
             ch.setAccent(accent1);
@@ -213,7 +248,7 @@ void Synth808::applyVoiceParameters(float tune, float accent1, float accent2, fl
     }
 
     // 808 voices.
-    const bool bd808Awake = awake(*bassDrum808);
+    const bool bd808Awake = awake(kSlotBd808, *bassDrum808);
     if (bd808Awake) {
         bassDrum808->setLevel(level[BDp]);
         bassDrum808->setTune(v(39) + pitchOffset[BDp]);
@@ -221,7 +256,7 @@ void Synth808::applyVoiceParameters(float tune, float accent1, float accent2, fl
         bassDrum808->setDecay(s(8));
         bassDrum808->setAccent(accent1);
     }
-    const bool sd808Awake = awake(*snare808);
+    const bool sd808Awake = awake(kSlotSd808, *snare808);
     if (sd808Awake) {
         snare808->setLevel(level[SDp]);
         snare808->setTone(v(40));
@@ -235,7 +270,8 @@ void Synth808::applyVoiceParameters(float tune, float accent1, float accent2, fl
     for (int t = 0; t < 3; ++t) {
         Perc808& tom = *perc808[t];
         const int type = v(kLTSwitch + t) <= 0.5f ? 2 * t + 1 : 2 * t;
-        tom808Awake[t] = awake(tom) || tom.getType() != type;
+        tom808Awake[t] = !shortcuts || !atRest(kSlotTom808 + t, uint64_t(type),
+                                               [&] { return tom.isAtRest() && tom.getType() == type; });
         if (!tom808Awake[t])
             continue;
         tom.setLevel(level[LTp + t]);
@@ -244,32 +280,32 @@ void Synth808::applyVoiceParameters(float tune, float accent1, float accent2, fl
         tom.setAccent(accent1);
         tom.setType(type);
     }
-    const bool rs808Awake = awake(*rimshot808);
+    const bool rs808Awake = awake(kSlotRs808, *rimshot808);
     if (rs808Awake) {
         rimshot808->setLevel(level[RSp]);
         rimshot808->setTune(tune + 0.5f);
         rimshot808->setAccent(accent1);
     }
-    const bool cl808Awake = awake(*claves808);
+    const bool cl808Awake = awake(kSlotCl808, *claves808);
     if (cl808Awake) {
         claves808->setLevel(level[RSp]);
         claves808->setTune(tune + 0.5f);
         claves808->setDecay(0.0f);
         claves808->setAccent(accent1);
     }
-    const bool cp808Awake = awake(*clap808, !improved808);
+    const bool cp808Awake = awake(kSlotCp808, *clap808, !improved808);
     if (cp808Awake) {
         clap808->setLevel(level[CPp]);
         clap808->setAccent(accent1);
         clap808->setTone(tune * 1.2f + 0.5f);
         clap808->setDecay(0.5f);
     }
-    const bool ma808Awake = awake(*maracas808);
+    const bool ma808Awake = awake(kSlotMa808, *maracas808);
     if (ma808Awake) {
         maracas808->setLevel(level[CPp]);
         maracas808->setAccent(accent1);
     }
-    const bool cb808Awake = awake(*cowBell808);
+    const bool cb808Awake = awake(kSlotCb808, *cowBell808);
     if (cb808Awake) {
         cowBell808->setLevel(level[CBp]);
         cowBell808->setTune(tune + 0.5f);
@@ -277,7 +313,7 @@ void Synth808::applyVoiceParameters(float tune, float accent1, float accent2, fl
         cowBell808->setDecay(1.0f);
         cowBell808->setAccent(accent1);
     }
-    const bool cy808Awake = awake(*cymbal808, !improved808);
+    const bool cy808Awake = awake(kSlotCy808, *cymbal808, !improved808);
     if (cy808Awake) {
         cymbal808->setLevel(level[CYp]);
         cymbal808->setTone(v(23));
@@ -288,7 +324,7 @@ void Synth808::applyVoiceParameters(float tune, float accent1, float accent2, fl
     bool layer808Awake[4] = {false, false, false, false};
     if (improved808) {
         PCMPlayer& cp = *layerPlayers[3];
-        layer808Awake[0] = playerAwake(cp, cp.latchPitch, 0.0f);
+        layer808Awake[0] = playerAwake(kSlotLayer808, cp, cp.latchPitch, 0.0f);
         if (layer808Awake[0]) {
             cp.setLevel(level[CPp]);
             cp.setAccent(accent1);
@@ -296,7 +332,7 @@ void Synth808::applyVoiceParameters(float tune, float accent1, float accent2, fl
             cp.setRelease(1.0f);
         }
         PCMPlayer& cy = *layerPlayers[4];
-        layer808Awake[1] = playerAwake(cy, latch, 0.0f);
+        layer808Awake[1] = playerAwake(kSlotLayer808 + 1, cy, latch, 0.0f);
         if (layer808Awake[1]) {
             cy.setLevel(level[CYp]);
             cy.setPitch(0.0f);
@@ -311,7 +347,7 @@ void Synth808::applyVoiceParameters(float tune, float accent1, float accent2, fl
         }
         PCMPlayer& oh = *layerPlayers[5];
         const float ohPitch = (2.0f * v(81) - 1.0f) * 0.5f;
-        layer808Awake[2] = playerAwake(oh, false, ohPitch);
+        layer808Awake[2] = playerAwake(kSlotLayer808 + 2, oh, false, ohPitch);
         if (layer808Awake[2]) {
             oh.setLevel(level[OHp]);
             oh.setAccent(accent1);
@@ -322,7 +358,7 @@ void Synth808::applyVoiceParameters(float tune, float accent1, float accent2, fl
         }
         PCMPlayer& ch = *layerPlayers[6];
         const float chPitch = (2.0f * v(82) - 1.0f) * 0.5f;
-        layer808Awake[3] = playerAwake(ch, false, chPitch);
+        layer808Awake[3] = playerAwake(kSlotLayer808 + 3, ch, false, chPitch);
         if (layer808Awake[3]) {
             ch.setLevel(level[CHp]);
             ch.setAccent(accent1);
@@ -331,14 +367,14 @@ void Synth808::applyVoiceParameters(float tune, float accent1, float accent2, fl
             ch.setLatchPitch(false);
         }
     }
-    const bool oh808Awake = awake(*openHihat808, !improved808);
+    const bool oh808Awake = awake(kSlotOh808, *openHihat808, !improved808);
     if (oh808Awake) {
         openHihat808->setLevel(level[OHp]);
         openHihat808->setDecay(s(26));
         openHihat808->setModel(0);
         openHihat808->setAccent(accent1);
     }
-    const bool ch808Awake = awake(*closedHihat808, !improved808);
+    const bool ch808Awake = awake(kSlotCh808, *closedHihat808, !improved808);
     if (ch808Awake) {
         closedHihat808->setLevel(level[CHp]);
         closedHihat808->setDecay(s(44));
@@ -383,7 +419,7 @@ void Synth808::applyVoiceParameters(float tune, float accent1, float accent2, fl
     // 909 voices and players.
     if (!improved909) {
         BassDrum909& bd = *bassDrum909;
-        const bool bdAwake = awake(bd);
+        const bool bdAwake = awake(kSlotBd909, bd);
         if (bdAwake) {
             bd.setLevel(level[BDp] * 1.5f);
             bd.setAccent(accent2);
@@ -403,7 +439,7 @@ void Synth808::applyVoiceParameters(float tune, float accent1, float accent2, fl
         PCMPlayer& sd = *factory909Players[2];
         const float t = 0.48f * v(40) + 0.2f;
         const float sdPitch = (2.0f * t - 1.0f) + tune - 0.4f + pitchOffset[SDp];
-        const bool sdAwake = playerAwake(sd, latch, sdPitch);
+        const bool sdAwake = playerAwake(kSlotSd909, sd, latch, sdPitch);
         if (sdAwake) {
             sd.setLevel(level[SDp] * 1.4f);
             sd.setAccent(accent3);
@@ -419,7 +455,7 @@ void Synth808::applyVoiceParameters(float tune, float accent1, float accent2, fl
         }
 
         PCMPlayer& sd2 = *factory909Players[12];
-        const bool sd2Awake = playerAwake(sd2, latch, 0.0f);
+        const bool sd2Awake = playerAwake(kSlotSecondSd909, sd2, latch, 0.0f);
         if (sd2Awake) {
             sd2.setLevel(0.84f * s(11) * level[SDp] * 1.5f);
             sd2.setAccent(accent3);
@@ -449,7 +485,7 @@ void Synth808::applyVoiceParameters(float tune, float accent1, float accent2, fl
             PCMPlayer& tom = *factory909Players[3 + i];
             const float tuning = v(tomTuning[i]);
             const float tomPitch = (tuning - 0.5f) + tune - 0.4f;
-            tomAwake[i] = playerAwake(tom, latch, tomPitch);
+            tomAwake[i] = playerAwake(kSlotTom909 + i, tom, latch, tomPitch);
             if (!tomAwake[i])
                 continue;
             tom.setLevel(level[LTp + i] * tomGain[i]);
@@ -469,7 +505,7 @@ void Synth808::applyVoiceParameters(float tune, float accent1, float accent2, fl
             tom.setLatchPitch(latch);
         }
         PCMPlayer& rs = *factory909Players[6];
-        const bool rsAwake = playerAwake(rs, latch, tune);
+        const bool rsAwake = playerAwake(kSlotRs909, rs, latch, tune);
         if (rsAwake) {
             rs.setLevel(level[RSp] * 1.4f);
             rs.setAccent(0.2f * accent3);
@@ -478,7 +514,7 @@ void Synth808::applyVoiceParameters(float tune, float accent1, float accent2, fl
             rs.setLatchPitch(latch);
         }
         PCMPlayer& cp = *factory909Players[7];
-        const bool cpAwake = playerAwake(cp, latch, tune);
+        const bool cpAwake = playerAwake(kSlotCp909, cp, latch, tune);
         if (cpAwake) {
             cp.setLevel(0.0f);
             cp.setAccent(accent3);
@@ -489,7 +525,7 @@ void Synth808::applyVoiceParameters(float tune, float accent1, float accent2, fl
             cp.setNoiseDecay(0.014f);
             cp.setLatchPitch(latch);
         }
-        const bool clapAwake = awake(*clap909);
+        const bool clapAwake = awake(kSlotClap909, *clap909);
         if (clapAwake) {
             clap909->setLevel(level[CPp] * 1.4f);
             clap909->setAccent(accent3);
@@ -498,7 +534,7 @@ void Synth808::applyVoiceParameters(float tune, float accent1, float accent2, fl
         }
         PCMPlayer& ch = *factory909Players[8];
         const float chPitch = (2.0f * v(82) - 1.0f) + tune;
-        const bool chAwake = playerAwake(ch, latch, chPitch);
+        const bool chAwake = playerAwake(kSlotCh909, ch, latch, chPitch);
         if (chAwake) {
             ch.setLevel(level[CHp] * 1.2f);
             ch.setAccent(accent3);
@@ -512,7 +548,7 @@ void Synth808::applyVoiceParameters(float tune, float accent1, float accent2, fl
         }
         PCMPlayer& oh = *factory909Players[9];
         const float ohPitch = (2.0f * v(81) - 1.0f) + tune;
-        const bool ohAwake = playerAwake(oh, latch, ohPitch);
+        const bool ohAwake = playerAwake(kSlotOh909, oh, latch, ohPitch);
         if (ohAwake) {
             oh.setLevel(level[OHp] * 0.75f);
             oh.setAccent(accent3);
@@ -526,7 +562,7 @@ void Synth808::applyVoiceParameters(float tune, float accent1, float accent2, fl
         }
         PCMPlayer& cb = *factory909Players[10];
         const float cbPitch = (2.0f * v(21) - 1.0f) + tune;
-        const bool cbAwake = playerAwake(cb, latch, cbPitch);
+        const bool cbAwake = playerAwake(kSlotCb909, cb, latch, cbPitch);
         if (cbAwake) {
             cb.setLevel(level[CBp] * 0.55f);
             cb.setAccent(accent3);
@@ -537,7 +573,7 @@ void Synth808::applyVoiceParameters(float tune, float accent1, float accent2, fl
         }
         PCMPlayer& cy = *factory909Players[11];
         const float cyPitch = (2.0f * v(23) - 1.0f) + tune;
-        const bool cyAwake = playerAwake(cy, latch, cyPitch);
+        const bool cyAwake = playerAwake(kSlotCy909, cy, latch, cyPitch);
         if (cyAwake) {
             cy.setLevel(level[CYp] * 0.55f);
             cy.setAccent(accent3);
@@ -575,17 +611,19 @@ void Synth808::applyVoiceParameters(float tune, float accent1, float accent2, fl
             tickInto(CHp, ch);
     } else {
         // The layers were set up at the start of the call.
-        auto tickLayer = [&](int part, PCMPlayer& layer) {
-            if (!shortcuts || !layer.isAtRest())
+        // The layers were set up at the start of the call, so their pitch and
+        // latch stay for the whole epoch.
+        auto tickLayer = [&](int slot, int part, PCMPlayer& layer) {
+            if (!shortcuts || !atRest(slot, 0, [&] { return layer.isAtRest(); }))
                 tickInto(part, layer);
         };
-        tickLayer(BDp, *layerPlayers[7]);
-        tickLayer(SDp, *layerPlayers[8]);
+        tickLayer(kSlotLayer909, BDp, *layerPlayers[7]);
+        tickLayer(kSlotLayer909 + 1, SDp, *layerPlayers[8]);
         tickInto(SDp, *noise909[0]);
-        tickLayer(SDp, *factory909Players[12]);
+        tickLayer(kSlotLayer909 + 2, SDp, *factory909Players[12]);
         static const int layerOfPart[] = {10, 11, 12, 13, 14, 15, 16, 17, 18};
         for (int k = LTp; k <= CHp; ++k)
-            tickLayer(k, *layerPlayers[layerOfPart[k - LTp]]);
+            tickLayer(kSlotLayer909 + 3 + k - LTp, k, *layerPlayers[layerOfPart[k - LTp]]);
     }
 
     setGlobalSampleRate(sampleRate);
@@ -618,7 +656,7 @@ void Synth808::applyVoiceParameters(float tune, float accent1, float accent2, fl
     const bool* firstOfPlayer = firstPartOfPlayer;
     bool playerAwakeForPart[kPartCount];
     for (int k = 0; k < kPartCount; ++k)
-        playerAwakeForPart[k] = playerShared[k] || playerAwake(*activePlayers[k], latch, playerPitch[k]);
+        playerAwakeForPart[k] = playerShared[k] || playerAwake(kSlotPartPlayer + k, *activePlayers[k], latch, playerPitch[k]);
     for (int k = 0; k < kPartCount; ++k) {
         if (!playerAwakeForPart[k])
             continue;
