@@ -109,22 +109,34 @@ void Synth808::applyVoiceParameters(float tune, float accent1, float accent2, fl
         restEpochRate = globalSampleRate;
         wakeRestingVoices();
     }
-    auto atRest = [&](int slot, uint64_t argument, auto&& isAtRest) {
-        RestMemo& memo = restMemos[slot];
-        if (memo.epoch == restEpoch && memo.argument == argument)
-            return true;
-        if (!isAtRest())
-            return false;
-        memo.epoch = restEpoch;
-        memo.argument = argument;
-        return true;
+    auto remembered = [&](int slot, uint64_t argument) {
+        const RestMemo& memo = restMemos[slot];
+        return memo.epoch == restEpoch && memo.argument == argument;
+    };
+    auto remember = [&](int slot, uint64_t argument) {
+        restMemos[slot].epoch = restEpoch;
+        restMemos[slot].argument = argument;
     };
     auto awake = [&](int slot, const auto& voice, bool ticked = true) {
-        return !shortcuts || (ticked && !atRest(slot, 0, [&] { return voice.isAtRest(); }));
+        if (!shortcuts)
+            return true;
+        if (!ticked || remembered(slot, 0))
+            return false;
+        if (!voice.isAtRest())
+            return true;
+        remember(slot, 0);
+        return false;
     };
     auto playerAwake = [&](int slot, PCMPlayer& player, bool nextLatch, float nextPitch) {
+        if (!shortcuts)
+            return true;
         const uint64_t argument = (uint64_t(nextLatch) << 32) | argumentBits(nextPitch);
-        return !shortcuts || !atRest(slot, argument, [&] { return player.isAtRestWith(nextLatch, nextPitch); });
+        if (remembered(slot, argument))
+            return false;
+        if (!player.isAtRestWith(nextLatch, nextPitch))
+            return true;
+        remember(slot, argument);
+        return false;
     };
 
     // 606 voices.
@@ -270,8 +282,15 @@ void Synth808::applyVoiceParameters(float tune, float accent1, float accent2, fl
     for (int t = 0; t < 3; ++t) {
         Perc808& tom = *perc808[t];
         const int type = v(kLTSwitch + t) <= 0.5f ? 2 * t + 1 : 2 * t;
-        tom808Awake[t] = !shortcuts || !atRest(kSlotTom808 + t, uint64_t(type),
-                                               [&] { return tom.isAtRest() && tom.getType() == type; });
+        tom808Awake[t] = true;
+        if (shortcuts) {
+            if (remembered(kSlotTom808 + t, uint64_t(type))) {
+                tom808Awake[t] = false;
+            } else if (tom.isAtRest() && tom.getType() == type) {
+                remember(kSlotTom808 + t, uint64_t(type));
+                tom808Awake[t] = false;
+            }
+        }
         if (!tom808Awake[t])
             continue;
         tom.setLevel(level[LTp + t]);
@@ -614,8 +633,12 @@ void Synth808::applyVoiceParameters(float tune, float accent1, float accent2, fl
         // The layers were set up at the start of the call, so their pitch and
         // latch stay for the whole epoch.
         auto tickLayer = [&](int slot, int part, PCMPlayer& layer) {
-            if (!shortcuts || !atRest(slot, 0, [&] { return layer.isAtRest(); }))
-                tickInto(part, layer);
+            if (!shortcuts || !remembered(slot, 0)) {
+                if (shortcuts && layer.isAtRest())
+                    remember(slot, 0);
+                else
+                    tickInto(part, layer);
+            }
         };
         tickLayer(kSlotLayer909, BDp, *layerPlayers[7]);
         tickLayer(kSlotLayer909 + 1, SDp, *layerPlayers[8]);
