@@ -84,7 +84,8 @@ void Synth808::render(const OutputPair* pairs, int /*channelCount*/, int n)
         const bool pcfOn = parameters[kPCFenable].value > 0.0f;
         const bool pcfSwitchWhole = std::trunc(parameters[kPCFenable].value) != 0.0f;
         for (int k = 0; k < kPartCount; ++k) {
-            muteGain[k] = float(muteSmoothers[k].nextWithFactor(1.0 - double(parameters[kBDmute + k].value), muteFactor));
+            const double unmuted = 1.0 - double(parameters[kBDmute + k].value);
+            muteGain[k] = float(muteSmoothers[k].nextWithFactor(unmuted, muteFactor));
             send[k] = (parameters[kBDfx + k].value > 0.0f && pcfSwitchWhole) ? 1.0f : 0.0f;
         }
 

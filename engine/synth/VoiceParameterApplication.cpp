@@ -95,8 +95,10 @@ void Synth808::applyVoiceParameters(float tune, float accent1, float accent2, fl
     };
     // Whether a voice needs its setters and its tick this sample. A voice at
     // rest gives the same output and keeps the same state without them; a
-    // voice that is not ticked this sample needs no setters either, since
-    // every setter is a plain store that is made again before its next tick.
+    // voice that is not ticked this sample needs no setters either. Every
+    // setter stores values that the next tick reads and that are stored again
+    // before it; the one exception, the 808 tom's type (a new type restarts
+    // its glide), keeps the tom awake until the type is set.
     //
     // A voice found at rest stays at rest until something wakes it: a step
     // or note reaching the voices, choked kits, a new render call or a new
@@ -657,10 +659,10 @@ void Synth808::applyVoiceParameters(float tune, float accent1, float accent2, fl
     for (int k = 0; k < kPartCount; ++k)
         playerLevel[k] = advanceSmoothing(kLevelParameter[k]) * noteGain[k];
     auto tuned = [&](int k, int tuning) { return (v(tuning) - 0.5f) + tune + pitchOffset[k]; };
-    const float playerPitch[kPartCount] = {tuned(BDp, 39),         tuned(SDp, 40),         tuned(LTp, tomTuning[0]),
-                                           tuned(MTp, tomTuning[1]), tuned(HTp, tomTuning[2]), tune + pitchOffset[RSp],
-                                           tune + pitchOffset[CPp], tuned(CBp, 21),         tuned(CYp, 23),
-                                           tuned(OHp, 81),         tuned(CHp, 82)};
+    const float playerPitch[kPartCount] = {
+        tuned(BDp, 39),          tuned(SDp, 40),          tuned(LTp, tomTuning[0]), tuned(MTp, tomTuning[1]),
+        tuned(HTp, tomTuning[2]), tune + pitchOffset[RSp], tune + pitchOffset[CPp],  tuned(CBp, 21),
+        tuned(CYp, 23),          tuned(OHp, 81),          tuned(CHp, 82)};
     // A player that two parts share (the 707 set's conga and maracas) takes
     // the settings of both parts in turn and runs once per sample, heard in
     // the first of its parts; it is never skipped.
@@ -679,7 +681,8 @@ void Synth808::applyVoiceParameters(float tune, float accent1, float accent2, fl
     const bool* firstOfPlayer = firstPartOfPlayer;
     bool playerAwakeForPart[kPartCount];
     for (int k = 0; k < kPartCount; ++k)
-        playerAwakeForPart[k] = playerShared[k] || playerAwake(kSlotPartPlayer + k, *activePlayers[k], latch, playerPitch[k]);
+        playerAwakeForPart[k] =
+            playerShared[k] || playerAwake(kSlotPartPlayer + k, *activePlayers[k], latch, playerPitch[k]);
     for (int k = 0; k < kPartCount; ++k) {
         if (!playerAwakeForPart[k])
             continue;

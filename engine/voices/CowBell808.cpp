@@ -71,7 +71,8 @@ void CowBell808::tick(float* pair)
         countSample();
     }
 
-    const double r = decayRateCache.get([](float d, double n) { return std::pow(1.0 - (1.0 - double(d)) * 0.0005, n); }, decay, ratio);
+    const double r = decayRateCache.get(
+        [](float d, double n) { return std::pow(1.0 - (1.0 - double(d)) * 0.0005, n); }, decay, ratio);
     envelope += (1.0 - r) * (envelopeGuard - envelope);
     envelopeGuard = -envelopeGuard;
 

@@ -42,7 +42,8 @@ float Noise909::tick(float* stereoOut)
         const float y = hp + band;
 
         shaper.process(y);
-        const float w = envelopeShapeCache.get([](float e) { return std::tanh(3.0f * e); }, float(env)) * shaper.low + (s1 - s2) * 2.0f * s3;
+        const float shape = envelopeShapeCache.get([](float e) { return std::tanh(3.0f * e); }, float(env));
+        const float w = shape * shaper.low + (s1 - s2) * 2.0f * s3;
         smoother.process(w);
         onePole(s5, smoother.low, 0.5f);
 

@@ -66,7 +66,8 @@ public:
         }
         const float nextRatio = latch ? ratio : ratioCache.get(ratioOfPitch, nextPitch);
         const float nextSmoothed = smoothedRatio + (nextRatio + guard - smoothedRatio) * 0.1f;
-        return argumentBits(nextRatio) == argumentBits(ratio) && argumentBits(nextSmoothed) == argumentBits(smoothedRatio);
+        return argumentBits(nextRatio) == argumentBits(ratio)
+               && argumentBits(nextSmoothed) == argumentBits(smoothedRatio);
     }
     // The same for a player whose pitch and latch are not set every sample.
     bool isAtRest() { return isAtRestWith(latchPitch, pitch); }
