@@ -17,38 +17,9 @@ float Generator::tick()
     return 0.0f;
 }
 
-void Generator::setAccent(float value)
-{
-    accent = value;
-}
-
-void Generator::setLevel(float x)
-{
-    level = x * levelScale;
-}
-
 void Generator::setLevelScale(float x)
 {
     levelScale = (1.0f - x) + nextGuard();
-}
-
-void Generator::setLength(float value)
-{
-    length = value;
-}
-
-void Generator::trigger(int v)
-{
-    if (v > 0) {
-        pendingVelocity = v;
-        sampleCounter = 0;
-    }
-}
-
-void Generator::choke(int v)
-{
-    if (v > 0)
-        chokeFlag = 1;
 }
 
 void Generator::setContext(uint64_t value)
@@ -64,16 +35,6 @@ void Generator::setRange(float value)
 float Generator::getRange()
 {
     return range;
-}
-
-bool Generator::advanceControlPhase()
-{
-    controlPhase += float(globalRateRatio);
-    if (controlPhase >= 1.0f) {
-        controlPhase -= 1.0f;
-        return true;
-    }
-    return false;
 }
 
 } // namespace kqv

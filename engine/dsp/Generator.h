@@ -1,6 +1,8 @@
 #pragma once
 // Base class of every sound source of the engine.
 
+#include "dsp/GlobalDspState.h"
+
 #include <cstdint>
 
 namespace kqv {
@@ -17,13 +19,23 @@ public:
     virtual void renderBlock(float* output, int sampleCount, const int* eventFlags, int mask);
     // Mono per-sample output of the voices that produce one.
     virtual float tick();
-    virtual void setAccent(float value);
-    virtual void setLevel(float x);
+    virtual void setAccent(float value) { accent = value; }
+    virtual void setLevel(float x) { level = x * levelScale; }
     virtual void setLevelScale(float x);
-    virtual void setLength(float value);
+    virtual void setLength(float value) { length = value; }
     // Records a hit to be started at the next tick; v <= 0 does nothing.
-    virtual void trigger(int v);
-    virtual void choke(int v);
+    virtual void trigger(int v)
+    {
+        if (v > 0) {
+            pendingVelocity = v;
+            sampleCounter = 0;
+        }
+    }
+    virtual void choke(int v)
+    {
+        if (v > 0)
+            chokeFlag = 1;
+    }
     virtual void setContext(uint64_t value);
     virtual void setRange(float value);
     virtual float getRange();
@@ -58,7 +70,15 @@ protected:
     }
 
     // Advances controlPhase; true when a control step (44,100 per second) is due.
-    bool advanceControlPhase();
+    bool advanceControlPhase()
+    {
+        controlPhase += float(globalRateRatio);
+        if (controlPhase >= 1.0f) {
+            controlPhase -= 1.0f;
+            return true;
+        }
+        return false;
+    }
 };
 
 } // namespace kqv

@@ -72,6 +72,7 @@ void Synth808::NoteOff(int channel, int note)
 
 void Synth808::stopKitPlayers()
 {
+    wakeRestingVoices();
     for (auto& patternPlayers : kitPlayers)
         for (auto& player : patternPlayers) {
             player->choke(1);

@@ -44,16 +44,11 @@ PatternStep stepAtFlamPoint(const PatternStep& last)
 
 } // namespace
 
-float Synth808::advanceSmoothing(int i)
-{
-    ParameterSlot& slot = parameters[i];
-    slot.smoothed += (slot.value - slot.smoothed) * slot.smoothing;
-    return slot.smoothed;
-}
-
 void Synth808::render(const OutputPair* pairs, int /*channelCount*/, int n)
 {
     playQueuedAuditions();
+    // Anything may have changed the voices since the last call.
+    wakeRestingVoices();
     if (usePatternParameters)
         reloadParameters(currentPattern, currentStep);
     if (improved909)
@@ -71,6 +66,11 @@ void Synth808::render(const OutputPair* pairs, int /*channelCount*/, int n)
     const OutputPair& main = pairs[0];
     const bool mainOut = main.left != nullptr && main.right != nullptr;
     const double rateSteps = 44100.0 / double(sampleRate);
+    // Step factors of the mixer's smoothers, the same for every part and
+    // channel and for the whole call.
+    const double muteFactor = muteSmoothers[0].stepFactor(0.01, 1.0);
+    const double emphasisFactor = emphasisTrackers[0].stepFactor(0.2, rateSteps);
+    const double dcFactor = dcBlockers[0].stepFactor(0.005, rateSteps);
 
     for (int i = 0; i < n; ++i) {
         const float accent1 = advanceSmoothing(kAClevel);
@@ -85,7 +85,8 @@ void Synth808::render(const OutputPair* pairs, int /*channelCount*/, int n)
         const bool pcfOn = parameters[kPCFenable].value > 0.0f;
         const bool pcfSwitchWhole = std::trunc(parameters[kPCFenable].value) != 0.0f;
         for (int k = 0; k < kPartCount; ++k) {
-            muteGain[k] = float(muteSmoothers[k].next(1.0 - double(parameters[kBDmute + k].value), 0.01, 1.0));
+            const double unmuted = 1.0 - double(parameters[kBDmute + k].value);
+            muteGain[k] = float(muteSmoothers[k].nextWithFactor(unmuted, muteFactor));
             send[k] = (parameters[kBDfx + k].value > 0.0f && pcfSwitchWhole) ? 1.0f : 0.0f;
         }
 
@@ -137,9 +138,9 @@ void Synth808::render(const OutputPair* pairs, int /*channelCount*/, int n)
                 wet = pcf.tick(wetIn);
             }
             dry += 2.0f * wet;
-            const double lp = emphasisTrackers[c].next(dry, 0.2, rateSteps);
+            const double lp = emphasisTrackers[c].nextWithFactor(dry, emphasisFactor);
             const double x = double(dry) + (double(dry) - lp);
-            const double lp2 = dcBlockers[c].next(x, 0.005, rateSteps);
+            const double lp2 = dcBlockers[c].nextWithFactor(x, dcFactor);
             const double y = x - lp2;
             const float out = tanhf(float(masterGain * y * 0.25));
             if (mainOut)

@@ -147,6 +147,9 @@ public:
     int useLatchPitch = 1;
     int usePitchMode = 0;
     int followPlayPage = 0;
+    // Voices and players at rest skip their ticks and setters, which gives
+    // the same samples; off, every voice is set up and ticked every sample.
+    bool restShortcuts = true;
 
     // --- 808 voices ---
     std::unique_ptr<BassDrum808> bassDrum808;
@@ -219,11 +222,37 @@ private:
     void setUp909Layers();
     void applyVoiceParameters(float tune, float accent1, float accent2, float accent3,
                               float (&partL)[kPartCount], float (&partR)[kPartCount]);
-    float advanceSmoothing(int i);
+    // One smoothing step of parameter i; returns the smoothed value.
+    float advanceSmoothing(int i)
+    {
+        ParameterSlot& slot = parameters[i];
+        slot.smoothed += (slot.value - slot.smoothed) * slot.smoothing;
+        return slot.smoothed;
+    }
     void roundRobin(PCMPlayer& player, int n, bool randomSkip);
     void recomputeSamplesPerStep();
 
+    // Voices found at rest, remembered until something could wake them: a
+    // step or note reaching the voices, choked kits, a new render call or a
+    // new sample rate start a new epoch. A slot holds the epoch in which its
+    // voice was found at rest and, for a sample player, the pitch and latch
+    // it was found at rest with.
+    struct RestMemo {
+        uint64_t epoch = 0;
+        uint64_t argument = 0;
+    };
+    static constexpr int kRestSlotCount = 80;
+    RestMemo restMemos[kRestSlotCount];
+    uint64_t restEpoch = 1;
+    double restEpochRate = 0.0;
+    void wakeRestingVoices() { ++restEpoch; }
+
     std::unique_ptr<PCMPlayer> idlePlayers[kPartCount];
+    // Which parts share a player, worked out again only when activePlayers
+    // changes.
+    PCMPlayer* sharingCheckedFor[kPartCount] = {};
+    bool playerShared[kPartCount] = {};
+    bool firstPartOfPlayer[kPartCount] = {};
     std::unique_ptr<MultiTapDelay> multiTapDelays[2];
     EngineRandom random;
 

@@ -37,12 +37,12 @@ void BassDrum808::setDecay(float x)
     const double seconds = (1.0 - decay) * 0.1 + decay;
     // A coefficient per 44.1 kHz sample; the tick scales it to the output
     // rate, so the decay time in seconds holds at every rate.
-    decayCoef = float(std::log(10.0) / (seconds * 44100.0));
+    decayCoef = decayCache.get([](double t) { return float(std::log(10.0) / (t * 44100.0)); }, seconds);
 }
 
 void BassDrum808::tick(float* pair)
 {
-    const float p = float(std::pow(2.0, double(tune) - 0.5));
+    const float p = pitchCache.get([](float t) { return float(std::pow(2.0, double(t) - 0.5)); }, tune);
     const double sr = globalSampleRate;
     const double ratio = globalRateRatio;
 

@@ -3,6 +3,7 @@
 // an attack/decay envelope, plus a low-passed click from a short table.
 
 #include "dsp/Generator.h"
+#include "dsp/LastResultCache.h"
 #include "voices/OnePoleStage.h"
 
 #include <cstdint>
@@ -10,8 +11,15 @@
 
 namespace kqv {
 
-class BassDrum808 : public Generator {
+class BassDrum808 final : public Generator {
 public:
+    // True when the next tick would add nothing to the output and change
+    // nothing a later tick reads: the sound has ended (or never started) and
+    // no hit is pending. The engine then skips the tick and the setters.
+    bool isAtRest() const
+    {
+        return pendingVelocity == 0 && double(sampleCounter) > 7.0 * globalSampleRate;
+    }
     BassDrum808();
     ~BassDrum808() override;
 
@@ -48,6 +56,8 @@ private:
     OnePoleStage<double> clickLow2{1e-5};
     OnePoleStage<float> bodyLow1{1e-8f};
     OnePoleStage<float> bodyLow2{1e-8f};
+    LastResultCache<float> pitchCache;
+    LastResultCache<float> decayCache;
 };
 
 } // namespace kqv

@@ -17,8 +17,16 @@
 
 namespace kqv {
 
-class BassDrum909 : public Generator {
+class BassDrum909 final : public Generator {
 public:
+    // True when the next tick would add nothing to the output and change
+    // nothing a later tick reads: no body cycle is loaded and no hit is
+    // pending. With a body loaded the voice always runs its filters.
+    bool isAtRest() const
+    {
+        const SampleBuffer* cycle = body.current();
+        return pendingVelocity == 0 && (cycle->data == nullptr || cycle->length <= 0);
+    }
     static constexpr int kBodyBuffer = 0;
     static constexpr int kClickBuffer = 1;
 

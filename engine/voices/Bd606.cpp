@@ -38,7 +38,7 @@ float Bd606::tick(float* stereoOut)
 {
     const float ratio = float(globalRateRatio);
     const float pF = pitchFactor((2.0f * range / 12.0f) * (tune - 0.5f));
-    const float dF = std::pow(2.0f, (0.5f - decay) * 6.0f);
+    const float dF = decayFactorCache.get([](float d) { return std::pow(2.0f, (0.5f - d) * 6.0f); }, decay);
     const float w1 = 65.0f * pF * ratio;
     const float w2 = 130.0f * pF * ratio;
     envA.attackIncrement = 0.1f;

@@ -4,6 +4,7 @@
 
 #include "dsp/ADEnvelope.h"
 #include "dsp/Generator.h"
+#include "dsp/LastResultCache.h"
 #include "voices/RotatingSinePair.h"
 
 #include <cstdint>
@@ -11,8 +12,15 @@
 
 namespace kqv {
 
-class Bd606 : public Generator {
+class Bd606 final : public Generator {
 public:
+    // True when the next tick would add nothing to the output and change
+    // nothing a later tick reads: the sound has ended (or never started) and
+    // no hit is pending. The engine then skips the tick and the setters.
+    bool isAtRest() const
+    {
+        return pendingVelocity == 0 && double(sampleCounter) > 4.0 * globalSampleRate;
+    }
     static constexpr int kClickLength = 832;
 
     Bd606();
@@ -27,6 +35,7 @@ public:
     virtual void setTune(float value);
 
 private:
+    LastResultCache<float> decayFactorCache;
     float tune = 0.5f;
     float clickLevel = 0.5f;
     float decay = 0.5f;

@@ -45,8 +45,8 @@ void Clap808::advance(ClapEnvelope& e, float decayScale)
 
 void Clap808::tick(float* pair)
 {
-    const float b = std::pow(2.0f, (0.5f - decay) * 2.0f);
-    const float t = std::pow(2.0f, (tone - 0.5f) * 2.0f);
+    const float b = decayFactorCache.get([](float d) { return std::pow(2.0f, (0.5f - d) * 2.0f); }, decay);
+    const float t = toneFactorCache.get([](float x) { return std::pow(2.0f, (x - 0.5f) * 2.0f); }, tone);
     bandFilter.f = t * 0.0836f;
     highFilter.f = t * 0.187f;
 

@@ -3,6 +3,7 @@
 // restart four times, giving three short claps and a fourth with a long tail.
 
 #include "dsp/Generator.h"
+#include "dsp/LastResultCache.h"
 #include "dsp/SvfSection.h"
 #include "voices/OnePoleStage.h"
 
@@ -10,8 +11,15 @@
 
 namespace kqv {
 
-class Clap808 : public Generator {
+class Clap808 final : public Generator {
 public:
+    // True when the next tick would add nothing to the output and change
+    // nothing a later tick reads: the sound has ended (or never started) and
+    // no hit is pending. The engine then skips the tick and the setters.
+    bool isAtRest() const
+    {
+        return pendingVelocity == 0 && double(sampleCounter) > 7.0 * globalSampleRate;
+    }
     Clap808();
 
     virtual void setTone(float x);  // 0.5 nominal; higher is brighter
@@ -30,6 +38,8 @@ public:
     float accentLevel = 0.0f;
 
 private:
+    LastResultCache<float> decayFactorCache;
+    LastResultCache<float> toneFactorCache;
     struct ClapEnvelope {
         float value = 0.0f;
         int32_t stage = 2; // 0 attack, 1 decay, 2 idle

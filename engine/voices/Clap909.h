@@ -8,8 +8,15 @@
 
 namespace kqv {
 
-class Clap909 : public Generator {
+class Clap909 final : public Generator {
 public:
+    // True when the next tick would add nothing to the output and change
+    // nothing a later tick reads: the sound has ended (or never started) and
+    // no hit is pending. The engine then skips the tick and the setters.
+    bool isAtRest() const
+    {
+        return pendingVelocity == 0 && double(sampleCounter) > 7.0 * globalSampleRate;
+    }
     // Control steps after the hit at which the bursts start.
     static constexpr int kBurstSteps[4] = {0, 516, 1066, 1441};
     // From this control step on the tail takes over.

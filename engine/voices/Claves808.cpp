@@ -24,8 +24,8 @@ void Claves808::setDecay(float x)
 
 void Claves808::tick(float* pair)
 {
-    const float b = std::pow(2.0f, (tune - 0.5f) * 2.0f);
-    const float a = std::pow(2.0f, (decay - 0.5f) * 2.0f);
+    const float b = speedCache.get([](float t) { return std::pow(2.0f, (t - 0.5f) * 2.0f); }, tune);
+    const float a = decayFactorCache.get([](float d) { return std::pow(2.0f, (d - 0.5f) * 2.0f); }, decay);
     oscillator.increment = double(b) * 2426.0 * globalRateRatio;
 
     if (pendingVelocity != 0) {

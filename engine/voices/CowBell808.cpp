@@ -44,7 +44,7 @@ void CowBell808::setDecay(float x)
 
 void CowBell808::tick(float* pair)
 {
-    const float b = std::pow(2.0f, (tune - 0.5f) * 2.0f);
+    const float b = speedCache.get([](float t) { return std::pow(2.0f, (t - 0.5f) * 2.0f); }, tune);
     const float toneOffset = (tone - 0.5f) * 1.3f;
     const float a = toneOffset * toneOffset;
     section1.f = tone * 0.5f + 0.065f;
@@ -71,7 +71,8 @@ void CowBell808::tick(float* pair)
         countSample();
     }
 
-    const double r = std::pow(1.0 - (1.0 - double(decay)) * 0.0005, ratio);
+    const double r = decayRateCache.get(
+        [](float d, double n) { return std::pow(1.0 - (1.0 - double(d)) * 0.0005, n); }, decay, ratio);
     envelope += (1.0 - r) * (envelopeGuard - envelope);
     envelopeGuard = -envelopeGuard;
 

@@ -3,6 +3,7 @@
 // shaped by two band-pass sections and an optional extra decay.
 
 #include "dsp/Generator.h"
+#include "dsp/LastResultCache.h"
 #include "dsp/SvfSection.h"
 #include "voices/StateMatrix16.h"
 
@@ -11,8 +12,15 @@
 
 namespace kqv {
 
-class CowBell808 : public Generator {
+class CowBell808 final : public Generator {
 public:
+    // True when the next tick would add nothing to the output and change
+    // nothing a later tick reads: the sound has ended (or never started) and
+    // no hit is pending. The engine then skips the tick and the setters.
+    bool isAtRest() const
+    {
+        return pendingVelocity == 0 && double(sampleCounter) > 3.0 * globalSampleRate;
+    }
     CowBell808();
     ~CowBell808() override;
 
@@ -33,6 +41,8 @@ public:
     static constexpr int kRecordingLength = 66152;
 
 private:
+    LastResultCache<float> speedCache;
+    LastResultCache<double> decayRateCache;
     std::unique_ptr<int16_t[]> recording;
     std::unique_ptr<StateMatrix16> stateMatrix;
     SvfSection section1;

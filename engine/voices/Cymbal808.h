@@ -12,8 +12,17 @@
 
 namespace kqv {
 
-class Cymbal808 : public Generator {
+class Cymbal808 final : public Generator {
 public:
+    // True when the next tick would add nothing to the output and change
+    // nothing a later tick reads: the sound has ended (or never started) and
+    // no hit is pending. The engine then skips the tick and the setters.
+    bool isAtRest() const
+    {
+        return pendingVelocity == 0 && double(sampleCounter) > 12.0 * globalSampleRate;
+    }
+    // What a tick does to a voice at rest: it counts the sample.
+    void tickAtRest() { countSample(); }
     Cymbal808();
     ~Cymbal808() override;
 

@@ -11,8 +11,15 @@
 
 namespace kqv {
 
-class Hihat808 : public Generator {
+class Hihat808 final : public Generator {
 public:
+    // True when the next tick would add nothing to the output and change
+    // nothing a later tick reads: the sound has ended (or never started) and
+    // no hit is pending. The engine then skips the tick and the setters.
+    bool isAtRest() const
+    {
+        return pendingVelocity == 0 && double(sampleCounter) > 4.0 * globalSampleRate;
+    }
     Hihat808();
 
     virtual void setDecay(float x);

@@ -8,8 +8,15 @@
 
 namespace kqv {
 
-class Maracas808 : public Generator {
+class Maracas808 final : public Generator {
 public:
+    // True when the next tick would add nothing to the output and change
+    // nothing a later tick reads: the sound has ended (or never started) and
+    // no hit is pending. The engine then skips the tick and the setters.
+    bool isAtRest() const
+    {
+        return pendingVelocity == 0 && double(sampleCounter) > 2.0 * globalSampleRate;
+    }
     Maracas808();
 
     using Generator::tick;

@@ -17,7 +17,7 @@
 
 namespace kqv {
 
-class Metal606 : public Generator {
+class Metal606 final : public Generator {
 public:
     static constexpr int kSlotCount = 6;
     static constexpr float kTableScale = 1.0f / 32768.0f;

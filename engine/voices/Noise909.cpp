@@ -14,12 +14,6 @@ Noise909::Noise909()
     smoother.q = 0.8f;
 }
 
-float Noise909::onePole(float& s, float target, float k)
-{
-    s += (target + nextGuard() - s) * k;
-    return s;
-}
-
 float Noise909::tick(float* stereoOut)
 {
     float peak = (velocityMemory * accent + 1.0f) * hitLevel;
@@ -48,13 +42,14 @@ float Noise909::tick(float* stereoOut)
         const float y = hp + band;
 
         shaper.process(y);
-        const float w = std::tanh(3.0f * float(env)) * shaper.low + (s1 - s2) * 2.0f * s3;
+        const float shape = envelopeShapeCache.get([](float e) { return std::tanh(3.0f * e); }, float(env));
+        const float w = shape * shaper.low + (s1 - s2) * 2.0f * s3;
         smoother.process(w);
         onePole(s5, smoother.low, 0.5f);
 
         const float out = snappy * 0.25f * level * s5;
 
-        const float rootTone = std::sqrt(std::fmax(tone, 0.0f));
+        const float rootTone = rootToneCache.get([](float t) { return std::sqrt(std::fmax(t, 0.0f)); }, tone);
         releaseRate = (1.0f - rootTone) * 0.004f + rootTone * 0.00035f;
 
         if (stage == 0) {

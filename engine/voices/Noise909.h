@@ -3,11 +3,12 @@
 // band-pass chain, with a hold-decay envelope and a release set by tone.
 
 #include "dsp/Generator.h"
+#include "dsp/LastResultCache.h"
 #include "dsp/SvfSection.h"
 
 namespace kqv {
 
-class Noise909 : public Generator {
+class Noise909 final : public Generator {
 public:
     Noise909();
 
@@ -25,8 +26,14 @@ public:
     }
 
 private:
+    LastResultCache<float> rootToneCache;
+    LastResultCache<float> envelopeShapeCache;
     // s += (target + guard - s) x k, with a guard whose sign flips.
-    float onePole(float& s, float target, float k);
+    float onePole(float& s, float target, float k)
+    {
+        s += (target + nextGuard() - s) * k;
+        return s;
+    }
 
     float snappy = 0.5f;
     float tone = 0.5f;

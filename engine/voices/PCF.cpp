@@ -55,7 +55,8 @@ double PCF::FilterCore::process(double input, double f, double r, int m)
     resonance = (m == BandPass) ? std::max(r, 0.12) : r;
     mode = m;
     const double g = 1.4 * frequency;
-    const double q = std::max(0.1, std::min({2.0 * (1.0 - std::sqrt(resonance)), 2.0, 2.0 / g - g / 2.0}));
+    const double root = rootCache.get([](double x) { return std::sqrt(x); }, resonance);
+    const double q = std::max(0.1, std::min({2.0 * (1.0 - root), 2.0, 2.0 / g - g / 2.0}));
     band += g * (input - q * band - low);
     low += g * band;
     high = input - q * band - low;
@@ -153,12 +154,12 @@ void PCF::setMode(int m)
 
 void PCF::setAttackTime(float x)
 {
-    attackCoef = envelopeCoefficient(x);
+    attackCoef = attackCache.get(envelopeCoefficient, x);
 }
 
 void PCF::setDecayTime(float x)
 {
-    decayCoef = envelopeCoefficient(x);
+    decayCoef = decayCache.get(envelopeCoefficient, x);
 }
 
 } // namespace kqv

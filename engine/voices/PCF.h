@@ -6,6 +6,7 @@
 
 #include "dsp/ExpSmoother.h"
 #include "dsp/Generator.h"
+#include "dsp/LastResultCache.h"
 
 #include <cstdint>
 
@@ -18,7 +19,7 @@ constexpr int kPCFClipTableSize = 1024;
 // reads it.
 extern float pcfClipTable[kPCFClipTableSize];
 
-class PCF : public Generator {
+class PCF final : public Generator {
 public:
     enum Mode { LowPass = 0, BandPass = 1, HighPass = 2 };
 
@@ -58,6 +59,9 @@ public:
     ExpSmoother lp1, lp2;
 
 private:
+    LastResultCache<float> attackCache;
+    LastResultCache<float> decayCache;
+
     // Two Chamberlin iterations per sample in double precision.
     struct FilterCore {
         double frequency = 0.0;
@@ -66,6 +70,7 @@ private:
         double low = 0.0;
         double band = 0.0;
         double high = 0.0;
+        LastResultCache<double> rootCache;
 
         double process(double input, double f, double r, int m);
     };

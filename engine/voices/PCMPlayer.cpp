@@ -10,10 +10,6 @@
 namespace kqv {
 namespace {
 
-// Positions at or beyond this lie past the end of any sample; the check also
-// keeps the float-to-int conversion of the position defined.
-constexpr float kFarPosition = 1073741824.0f; // 2^30
-
 // Limits a coefficient or fraction to 0..1; NaN gives 0.
 double unitClamp(double x)
 {
@@ -41,14 +37,6 @@ int clampPairIndex(int index)
     return std::clamp(index, 0, kSampleRecordCount - 2);
 }
 
-// 2^octaves, with the exponent kept within +-20 octaves (NaN plays at 1).
-float pitchRatio(float octaves)
-{
-    if (std::isnan(octaves))
-        octaves = 0.0f;
-    return float(std::exp2(double(std::clamp(octaves, -20.0f, 20.0f))));
-}
-
 bool hasData(const SampleBuffer* record)
 {
     return record && record->data && record->length > 0;
@@ -68,6 +56,13 @@ float readInterpolated(const SampleBuffer* record, int64_t i, float t)
 } // namespace
 
 PCMPlayer::PCMPlayer() = default;
+
+float PCMPlayer::ratioOfPitch(float octaves)
+{
+    if (std::isnan(octaves))
+        octaves = 0.0f;
+    return float(std::exp2(double(std::clamp(octaves, -20.0f, 20.0f))));
+}
 
 PCMPlayer::~PCMPlayer() = default;
 
@@ -99,7 +94,7 @@ void PCMPlayer::startHit(const SampleBank& bank)
 
     if (latchPitch) {
         latchedPitch = pitch;
-        ratio = pitchRatio(pitch);
+        ratio = ratioCache.get(ratioOfPitch, pitch);
     }
     computePlayRange(bank);
 
@@ -120,7 +115,9 @@ void PCMPlayer::tick(float* stereoOut)
     // player costs no atomic operations.
     PlayerSampleBanks::ReadScope scope(banks);
 
-    const float currentSourceRatio = narrow(double(sourceRate.load(std::memory_order_relaxed)) / globalSampleRate);
+    const float currentSourceRatio = sourceRatioCache.get(
+        [](float rate, double outputRate) { return narrow(double(rate) / outputRate); },
+        sourceRate.load(std::memory_order_relaxed), globalSampleRate);
     sourceRatio.store(currentSourceRatio, std::memory_order_relaxed);
 
     if (pendingVelocity > 0)
@@ -131,7 +128,7 @@ void PCMPlayer::tick(float* stereoOut)
         chokeFlag = 0;
     }
     if (!latchPitch)
-        ratio = pitchRatio(pitch);
+        ratio = ratioCache.get(ratioOfPitch, pitch);
     smoothedRatio += (ratio + guard - smoothedRatio) * 0.1f;
 
     if (!(position >= 0.0f) || position >= kFarPosition)
@@ -253,38 +250,15 @@ void PCMPlayer::tick(float* stereoOut)
     elapsed += float(globalRateRatio);
 
     declickRamp += (0.99999f - declickRamp) * 0.05f;
-    stereoOut[0] += float(outLeft.next(left, declickRamp, globalRateRatio));
-    stereoOut[1] += float(outRight.next(right, declickRamp, globalRateRatio));
-}
-
-void PCMPlayer::setLength(float value)
-{
-    lengthFraction = value;
-}
-
-void PCMPlayer::setPan(float x)
-{
-    pan = x;
-}
-
-void PCMPlayer::setPitch(float octaves)
-{
-    pitch = octaves;
-}
-
-void PCMPlayer::setRelease(float x)
-{
-    release = x;
+    // Both channels step by the same factor; it is worked out once.
+    const double declickFactor = outLeft.stepFactor(declickRamp, globalRateRatio);
+    stereoOut[0] += float(outLeft.nextWithFactor(left, declickFactor));
+    stereoOut[1] += float(outRight.nextWithFactor(right, declickFactor));
 }
 
 void PCMPlayer::setFilterCoefficient(float x)
 {
     filterCoefficient = x * x;
-}
-
-void PCMPlayer::setPitchDecay(float x)
-{
-    pitchDecay = x;
 }
 
 void PCMPlayer::setModRate(float x)
@@ -319,39 +293,14 @@ void PCMPlayer::setPlayStart(int start)
     playStart.store(start, std::memory_order_relaxed);
 }
 
-void PCMPlayer::setStart(float fraction)
-{
-    startFraction = fraction;
-}
-
-void PCMPlayer::setLoop(float x)
-{
-    loop = x;
-}
-
 void PCMPlayer::setReleaseCoefficient(float x)
 {
     releaseCoefficient = x;
 }
 
-void PCMPlayer::setReleaseShort(float c)
-{
-    releaseShort = c;
-}
-
-void PCMPlayer::setReleaseLong(float c)
-{
-    releaseLong = c;
-}
-
 void PCMPlayer::setVariant(int v)
 {
     variant = v;
-}
-
-void PCMPlayer::setFilterMode(int mode)
-{
-    filterMode = mode;
 }
 
 void PCMPlayer::setOption(int v)
@@ -364,54 +313,9 @@ void PCMPlayer::setOptionValue(float x)
     optionValue = x;
 }
 
-void PCMPlayer::setPitchEnvDepth(float x)
-{
-    pitchEnvDepth = x;
-}
-
-void PCMPlayer::setPitchAccent(float x)
-{
-    pitchAccent = x;
-}
-
-void PCMPlayer::setPosition(float x)
-{
-    position = x;
-}
-
-void PCMPlayer::setNoiseAmount(float x)
-{
-    noiseAmount = x;
-}
-
-void PCMPlayer::setNoiseSmoothing(float c)
-{
-    noiseSmoothing = c;
-}
-
-void PCMPlayer::setNoiseDecay(float c)
-{
-    noiseDecay = c;
-}
-
-void PCMPlayer::setFastRelease(bool on)
-{
-    fastRelease = on;
-}
-
 void PCMPlayer::setOutputGain(float x)
 {
     outputGain.store(x, std::memory_order_relaxed);
-}
-
-void PCMPlayer::setAttack(float x)
-{
-    attack = x;
-}
-
-void PCMPlayer::setHold(float samples)
-{
-    hold = samples;
 }
 
 void PCMPlayer::setSourceSampleRate(float rate)
@@ -439,60 +343,14 @@ void PCMPlayer::setSampleBuffer(int index, std::unique_ptr<SampleBuffer> record)
     banks.replaceFront(index, &record, 1);
 }
 
-void PCMPlayer::setActiveSample(int index)
-{
-    activeSample = clampPairIndex(index);
-}
-
-void PCMPlayer::setSecondSample(int index)
-{
-    secondSample = clampPairIndex(index);
-}
-
-int PCMPlayer::getActiveSample()
-{
-    return activeSample;
-}
-
 void PCMPlayer::setSampleCount(int count)
 {
     sampleCount = count;
 }
 
-void PCMPlayer::setCrossfade(float x)
-{
-    crossfade = x;
-}
-
-void PCMPlayer::setDualMode(int on)
-{
-    dualMode = on;
-}
-
-void PCMPlayer::setPairGains(float a, float b)
-{
-    pairGainA = a;
-    pairGainB = b;
-}
-
 void PCMPlayer::swapSampleBanks()
 {
     banks.swapFrontAndBack();
-}
-
-void PCMPlayer::setLatchPitch(bool on)
-{
-    latchPitch = on;
-}
-
-void PCMPlayer::setFlags(int bits)
-{
-    flags |= bits;
-}
-
-void PCMPlayer::clearHighBoost()
-{
-    flags &= ~kFlagHighBoost;
 }
 
 } // namespace kqv

@@ -17,16 +17,18 @@
 
 #include "dsp/ExpSmoother.h"
 #include "dsp/Generator.h"
+#include "dsp/LastResultCache.h"
 #include "samples/PlayerSampleBanks.h"
 #include "samples/SampleBuffer.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <memory>
 
 namespace kqv {
 
-class PCMPlayer : public Generator {
+class PCMPlayer final : public Generator {
 public:
     // flags bits
     static constexpr int kFlagSmoothedPitch = 1;  // play at smoothedRatio, else ratio
@@ -36,6 +38,9 @@ public:
 
     // The engine parks a stopped player here (past the end of any sample).
     static constexpr float kParkPosition = 5292000.0f;
+    // Positions at or beyond this lie past the end of any sample; the check
+    // also keeps the float-to-int conversion of the position defined.
+    static constexpr float kFarPosition = 1073741824.0f; // 2^30
 
     PCMPlayer();
     ~PCMPlayer() override;
@@ -45,13 +50,35 @@ public:
     // Adds one sample into out[0] and out[1].
     void tick(float* stereoOut);
 
-    void setLength(float value) override; // lengthFraction
+    // True when the next tick, once latch pitch is set to latch and the
+    // pitch to nextPitch, would add nothing to the output and change nothing
+    // a later tick reads: no hit or choke is pending, the play position lies
+    // outside the sample and the smoothed playback ratio has settled. The
+    // engine then skips the tick and the setters.
+    bool isAtRestWith(bool latch, float nextPitch)
+    {
+        if (pendingVelocity != 0 || chokeFlag != 0)
+            return false;
+        if (position >= 0.0f && position < kFarPosition) {
+            const int64_t i = int64_t(playStart.load(std::memory_order_relaxed)) + int32_t(position);
+            if (i >= 0 && i < int64_t(playEnd) - 3)
+                return false;
+        }
+        const float nextRatio = latch ? ratio : ratioCache.get(ratioOfPitch, nextPitch);
+        const float nextSmoothed = smoothedRatio + (nextRatio + guard - smoothedRatio) * 0.1f;
+        return argumentBits(nextRatio) == argumentBits(ratio)
+               && argumentBits(nextSmoothed) == argumentBits(smoothedRatio);
+    }
+    // The same for a player whose pitch and latch are not set every sample.
+    bool isAtRest() { return isAtRestWith(latchPitch, pitch); }
 
-    virtual void setPan(float x);
-    virtual void setPitch(float octaves);
-    virtual void setRelease(float x);
+    void setLength(float value) override { lengthFraction = value; }
+
+    virtual void setPan(float x) { pan = x; }
+    virtual void setPitch(float octaves) { pitch = octaves; }
+    virtual void setRelease(float x) { release = x; }
     virtual void setFilterCoefficient(float x); // stores x squared
-    virtual void setPitchDecay(float x);
+    virtual void setPitchDecay(float x) { pitchDecay = x; }
     virtual void setModRate(float x);           // stores x squared; no effect
     // Reads channels slot and slot + 1 of the file into front records slot
     // and slot + 1; true when both were read. On success the player takes
@@ -59,25 +86,25 @@ public:
     // file of which neither channel could be read changes nothing.
     virtual bool loadSampleFile(const char* path, int slot);
     virtual void setPlayStart(int start);
-    virtual void setStart(float fraction);
-    virtual void setLoop(float x);
+    virtual void setStart(float fraction) { startFraction = fraction; }
+    virtual void setLoop(float x) { loop = x; }
     virtual void setReleaseCoefficient(float x); // no effect
-    virtual void setReleaseShort(float c);
-    virtual void setReleaseLong(float c);
+    virtual void setReleaseShort(float c) { releaseShort = c; }
+    virtual void setReleaseLong(float c) { releaseLong = c; }
     virtual void setVariant(int v);              // no effect
-    virtual void setFilterMode(int mode);
+    virtual void setFilterMode(int mode) { filterMode = mode; }
     virtual void setOption(int v);               // no effect
     virtual void setOptionValue(float x);        // no effect
-    virtual void setPitchEnvDepth(float x);
-    virtual void setPitchAccent(float x);
-    virtual void setPosition(float x);
-    virtual void setNoiseAmount(float x);
-    virtual void setNoiseSmoothing(float c);
-    virtual void setNoiseDecay(float c);
-    virtual void setFastRelease(bool on);
+    virtual void setPitchEnvDepth(float x) { pitchEnvDepth = x; }
+    virtual void setPitchAccent(float x) { pitchAccent = x; }
+    virtual void setPosition(float x) { position = x; }
+    virtual void setNoiseAmount(float x) { noiseAmount = x; }
+    virtual void setNoiseSmoothing(float c) { noiseSmoothing = c; }
+    virtual void setNoiseDecay(float c) { noiseDecay = c; }
+    virtual void setFastRelease(bool on) { fastRelease = on; }
     virtual void setOutputGain(float x);
-    virtual void setAttack(float x);
-    virtual void setHold(float samples);
+    virtual void setAttack(float x) { attack = x; }
+    virtual void setHold(float samples) { hold = samples; }
     // Rates that are not finite or not positive are ignored.
     virtual void setSourceSampleRate(float rate);
     // Records are addressed 0..15; indices outside are clamped. See
@@ -89,19 +116,23 @@ public:
     // A null record installs an empty one.
     virtual void setSampleBuffer(int index, std::unique_ptr<SampleBuffer> record);
     // Pair indices name the left record; they are clamped to 0..14.
-    virtual void setActiveSample(int index);
-    virtual void setSecondSample(int index);
-    virtual int getActiveSample();
+    virtual void setActiveSample(int index) { activeSample = std::clamp(index, 0, kSampleRecordCount - 2); }
+    virtual void setSecondSample(int index) { secondSample = std::clamp(index, 0, kSampleRecordCount - 2); }
+    virtual int getActiveSample() { return activeSample; }
     virtual void setSampleCount(int count);      // no effect
-    virtual void setCrossfade(float x);
-    virtual void setDualMode(int on);
-    virtual void setPairGains(float a, float b);
+    virtual void setCrossfade(float x) { crossfade = x; }
+    virtual void setDualMode(int on) { dualMode = on; }
+    virtual void setPairGains(float a, float b)
+    {
+        pairGainA = a;
+        pairGainB = b;
+    }
 
     // Exchanges front and back records 0 to 7 (the first four pairs).
     void swapSampleBanks();
-    void setLatchPitch(bool on);
-    void setFlags(int bits); // ORs bits into flags
-    void clearHighBoost();
+    void setLatchPitch(bool on) { latchPitch = on; }
+    void setFlags(int bits) { flags |= bits; } // ORs bits into flags
+    void clearHighBoost() { flags &= ~kFlagHighBoost; }
 
     // Readers for the processor and tests.
     float getSourceSampleRate() const { return sourceRate.load(std::memory_order_relaxed); }
@@ -109,23 +140,31 @@ public:
     int getPlayStart() const { return playStart.load(std::memory_order_relaxed); }
     bool isLoaded() const { return loaded.load(std::memory_order_relaxed); }
 
+private:
+    // What isAtRestWith reads, kept together at the front. playStart is
+    // written by loaders while the tick reads it.
+    std::atomic<int32_t> playStart{0};
+    LastResultCache<float> ratioCache;
+
+public:
     // Sound state (audio thread).
+    float position = 10000000.0f;
+    int32_t playEnd = 0;
+    float ratio = 1.0f;
+    float smoothedRatio = 1.0f;
+    float guard = 1e-8f;
+    float pitch = 0.5f;
+    bool latchPitch = true;
     int32_t activeSample = 0;
     int32_t secondSample = 0;
     int32_t dualMode = 0; // tested as a byte
     float crossfade = 0.0f;
     float pairGainA = 1.0f;
     float pairGainB = 1.0f;
-    float position = 10000000.0f;
-    int32_t playEnd = 0;
     float startFraction = 0.0f;
     float lengthFraction = 1.0f;
     float loop = 0.0f;
-    float pitch = 0.5f;
-    bool latchPitch = true;
     float latchedPitch = 0.5f;
-    float ratio = 1.0f;
-    float smoothedRatio = 1.0f;
     int32_t flags = kFlagSmoothedPitch;
     float velocityMemory = 0.0f;
     float fixedGain = 2.0f;
@@ -158,7 +197,6 @@ public:
     float declickRamp = 0.0f;
     ExpSmoother outLeft;
     ExpSmoother outRight;
-    float guard = 1e-8f;
 
     // Stored only.
     float modRate = 0.0f;
@@ -168,13 +206,16 @@ public:
     int32_t sampleCount = 0;
 
 private:
+    LastResultCache<float> sourceRatioCache;
+
+    // 2^octaves, with the exponent kept within +-20 octaves (NaN plays at 1).
+    static float ratioOfPitch(float octaves);
     void startHit(const SampleBank& bank);
     void computePlayRange(const SampleBank& bank);
 
     PlayerSampleBanks banks;
 
     // Written by loaders while the tick reads them.
-    std::atomic<int32_t> playStart{0};
     std::atomic<float> sourceRate{44100.0f};
     std::atomic<float> sourceRatio{1.0f};
     std::atomic<float> outputGain{1.0f};

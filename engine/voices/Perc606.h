@@ -12,8 +12,15 @@
 
 namespace kqv {
 
-class Perc606 : public Generator {
+class Perc606 final : public Generator {
 public:
+    // True when the next tick would add nothing to the output and change
+    // nothing a later tick reads: the sound has ended (or never started) and
+    // no hit is pending. The engine then skips the tick and the setters.
+    bool isAtRest() const
+    {
+        return pendingVelocity == 0 && double(sampleCounter) > 3.0 * globalSampleRate;
+    }
     static constexpr int kClickLength0 = 278;
     static constexpr int kClickLength1 = 243;
 

@@ -87,7 +87,7 @@ void Perc808::setDecay(float x)
 void Perc808::tick(float* pair)
 {
     const float p = pitchFactor(tune / 3.0f);
-    const float f = std::pow(2.0f, (0.5f - decay) * 2.0f);
+    const float f = decayFactorCache.get([](float d) { return std::pow(2.0f, (0.5f - d) * 2.0f); }, decay);
     const float ratio = float(globalRateRatio);
 
     if (pendingVelocity != 0) {

@@ -3,6 +3,7 @@
 // types add low-passed noise. setType chooses low, mid or high tom or conga.
 
 #include "dsp/Generator.h"
+#include "dsp/LastResultCache.h"
 #include "dsp/SvfSection.h"
 #include "voices/OnePoleStage.h"
 
@@ -10,11 +11,20 @@
 
 namespace kqv {
 
-class Perc808 : public Generator {
+class Perc808 final : public Generator {
 public:
     // Types: 0 low tom, 1 low conga, 2 mid tom, 3 mid conga, 4 high tom,
     // 5 high conga.
     Perc808();
+
+    // True when the next tick would add nothing to the output and change
+    // nothing a later tick reads: the sound has ended (or never started) and
+    // no hit is pending. The engine then skips the tick and the setters, as
+    // long as the type stays: a new type also restarts the glide.
+    bool isAtRest() const
+    {
+        return pendingVelocity == 0 && double(sampleCounter) > 3.0 * globalSampleRate;
+    }
 
     virtual void setTune(float x);
     virtual float getTune();
@@ -56,6 +66,7 @@ private:
     float guardB = 1e-5f;
     OnePoleStage<float> out1{1e-8f};
     OnePoleStage<float> out2{1e-8f};
+    LastResultCache<float> decayFactorCache;
 };
 
 } // namespace kqv

@@ -11,8 +11,15 @@
 
 namespace kqv {
 
-class Rimshot808 : public Generator {
+class Rimshot808 final : public Generator {
 public:
+    // True when the next tick would add nothing to the output and change
+    // nothing a later tick reads: the sound has ended (or never started) and
+    // no hit is pending. The engine then skips the tick and the setters.
+    bool isAtRest() const
+    {
+        return pendingVelocity == 0 && double(sampleCounter) > 3.0 * globalSampleRate;
+    }
     Rimshot808();
     ~Rimshot808() override;
 

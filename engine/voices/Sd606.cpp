@@ -41,7 +41,7 @@ float Sd606::tick(float* stereoOut)
     envC.attackIncrement = 0.1f;
     envC.decayCoefficient = 0.002f;
     const float pF = pitchFactor((tune - 0.5f) * 0.5f);
-    const float dF = std::pow(2.0f, (0.5f - decay) * 7.0f / 6.0f);
+    const float dF = decayFactorCache.get([](float d) { return std::pow(2.0f, (0.5f - d) * 7.0f / 6.0f); }, decay);
     envA.attackIncrement = 0.1f;
     envA.decayCoefficient = 0.0011f;
     envB.attackIncrement = 0.003f;

@@ -4,13 +4,21 @@
 
 #include "dsp/ADEnvelope.h"
 #include "dsp/Generator.h"
+#include "dsp/LastResultCache.h"
 #include "dsp/SvfSection.h"
 #include "voices/RotatingSinePair.h"
 
 namespace kqv {
 
-class Sd606 : public Generator {
+class Sd606 final : public Generator {
 public:
+    // True when the next tick would add nothing to the output and change
+    // nothing a later tick reads: the sound has ended (or never started) and
+    // no hit is pending. The engine then skips the tick and the setters.
+    bool isAtRest() const
+    {
+        return pendingVelocity == 0 && double(sampleCounter) > 2.0 * globalSampleRate;
+    }
     Sd606();
 
     using Generator::tick;
@@ -23,6 +31,7 @@ public:
     virtual void setSnappy(float value);
 
 private:
+    LastResultCache<float> decayFactorCache;
     float decay = 0.5f;
     float tone = 0.5f;
     float tune = 0.5f;
