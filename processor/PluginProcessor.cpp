@@ -18,20 +18,6 @@ constexpr int kOutputBusCount = 25;
 constexpr int kAddableOutputBusLimit = 16;
 constexpr const char* kVersionText = "1.6.1.3 PC 64-bit ";
 
-// The engine's factory loading: the 909 files of its sample folder and the
-// tables of the 606 metal source.
-template <typename Engine>
-auto loadFactorySamplesOf(Engine& engine, int) -> decltype(engine.loadFactorySamples(), void())
-{
-    engine.loadFactorySamples();
-}
-
-// An engine without factory loading has no factory files to read.
-template <typename Engine>
-void loadFactorySamplesOf(Engine&, long)
-{
-}
-
 } // namespace
 
 juce::AudioProcessor::BusesProperties PluginProcessor::makeBuses()
@@ -125,7 +111,7 @@ PluginProcessor::PluginProcessor()
     for (auto& name : patternNames)
         name = juce::String();
 
-    loadFactorySamplesOf(*engine, 0);
+    engine->loadFactorySamples();
     loadBuiltInSampleSets();
     kqv::buildPlaybackPitchTable();
 }

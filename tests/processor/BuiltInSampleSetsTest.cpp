@@ -207,7 +207,7 @@ TEST_F(StartedProcessor, EverySetPlayerHoldsItsSample)
             SCOPED_TRACE(std::string(r.set) + " player " + std::to_string(k));
             kqv::PCMPlayer& player = *r.players[k];
             if (r.players == engine.factory909Players && k == 1) {
-                EXPECT_EQ(player.getSampleBuffer(0)->length, 0) << "left to the factory files";
+                EXPECT_EQ(player.getSampleBuffer(0)->length, 0) << "left to the factory files, none here";
                 continue;
             }
             const bool stereo = (r.players == engine.factory909Players && (k == 2 || k == 6 || k == 7))
@@ -337,6 +337,39 @@ TEST(BuiltInSamples, EachSoundsLikeItsInstrument)
         case Kind::other:
             break;
         }
+    }
+}
+
+TEST(BuiltInSamples, FactoryFilesStayOnlyWhereNoBuiltInSampleReplacesThem)
+{
+    testing_support::ScopedDataFolder data;
+    auto writeStereo = [](const juce::File& file, int frames) {
+        juce::AudioBuffer<float> audio(2, frames);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < frames; ++i)
+                audio.setSample(c, i, 0.25f * float(c + 1));
+        file.getParentDirectory().createDirectory();
+        auto stream = file.createOutputStream();
+        ASSERT_NE(stream, nullptr);
+        std::unique_ptr<juce::AudioFormatWriter> writer(
+            juce::WavAudioFormat().createWriterFor(stream.get(), 44100.0, 2, 16, {}, 0));
+        ASSERT_NE(writer, nullptr);
+        stream.release();
+        ASSERT_TRUE(writer->writeFromAudioSampleBuffer(audio, 0, frames));
+    };
+    writeStereo(data.file("Samples/909/haze-bd909-click3.wav"), 1234);
+    writeStereo(data.file("Samples/909/BD-Tune0-Attack0-Decay100-noclick-cycle_2.wav"), 999);
+    writeStereo(data.file("Samples/909/real909-mt.wav"), 888);
+
+    PluginProcessor processor;
+    auto& players = processor.engine->factory909Players;
+    EXPECT_NEAR(players[1]->getSampleBuffer(0)->length, 1234, 1) << "player 1 keeps the factory file";
+    EXPECT_GT(players[1]->getSampleBuffer(0)->length, 0);
+    for (int k : {0, 4}) {
+        const auto file = kqv::findBuiltInSample(BuiltInSet::tr909, k);
+        kqv::SampleBuffer expected;
+        ASSERT_TRUE(processor.loadChannelFromMemory(&expected, file.data, file.size, 0));
+        EXPECT_TRUE(sameData(players[k]->getSampleBuffer(0), &expected)) << k;
     }
 }
 
