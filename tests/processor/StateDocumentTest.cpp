@@ -203,6 +203,17 @@ TEST(StateDocument, NamesAndOrderOfTheDocument)
     EXPECT_EQ(document->getChildByName("MidiCCMap")->getIntAttribute("cc5"), -1);
 }
 
+TEST(StateDocument, ATempoOutOfRangeIsSavedAsItWouldBeRead)
+{
+    auto p = makeProcessor();
+    for (const auto& [tempo, saved] : {std::pair<double, double>{std::numeric_limits<double>::quiet_NaN(), 120.0},
+                                       {5000.0, 999.0}, {-1.0, 1.0}, {97.25, 97.25}}) {
+        SCOPED_TRACE(tempo);
+        p->tempo = tempo;
+        EXPECT_EQ(documentOf(*p)->getDoubleAttribute("Tempo"), saved);
+    }
+}
+
 // A processor with marks in everything a document may leave alone.
 struct Restore : ::testing::Test {
     std::unique_ptr<PluginProcessor> processor = makeProcessor();
