@@ -38,8 +38,11 @@ target_compile_definitions(KQV1x
         JUCE_PLUGINHOST_VST3=1
         JUCE_MODAL_LOOPS_PERMITTED=1)
 
+include(${CMAKE_SOURCE_DIR}/cmake/BuiltInSamples.cmake)
+
 target_link_libraries(KQV1x
     PRIVATE
+        KqvBuiltInSamples
         juce::juce_audio_utils
         juce::juce_audio_processors
         juce::juce_audio_formats
@@ -50,3 +53,16 @@ target_link_libraries(KQV1x
         kqv_formats
         PkgConfig::KQV_CODECS
         juce::juce_recommended_config_flags)
+
+# Installing: the VST3 bundle where Linux hosts look for plug-ins, the
+# standalone program into the prefix's bin folder, and the data folder's
+# Patterns and Samples folders where the data-folder lookup finds them when
+# nothing else is set (the generated data files go there too, see
+# resources/CMakeLists.txt).
+set(KQV_VST3_INSTALL_DIR "$ENV{HOME}/.vst3" CACHE PATH "Where the install step puts the VST3 plug-in")
+install(DIRECTORY "$<TARGET_FILE_DIR:KQV1x_VST3>/../../"
+    DESTINATION "${KQV_VST3_INSTALL_DIR}/KQV1x.vst3"
+    USE_SOURCE_PERMISSIONS)
+install(TARGETS KQV1x_Standalone RUNTIME DESTINATION bin)
+install(DIRECTORY DESTINATION "${KQV_DATA_INSTALL_DIR}/Patterns")
+install(DIRECTORY DESTINATION "${KQV_DATA_INSTALL_DIR}/Samples")

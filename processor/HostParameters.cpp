@@ -8,103 +8,9 @@
 namespace kqv {
 
 namespace {
-constexpr auto F = HostParameterKind::continuous;
-constexpr auto S = HostParameterKind::onOff;
-constexpr auto W = HostParameterKind::waveSwitch;
-
 // Version hint of every parameter id; the ids themselves never change.
 constexpr int kParameterVersion = 1;
 } // namespace
-
-// The declared default and the initial value differ on purpose in places (the
-// accent level, snappy, the filter envelope, the tom and hat decays, the
-// second tunings and the fx switches): a host's own reset goes to the declared
-// default, the program's reset to the initial value.
-const HostParameter namedHostParameters[kNamedHostParameterCount] = {
-    {0, "kLTSwitch", "LT/LC switch", S, 0.0f, 0.0f},
-    {1, "kMTSwitch", "MT/MC switch", S, 0.0f, 0.0f},
-    {2, "kHTSwitch", "HT/HC switch", S, 0.0f, 0.0f},
-    {3, "kRSSwitch", "RS/CL switch", S, 0.0f, 0.0f},
-    {4, "kCPSwitch", "CP/MA switch", S, 0.0f, 0.0f},
-    {5, "kAClevel", "Accent level", F, 0.75f, 0.5f},
-    {6, "kBDlevel", "BD level", F, 0.75f, 0.75f},
-    {7, "kBDtone", "BD tone", F, 0.5f, 0.5f},
-    {8, "kBDdecay", "BD decay", F, 0.5f, 0.5f},
-    {9, "kSDlevel", "SD level", F, 0.75f, 0.75f},
-    {10, "kSDtone", "SD tone", F, 0.5f, 0.5f},
-    {11, "kSDsnappy", "SD snappy", F, 1.0f, 0.5f},
-    {12, "kLTlevel", "LT/LC level", F, 0.75f, 0.75f},
-    {13, "kLTtuning", "LT/LC tuning", F, 0.5f, 0.5f},
-    {14, "kMTlevel", "MT/MC level", F, 0.75f, 0.75f},
-    {15, "kMTtuning", "MT/MC tuning", F, 0.5f, 0.5f},
-    {16, "kHTlevel", "HT/HC level", F, 0.75f, 0.75f},
-    {17, "kHTtuning", "HT/HC tuning", F, 0.5f, 0.5f},
-    {18, "kRSlevel", "RS/CL level", F, 0.75f, 0.75f},
-    {19, "kCPlevel", "HC/MA level", F, 0.75f, 0.75f},
-    {20, "kCBlevel", "CB level", F, 0.75f, 0.75f},
-    {21, "kCBtuning", "CB tuning", F, 0.5f, 0.5f},
-    {22, "kCYlevel", "CY level", F, 0.75f, 0.75f},
-    {23, "kCYtone", "CY tone", F, 0.5f, 0.5f},
-    {24, "kCYdecay", "CY decay", F, 0.5f, 0.5f},
-    {25, "kOHlevel", "OH level", F, 0.75f, 0.75f},
-    {26, "kOHdecay", "OH decay", F, 0.5f, 0.5f},
-    {27, "kCHlevel", "CH level", F, 0.75f, 0.75f},
-    {28, "kPCFamount", "PCF Amount", F, 0.0f, 0.5f},
-    {29, "kPCFenable", "PCF Switch", W, 0.0f, 0.0f},
-    {30, "kPCFattack", "PCF Attack", F, 0.0f, 0.5f},
-    {31, "kPCFdecay", "PCF Decay", F, 0.0f, 1.0f},
-    {32, "kPCFmode", "PCF Mode", W, 0.0f, 0.0f},
-    {33, "kMasterVolume", "Master Volume", F, 0.5f, 0.5f},
-    {34, "kPCFcutoff", "PCF Cutoff", F, 0.5f, 0.5f},
-    {35, "kPCFresonance", "PCF Resonance", F, 0.0f, 0.0f},
-    {36, "kPCFmangle", "PCF Mangle", F, 0.0f, 0.0f},
-    {37, "kDrive", "PCF Drive", F, 0.0f, 0.0f},
-    {38, "kCYtuning", "CY tuning", F, 0.5f, 0.5f},
-    {39, "kBDtune", "BD tuning", F, 0.5f, 0.5f},
-    {40, "kSDtune", "SD tuning", F, 0.5f, 0.5f},
-    {41, "kLTdecay", "LT/LC decay", F, 1.0f, 0.5f},
-    {42, "kMTdecay", "MT/MC decay", F, 1.0f, 0.5f},
-    {43, "kHTdecay", "HT/HC decay", F, 1.0f, 0.5f},
-    {44, "kCHdecay", "CH decay", F, 1.0f, 0.5f},
-    {45, "kCrashTuning", "CB tuning2", F, 0.5f, 0.0f},
-    {46, "kRideTune", "RD tuning", F, 0.5f, 0.0f},
-    {47, "kBDselect", "BD select", F, 0.0f, 0.0f},
-    {48, "kSDselect", "SD select", F, 0.0f, 0.0f},
-    {49, "kLTselect", "LT select", F, 0.0f, 0.0f},
-    {50, "kMTselect", "MT select", F, 0.0f, 0.0f},
-    {51, "kHTselect", "HT select", F, 0.0f, 0.0f},
-    {52, "kRSselect", "RS select", F, 0.0f, 0.0f},
-    {53, "kCPselect", "CP select", F, 0.0f, 0.0f},
-    {54, "kCBselect", "CB/CR select", F, 0.0f, 0.0f},
-    {55, "kCYselect", "CY select", F, 0.0f, 0.0f},
-    {56, "kOHselect", "OH select", F, 0.0f, 0.0f},
-    {57, "kCHselect", "CH select", F, 0.0f, 0.0f},
-    {58, "kFlamAmount", "Flam Amonut", F, 0.0f, 0.0f},
-    {59, "kBDfx", "BD fx", S, 0.0f, 1.0f},
-    {60, "kSDfx", "SD fx", S, 0.0f, 1.0f},
-    {61, "kLTfx", "LT fx", S, 0.0f, 1.0f},
-    {62, "kMTfx", "MT fx", S, 0.0f, 1.0f},
-    {63, "kHTfx", "HT fx", S, 0.0f, 1.0f},
-    {64, "kRSfx", "RS fx", S, 0.0f, 1.0f},
-    {65, "kCPfx", "CP fx", S, 0.0f, 1.0f},
-    {66, "kCBfx", "CB/CR fx", S, 0.0f, 1.0f},
-    {67, "kCYfx", "CY fx", S, 0.0f, 1.0f},
-    {68, "kOHfx", "OH fx", S, 0.0f, 1.0f},
-    {69, "kCHfx", "CH fx", S, 0.0f, 1.0f},
-    {70, "kBDmute", "BD mute", S, 0.0f, 0.0f},
-    {71, "kSDmute", "SD mute", S, 0.0f, 0.0f},
-    {72, "kLTmute", "LT mute", S, 0.0f, 0.0f},
-    {73, "kMTmute", "MT mute", S, 0.0f, 0.0f},
-    {74, "kHTmute", "HT mute", S, 0.0f, 0.0f},
-    {75, "kRSmute", "RS mute", S, 0.0f, 0.0f},
-    {76, "kCPmute", "CP mute", S, 0.0f, 0.0f},
-    {77, "kCBmute", "CB/CR mute", S, 0.0f, 0.0f},
-    {78, "kCYmute", "CY mute", S, 0.0f, 0.0f},
-    {79, "kOHmute", "OH mute", S, 0.0f, 0.0f},
-    {80, "kCHmute", "CH mute", S, 0.0f, 0.0f},
-    {81, "kOHtuning", "OH tuning", F, 0.5f, 0.5f},
-    {82, "kCHtuning", "CH tuning", F, 0.5f, 0.5f},
-};
 
 juce::String genericParameterId(int index)
 {
@@ -124,7 +30,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout createNamedParameterLayout()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     const juce::NormalisableRange<float> unitRange(0.0f, 1.0f);
-    for (const auto& p : namedHostParameters) {
+    for (int index = 0; index < kNamedHostParameterCount; ++index) {
+        const NamedHostParameter& p = namedHostParameter(index);
         const juce::ParameterID id(p.id, kParameterVersion);
         switch (p.kind) {
         case HostParameterKind::continuous:
@@ -164,21 +71,7 @@ void addGenericParameters(juce::AudioProcessor& processor)
 void fillParameterDefaults(float (&defaults)[kParameterDefaultsSize])
 {
     for (int i = 0; i < kDefaultedParameterCount; ++i)
-        defaults[i] = 0.0f;
-    for (const auto& p : namedHostParameters)
-        defaults[p.index] = p.initialValue;
-
-    const auto fill = [&defaults](int first, int last, float value) {
-        for (int i = first; i <= last; ++i)
-            defaults[i] = value;
-    };
-    fill(89, 89, 0.5f);
-    fill(92, 94, 1.0f);   // RS, CP and CB player release
-    fill(108, 118, 1.0f); // part lengths
-    fill(131, 141, 0.5f); // part pans
-    fill(142, 142, 0.5f); // master tune
-    fill(143, 143, 1.0f); // master decay
-    fill(155, 165, 1.0f); // the per-part "decay" controls
+        defaults[i] = parameterDefault(i);
 }
 
 // ---------------------------------------------------------------------------

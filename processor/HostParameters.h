@@ -5,37 +5,23 @@
 // are "param" followed by 5 to 199. Host parameter i feeds engine parameter i
 // for every i below 166; the generic parameters 166 to 277 feed nothing.
 
+#include "processor/formats/HostParameterTable.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace kqv {
 
-constexpr int kHostParameterCount = 278;
-constexpr int kNamedHostParameterCount = 83;
 constexpr int kGenericHostParameterCount = kHostParameterCount - kNamedHostParameterCount;
 // The number in a generic parameter's id and name is its index minus this.
 constexpr int kGenericNumberOffset = 78;
 // Indices that carry an initial value (the engine parameters).
-constexpr int kDefaultedParameterCount = 166;
+constexpr int kDefaultedParameterCount = kFedHostParameterCount;
 // Size of the processor's table of initial values; entries 166 to 255 are unused.
 constexpr int kParameterDefaultsSize = 256;
 
-enum class HostParameterKind {
-    continuous, // float over 0..1, no step, texts "%.2f"
-    onOff,      // integer 0..1, texts "0.00" / "1.00"
-    waveSwitch, // integer 0..1, texts "303 Saw" / "303 Square"
-};
-
-struct HostParameter {
-    int index;
-    const char* id;
-    const char* name;
-    HostParameterKind kind;
-    float declaredDefault; // what the parameter reports to the host as its default
-    float initialValue;    // what the processor puts into it at construction
-};
-
-// The 83 named parameters in index order.
-extern const HostParameter namedHostParameters[kNamedHostParameterCount];
+// The named parameters' ids, names, kinds, declared defaults and initial
+// values come from the framework-free table (namedHostParameter), which the
+// parameter files share.
 
 // Id and display name of a generic parameter (index 83 to 277): "param" and
 // "Param" followed by index - 78. Empty for other indices.

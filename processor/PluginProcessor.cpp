@@ -3,58 +3,183 @@
 #include "processor/ConfigIni.h"
 #include "processor/HostParameterAccess.h"
 
+#include "dsp/SharedTables.h"
+#include "util/Trace.h"
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int kOutputBusCount = 25;
+// canAddBus allows a new output bus only below this many.
+constexpr int kAddableOutputBusLimit = 16;
+constexpr const char* kVersionText = "1.6.1.3 PC 64-bit ";
+
+// The engine's factory loading: the 909 files of its sample folder and the
+// tables of the 606 metal source.
+template <typename Engine>
+auto loadFactorySamplesOf(Engine& engine, int) -> decltype(engine.loadFactorySamples(), void())
+{
+    engine.loadFactorySamples();
+}
+
+// An engine without factory loading has no factory files to read.
+template <typename Engine>
+void loadFactorySamplesOf(Engine&, long)
+{
+}
+
+} // namespace
 
 juce::AudioProcessor::BusesProperties PluginProcessor::makeBuses()
 {
     BusesProperties buses;
-    for (int i = 0; i < 25; ++i)
+    for (int i = 0; i < kOutputBusCount; ++i)
         buses = buses.withOutput("#" + juce::String(i + 1), juce::AudioChannelSet::stereo(), i == 0);
     return buses;
 }
 
+// The start-up, in order. The base class takes the 25 stereo output buses,
+// then the engine is created with its voices, patterns and automation, and
+// the value-tree state adds the named host parameters.
 PluginProcessor::PluginProcessor()
     : juce::AudioProcessor(makeBuses()),
+      engine(std::make_unique<kqv::Synth808>()),
       parameterState(*this, nullptr, "state", kqv::createNamedParameterLayout())
 {
-    // Host parameters 0 to 82 come from the state above; 83 to 277 follow.
+    // The folders start as empty files and the pattern names as empty strings
+    // (their constructors); the delay records that nothing renders follow.
+    uiWidth = 760;
+    uiHeight = 897;
+    hostPosition.resetToDefault();
+    lastHostTicks = -100000000.0;
+    tempo = 120.0;
+    midiOutput = 0;
+    multioutEnabled = 0;
+    sampleGain = 1.0f;
+    for (auto& line : delayLines)
+        line = std::make_unique<kqv::DelayLine>();
+    for (auto& buffer : echoBuffers)
+        buffer = std::make_unique<kqv::DelayBuffer>();
+
+    std::fill(std::begin(heldVelocity), std::end(heldVelocity), 0);
+    std::fill(std::begin(pressOrder), std::end(pressOrder), 0);
+    pressCounter = 0;
+    midiMode = 0;
+    syncMode = 1;
+
+    // Host parameters 83 to 277 follow the named ones.
     kqv::addGenericParameters(*this);
 
+    midiLearn = 0;
+    std::fill(std::begin(midiControllerMap), std::end(midiControllerMap), -1);
+    std::fill(std::begin(midiKeyMap), std::end(midiKeyMap), -1);
+    lockToPresetLengths = 0;
+    emulationEngine = 4;
+    usePatternParameters = 1;
+    usePitchMode = 0;
+    useLatchPitch = 1;
+    useOutputLimiter = 1;
+    useMidiNoteTrigger = 1;
+    numberOfParameters = kqv::kDefaultedParameterCount;
+
+    std::fill(parameterDefaults, parameterDefaults + numberOfParameters, 0.0f);
     kqv::fillParameterDefaults(parameterDefaults);
     for (int i = 0; i < numberOfParameters; ++i)
         kqv::setHostParameter(*this, i, parameterDefaults[i]);
+    for (int p = 0; p < kqv::kPatternCount; ++p)
+        for (int i = 0; i < numberOfParameters; ++i)
+            engine->setPatternParameter(i, p, parameterDefaults[i]);
+    engine->selectPattern(0);
+
+    formatManager = std::make_unique<juce::AudioFormatManager>();
+    formatManager->registerBasicFormats();
 
     dataFolder[0] = 0;
     findDataFolder();
+    // Neither folder is created on disk.
     if (dataFolderFile != juce::File()) {
         patternFolder = dataFolderFile.getChildFile("Patterns");
         sampleFolder = dataFolderFile.getChildFile("Samples");
     }
+    initialiseSettings();
     readConfigFile("Config.ini");
+    midiMapChanged = false;
+    midiActivity = 0;
 
+    // The engine's sample folder holds fewer characters than samplesPath; a
+    // path that does not fit is not handed over at all, since a cut one
+    // would name another folder.
     samplesPath[0] = 0;
     if (dataFolder[0] != 0) {
         const int written = std::snprintf(samplesPath, sizeof(samplesPath), "%sSamples/", dataFolder);
         if (written < 0 || size_t(written) >= sizeof(samplesPath))
-            samplesPath[0] = 0; // a cut path would name another folder
+            samplesPath[0] = 0;
     }
+    const bool fitsEngine = std::strlen(samplesPath) < sizeof(engine->dataFolder);
+    engine->setDataFolder(fitsEngine ? samplesPath : "");
+
+    for (auto& name : patternNames)
+        name = juce::String();
+
+    loadFactorySamplesOf(*engine, 0);
+    loadBuiltInSampleSets();
+    kqv::buildPlaybackPitchTable();
 }
 
-PluginProcessor::~PluginProcessor() = default;
+PluginProcessor::~PluginProcessor()
+{
+    formatManager.reset();
+    engine.reset();
+    for (auto& line : delayLines)
+        line.reset();
+    kqv::trace("Version: %s %s\n", "KQV1x", kVersionText);
+    // The names, folders, value-tree state and echo buffers go with the
+    // members; the base class then deletes the parameter objects.
+}
 
 void PluginProcessor::prepareToPlay(double, int) {}
 
 void PluginProcessor::releaseResources() {}
 
+// Exactly the 25 declared stereo output buses, the main one the stereo set;
+// input buses are not looked at.
 bool PluginProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
 {
-    for (const auto& set : layouts.outputBuses)
-        if (!set.isDisabled() && set != juce::AudioChannelSet::stereo())
+    if (layouts.outputBuses.size() < kOutputBusCount
+        || layouts.outputBuses[0] != juce::AudioChannelSet::stereo())
+        return false;
+    for (int i = 0; i < kOutputBusCount; ++i)
+        if (layouts.outputBuses[i].size() != 2)
             return false;
-    return layouts.inputBuses.isEmpty() && !layouts.outputBuses.isEmpty()
-        && layouts.outputBuses[0] == juce::AudioChannelSet::stereo();
+    return true;
 }
+
+bool PluginProcessor::canAddBus(bool isInput) const
+{
+    return !isInput && getBusCount(false) < kAddableOutputBusLimit;
+}
+
+bool PluginProcessor::canRemoveBus(bool isInput) const
+{
+    return !isInput && getBusCount(false) > 1;
+}
+
+const juce::String PluginProcessor::getInputChannelName(int channelIndex) const
+{
+    return juce::String(channelIndex + 1);
+}
+
+const juce::String PluginProcessor::getOutputChannelName(int channelIndex) const
+{
+    return juce::String(channelIndex + 1);
+}
+
+bool PluginProcessor::isInputChannelStereoPair(int) const { return true; }
+bool PluginProcessor::isOutputChannelStereoPair(int index) const { return index == 0; }
 
 juce::AudioProcessorEditor* PluginProcessor::createEditor()
 {
@@ -131,6 +256,90 @@ bool PluginProcessor::readConfigFile(const char* name)
         emulationEngine = settings.emulationEngine;
     }
     return true;
+}
+
+void PluginProcessor::setRunning(bool run)
+{
+    running = run;
+    if (engine == nullptr)
+        return;
+    const int state = run ? 1 : 0;
+    if (engine->running == state)
+        return;
+    engine->stepSampleCounter = 0;
+    engine->stepPhase = 0.0;
+    engine->samplesSinceStart = 0.0;
+    engine->currentStep = 0;
+    engine->running = state;
+}
+
+void PluginProcessor::setSampleFolder(const juce::File& folder)
+{
+    sampleFolder = folder;
+}
+
+void PluginProcessor::setMidiMode(int mode)
+{
+    midiMode = mode;
+}
+
+void PluginProcessor::setSyncMode(int mode)
+{
+    syncMode = mode;
+}
+
+void PluginProcessor::initialiseSettings()
+{
+    syncMode = 1;
+    midiMode = 0;
+    patternLock = 0;
+    running = false;
+    startStopLatch = false;
+    emulationEngine = 4;
+}
+
+// With pattern parameters in use, the pattern's stored values of the engine
+// parameters go into the host parameters, all but the master volume, which
+// stays where the user or host set it. In every case the engine's current
+// pattern counts as applied, so the audio block copies host values into the
+// engine again.
+void PluginProcessor::applyPatternParameters(int p)
+{
+    if (engine == nullptr)
+        return;
+    if (usePatternParameters != 0) {
+        const int pattern = std::clamp(p, 0, kqv::kPatternCount - 1);
+        for (int i = 0; i < kqv::kDefaultedParameterCount; ++i)
+            if (i != kqv::kMasterVolume)
+                kqv::setHostParameter(*this, i, engine->patternParameters[pattern][i]);
+    }
+    engine->appliedParameterPattern = engine->currentPattern;
+}
+
+void PluginProcessor::applyPatternParameters()
+{
+    if (engine != nullptr)
+        applyPatternParameters(engine->currentPattern);
+}
+
+void PluginProcessor::selectPattern(int p)
+{
+    if (engine == nullptr)
+        return;
+    engine->selectPattern(std::clamp(p, 0, kqv::kPatternCount - 1));
+    applyPatternParameters();
+}
+
+void PluginProcessor::setParameterFromEditor(int index, float value)
+{
+    setParameterFromEditor(index, value, true);
+}
+
+void PluginProcessor::setParameterFromEditor(int index, float value, bool alsoEngine)
+{
+    kqv::setHostParameterNotifyingHost(*this, index, value);
+    if (alsoEngine && engine != nullptr)
+        engine->setParameterAndRemember(index, value);
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -11,6 +11,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
+#include <mutex>
 
 class PluginProcessor : public juce::AudioProcessor {
 public:
@@ -96,13 +97,36 @@ public:
     bool loadPatch(const char* path);
     bool saveKit(const char* path);
     bool loadKit(const char* path);
-    bool saveParameterFile(const char* path);
-    bool loadParameterFile(const char* path);
-    bool saveMidiMap(const char* path);
-    bool loadMidiMap(const char* path);
+    bool writeParameterFile(const char* path);
+    bool readParameterFile(const char* path);
+    bool writeMidiMapFile(const char* path);
+    bool parseMidiMapFile(const char* path);
     void resetParametersToDefaults();
+    // The ReBirth song's 808 patterns into 0..31, its 909 patterns into
+    // 32..63; true when either imported.
     bool importRebirthPatterns(const char* path);
+    // A TR-909 pattern dump into patterns 0..47.
     bool importTr909Sysex(const char* path);
+
+    // Buses, channels, start-up and sample sets -------------------------------
+    bool canAddBus(bool isInput) const override;
+    bool canRemoveBus(bool isInput) const override;
+    const juce::String getInputChannelName(int channelIndex) const override;
+    const juce::String getOutputChannelName(int channelIndex) const override;
+    bool isInputChannelStereoPair(int index) const override;
+    bool isOutputChannelStereoPair(int index) const override;
+    // applyPatternParameters of the engine's current pattern.
+    void applyPatternParameters();
+    // Sets host parameter `index` telling the host; with alsoEngine also the
+    // engine parameter, which becomes the last-touched one. The two-argument
+    // form sets both.
+    void setParameterFromEditor(int index, float value, bool alsoEngine);
+    // Decodes the embedded sample sets into the engine's players (start-up).
+    void loadBuiltInSampleSets();
+    // Taken by every sample load, so that loads from different non-audio
+    // threads (editor, state restore) follow one another. Never the audio
+    // thread's.
+    std::mutex sampleLoadLock;
 
     // Members, in the order the start-up sets them ----------------------------
     juce::AudioPlayHead::CurrentPositionInfo hostPosition;

@@ -53,6 +53,7 @@ float Synth808::advanceSmoothing(int i)
 
 void Synth808::render(const OutputPair* pairs, int /*channelCount*/, int n)
 {
+    playQueuedAuditions();
     if (usePatternParameters)
         reloadParameters(currentPattern, currentStep);
     if (improved909)

@@ -12,9 +12,12 @@
 #include "params/ParameterSlot.h"
 #include "patterns/PartId.h"
 #include "patterns/Pattern.h"
+#include "synth/AuditionQueue.h"
 #include "util/EngineRandom.h"
+#include "voices/Metal606TableSet.h"
 #include "voices/SideChain.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -223,6 +226,63 @@ private:
     std::unique_ptr<PCMPlayer> idlePlayers[kPartCount];
     std::unique_ptr<MultiTapDelay> multiTapDelays[2];
     EngineRandom random;
+
+public:
+    // --- Edit commands (message thread) ---
+    // The one entry for step, part and pattern edits, the edit modes, the
+    // automation clears, pattern, length and tempo steps and live part hits.
+    // `value` is read by commands 30 to 33 and 37 only. Unknown numbers do
+    // nothing. Every index it uses is held to its range.
+    void handleCommand(int command, int value);
+
+    // Plays a note through NoteOn on the audio thread: the note is queued and
+    // the next render plays it before its first sample. Callable from one
+    // thread other than the audio thread; a note that finds the queue full is
+    // dropped.
+    void auditionNote(int note, int velocity, int channel);
+
+    // --- Parameter names and display texts ---
+    // The name of engine parameter `index` ("" without a name or outside
+    // 0..165), cut to fit outSize bytes with its terminating zero.
+    static void getParameterName(int index, char* out, size_t outSize);
+    template <size_t N>
+    static void getParameterName(int index, char (&out)[N])
+    {
+        getParameterName(index, out, N);
+    }
+    // The display text of `value` for parameter `index`, cut to fit outSize
+    // bytes. The model selects and the filter mode show the effective stored
+    // value (getEffectiveParameter) instead of `value`.
+    void getParameterText(int index, float value, char* out, size_t outSize) const;
+    template <size_t N>
+    void getParameterText(int index, float value, char (&out)[N]) const
+    {
+        getParameterText(index, value, out, N);
+    }
+
+    // --- Factory and kit samples (never the audio thread) ---
+    // Loads the factory 909 files below dataFolder into factory909Players and
+    // bassDrum909, and points metal606 at its tables. Missing files leave
+    // what was there. Always true. Call before audio starts.
+    bool loadFactorySamples();
+    // Loads the 11 kit paths (BD to CH) into kitPlayers[0], each with its
+    // fallback candidates, and records each loaded path as given under the
+    // current pattern in kitPaths. Logs each part. Always true. paths may be
+    // kitPaths itself.
+    bool loadKitSamples(const char paths[kPartCount][kKitPathLength]);
+    // The same for one part (0 to 10), without log lines; whether it loaded.
+    bool loadKitSample(int part, const char* path);
+
+    // The tables of the 606 metal source (views of generated data; they need
+    // no freeing). The 909 bass drum owns its two cycle buffers: reach them
+    // through bassDrum909->getSampleBuffer(i).
+    Metal606TableSet metal606Tables;
+
+private:
+    bool loadKitPart(int part, const char* path, size_t pathLength);
+    void playQueuedAuditions();
+
+    AuditionQueue auditions;
 };
 
 } // namespace kqv

@@ -17,10 +17,16 @@ constexpr int kFedHostParameterCount = 166;     // host parameters that feed the
 constexpr int kFirstGenericParameterNumber = 5; // host index 83 is "param5"
 constexpr int kMasterVolumeParameter = 33;      // never taken from a pattern or a file
 
+enum class HostParameterKind {
+    continuous, // float over 0..1, no step, texts "%.2f"
+    onOff,      // integer 0..1, texts "0.00" / "1.00"
+    waveSwitch, // integer 0..1, texts "303 Saw" / "303 Square"
+};
+
 struct NamedHostParameter {
-    const char* id;        // "kBDlevel" and so on
-    const char* name;      // display name, e.g. "BD level"
-    bool isSwitch;         // integer parameter over 0..1, else continuous float
+    const char* id;          // "kBDlevel" and so on
+    const char* name;        // display name, e.g. "BD level"
+    HostParameterKind kind;
     float declaredDefault; // the default the host is told
     float initialValue;    // the value the processor starts with and resets to
 };

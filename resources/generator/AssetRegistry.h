@@ -25,10 +25,20 @@ struct SampleFileAsset {
     std::string relativePath; // below the data folder, '/' separated
     AudioFileFormat format = AudioFileFormat::Wav;
     int sampleRate = 44100;
-    int bitsPerSample = 16;
+    int bitsPerSample = 16;   // 16 or 24 bit integers; 32 is floating point (WAV only)
     // One vector per channel, all of the same length, values in -1..1.
     std::function<std::vector<std::vector<double>>()> make;
 };
+
+// Sample files whose relative path starts with this folder are built into
+// the plug-in itself: the generator's "builtin" command writes them, and the
+// "data" command, which makes the installed data folder, leaves them out.
+constexpr const char* kEmbeddedFolder = "builtin/";
+
+inline bool isEmbedded(const SampleFileAsset& asset)
+{
+    return asset.relativePath.compare(0, std::string(kEmbeddedFolder).size(), kEmbeddedFolder) == 0;
+}
 
 std::vector<TableAsset>& tableAssets();
 std::vector<SampleFileAsset>& sampleFileAssets();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 namespace kqvgen {
@@ -52,8 +53,11 @@ void putExtended(std::vector<uint8_t>& out, uint32_t rate)
 std::vector<uint8_t> encodeAudioFile(AudioFileFormat format, const std::vector<std::vector<double>>& channels,
                                      int sampleRate, int bitsPerSample)
 {
-    if (channels.empty() || (bitsPerSample != 16 && bitsPerSample != 24))
-        throw std::invalid_argument("audio file needs channels and 16 or 24 bits");
+    const bool floatingPoint = bitsPerSample == 32;
+    if (channels.empty() || (bitsPerSample != 16 && bitsPerSample != 24 && !floatingPoint))
+        throw std::invalid_argument("audio file needs channels and 16, 24 or 32 bits");
+    if (floatingPoint && format != AudioFileFormat::Wav)
+        throw std::invalid_argument("floating-point samples are written as WAV only");
     const size_t frames = channels[0].size();
     for (const auto& c : channels)
         if (c.size() != frames)
@@ -66,6 +70,13 @@ std::vector<uint8_t> encodeAudioFile(AudioFileFormat format, const std::vector<s
     samples.reserve(dataBytes);
     for (size_t i = 0; i < frames; ++i)
         for (const auto& c : channels) {
+            if (floatingPoint) {
+                const float f = float(std::clamp(c[i], -1.0, 1.0));
+                uint32_t bits;
+                std::memcpy(&bits, &f, sizeof bits);
+                putLE(samples, bits, 4);
+                continue;
+            }
             const uint32_t v = uint32_t(quantise(c[i], bitsPerSample));
             if (format == AudioFileFormat::Wav)
                 putLE(samples, v, bytesPerSample);
@@ -76,17 +87,27 @@ std::vector<uint8_t> encodeAudioFile(AudioFileFormat format, const std::vector<s
 
     std::vector<uint8_t> out;
     if (format == AudioFileFormat::Wav) {
+        // Floating-point data has format tag 3, an extended format chunk
+        // (with an empty extension) and a fact chunk with the frame count.
+        const uint32_t formatBytes = floatingPoint ? 18 : 16;
+        const uint32_t factBytes = floatingPoint ? 12 : 0;
         putId(out, "RIFF");
-        putLE(out, 4 + 8 + 16 + 8 + dataBytes + (pad ? 1 : 0), 4);
+        putLE(out, 4 + 8 + formatBytes + factBytes + 8 + dataBytes + (pad ? 1 : 0), 4);
         putId(out, "WAVE");
         putId(out, "fmt ");
-        putLE(out, 16, 4);
-        putLE(out, 1, 2);
+        putLE(out, formatBytes, 4);
+        putLE(out, floatingPoint ? 3 : 1, 2);
         putLE(out, channelCount, 2);
         putLE(out, uint32_t(sampleRate), 4);
         putLE(out, uint32_t(sampleRate) * channelCount * bytesPerSample, 4);
         putLE(out, channelCount * bytesPerSample, 2);
         putLE(out, uint32_t(bitsPerSample), 2);
+        if (floatingPoint) {
+            putLE(out, 0, 2);
+            putId(out, "fact");
+            putLE(out, 4, 4);
+            putLE(out, uint32_t(frames), 4);
+        }
         putId(out, "data");
         putLE(out, dataBytes, 4);
     } else {

@@ -1,6 +1,7 @@
 #pragma once
-// Writes uncompressed PCM WAV and AIFF files (16 or 24 bits) from channels of
-// doubles in -1..1. Values outside that range are clipped.
+// Writes uncompressed PCM WAV and AIFF files (16 or 24 bits) and 32-bit
+// floating-point WAV files from channels of doubles in -1..1. Values outside
+// that range are clipped.
 
 #include "AssetRegistry.h"
 

@@ -1,6 +1,8 @@
 // kqv_generator: makes the project's built-in data.
 //   kqv_generator tables <out.cpp> <out.h>   synthesis tables for the engine
 //   kqv_generator data <folder>              files of the data folder
+//   kqv_generator builtin <folder>           sample files built into the plug-in
+//                                            (written below <folder>/builtin/)
 
 #include "AssetRegistry.h"
 #include "AudioFileWriter.h"
@@ -42,10 +44,12 @@ int makeTables(const std::string& cppPath, const std::string& headerPath)
     return 0;
 }
 
-int makeData(const std::string& folder)
+int makeSampleFiles(const std::string& folder, bool embedded)
 {
     namespace fs = std::filesystem;
     for (const auto& asset : kqvgen::sampleFileAssets()) {
+        if (kqvgen::isEmbedded(asset) != embedded)
+            continue;
         const fs::path path = fs::path(folder) / asset.relativePath;
         std::error_code ec;
         fs::create_directories(path.parent_path(), ec);
@@ -65,7 +69,9 @@ int main(int argc, char** argv)
     if (command == "tables" && argc == 4)
         return makeTables(argv[2], argv[3]);
     if (command == "data" && argc == 3)
-        return makeData(argv[2]);
-    std::fprintf(stderr, "usage: kqv_generator tables <out.cpp> <out.h> | data <folder>\n");
+        return makeSampleFiles(argv[2], false);
+    if (command == "builtin" && argc == 3)
+        return makeSampleFiles(argv[2], true);
+    std::fprintf(stderr, "usage: kqv_generator tables <out.cpp> <out.h> | data <folder> | builtin <folder>\n");
     return 2;
 }

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -43,10 +45,25 @@ TEST(HostedPlugin, DescriptionAsAHostSeesIt)
     EXPECT_EQ(description.manufacturerName, "Corvanta");
     EXPECT_TRUE(description.isInstrument);
     EXPECT_EQ(description.category, "Instrument|Drum|Sampler|Synth");
-    EXPECT_EQ(plugin->getBusCount(false), 25);
+    ASSERT_EQ(plugin->getBusCount(false), 25);
     EXPECT_EQ(plugin->getBusCount(true), 0);
     EXPECT_TRUE(plugin->acceptsMidi());
     EXPECT_TRUE(plugin->producesMidi());
+
+    // The main bus is the stereo one and active; every bus is a stereo pair.
+    EXPECT_EQ(plugin->getBus(false, 0)->getName(), "#1");
+    EXPECT_EQ(plugin->getBus(false, 24)->getName(), "#25");
+    EXPECT_TRUE(plugin->getBus(false, 0)->isEnabled());
+    EXPECT_EQ(plugin->getChannelLayoutOfBus(false, 0), juce::AudioChannelSet::stereo());
+    for (int i = 0; i < 25; ++i)
+        EXPECT_EQ(plugin->getBus(false, i)->getDefaultLayout(), juce::AudioChannelSet::stereo()) << i;
+
+    // A single program is not shown to the host as a program list; where
+    // one is shown, it is the one named "Default".
+    EXPECT_LE(plugin->getNumPrograms(), 1);
+    if (plugin->getNumPrograms() == 1) {
+        EXPECT_EQ(plugin->getProgramName(0), "Default");
+    }
 }
 
 TEST(HostedPlugin, ProcessesFiniteAudio)
@@ -64,6 +81,42 @@ TEST(HostedPlugin, ProcessesFiniteAudio)
                 ASSERT_TRUE(std::isfinite(buffer.getSample(c, i)));
     }
     plugin->releaseResources();
+}
+
+TEST(HostedPlugin, FiniteOutputAtEveryRateAndBlockSize)
+{
+    auto plugin = loadPlugin();
+    ASSERT_NE(plugin, nullptr);
+    constexpr int kMaxBlock = 4096;
+    // Fixed sizes from 1 to the largest, then sizes that change every block.
+    std::vector<int> sizes = {1, 2, 3, 17, 64, 511, 512, 1024, 4095, kMaxBlock};
+    juce::Random random(1234);
+    for (int i = 0; i < 40; ++i)
+        sizes.push_back(1 + random.nextInt(kMaxBlock));
+
+    for (const double rate : {44100.0, 48000.0, 96000.0}) {
+        SCOPED_TRACE(rate);
+        plugin->prepareToPlay(rate, kMaxBlock);
+        const int channels = std::max(2, plugin->getTotalNumOutputChannels());
+        juce::AudioBuffer<float> buffer(channels, kMaxBlock);
+        int note = 0;
+        for (const int n : sizes) {
+            // Notes of every part, so the voices sound where MIDI reaches them.
+            juce::MidiBuffer midi;
+            midi.addEvent(juce::MidiMessage::noteOn(1, 35 + note % 17, juce::uint8(100)), 0);
+            midi.addEvent(juce::MidiMessage::noteOff(1, 35 + (note + 8) % 17), n - 1);
+            ++note;
+            buffer.setSize(channels, n, false, false, true);
+            buffer.clear();
+            plugin->processBlock(buffer, midi);
+            for (int c = 0; c < channels; ++c) {
+                const float* samples = buffer.getReadPointer(c);
+                ASSERT_TRUE(std::all_of(samples, samples + n, [](float v) { return std::isfinite(v); }))
+                    << "block of " << n << ", channel " << c;
+            }
+        }
+        plugin->releaseResources();
+    }
 }
 
 TEST(HostedPlugin, ParametersInOrderWithStableIds)

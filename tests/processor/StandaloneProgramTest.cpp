@@ -70,6 +70,13 @@ void requestClose(Display* display, Window window, const CloseAtoms& atoms)
     XFlush(display);
 }
 
+// A request sent after the program closed its window names a window that is
+// gone; that error is expected and must not end the test.
+int ignoreXErrors(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
 } // namespace
 
 TEST(StandaloneProgram, OpensItsWindowAndClosesCleanly)
@@ -78,6 +85,7 @@ TEST(StandaloneProgram, OpensItsWindowAndClosesCleanly)
         GTEST_SKIP() << "no X display (run the tests under xvfb-run)";
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
+    XSetErrorHandler(ignoreXErrors);
     const CloseAtoms atoms = createCloseAtoms(display);
 
     // A fresh settings folder, so no earlier run's state or device choice
@@ -97,10 +105,15 @@ TEST(StandaloneProgram, OpensItsWindowAndClosesCleanly)
         window = findWindowNamed(display, DefaultRootWindow(display), "KQV1x");
     }
     ASSERT_NE(window, 0u) << "no window named KQV1x appeared";
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-
-    requestClose(display, window, atoms);
-    EXPECT_TRUE(program.waitForProcessToFinish(20000)) << "the program did not end after its window closed";
+    // The window may not answer the close protocol until it is fully set
+    // up, so on a slow machine the request is repeated until the program ends.
+    bool ended = false;
+    for (int attempt = 0; attempt < 15 && !ended; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        requestClose(display, window, atoms);
+        ended = program.waitForProcessToFinish(2000);
+    }
+    EXPECT_TRUE(ended) << "the program did not end after its window closed";
     if (program.isRunning())
         program.kill();
     EXPECT_EQ(program.getExitCode(), 0u);

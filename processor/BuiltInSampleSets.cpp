@@ -1,0 +1,81 @@
+// The built-in sample sets into the engine's players at start-up: the 909
+// set, the 505 and 707 sets, the 909 bass drum's body cycle and click, the
+// 727 set and the layer samples of the improved 606, 808 and 909 models.
+
+#include "processor/PluginProcessor.h"
+
+#include "processor/BuiltInSamples.h"
+
+#include "voices/BassDrum909.h"
+#include "voices/PCMPlayer.h"
+
+#include <memory>
+
+namespace {
+
+// Sample pairs of each layer player (layer 9 has none).
+constexpr int kLayerPairs[kqv::kLayerPlayerCount] = {1, 1, 1, 4, 2, 4, 4, 1, 2, 0, 1, 1, 1, 1, 8, 1, 1, 1, 1};
+
+// The embedded sample's channel as a new buffer; null when it does not decode.
+std::unique_ptr<kqv::SampleBuffer> channelOf(PluginProcessor& processor, kqv::EmbeddedFile file, int channel)
+{
+    auto buffer = std::make_unique<kqv::SampleBuffer>();
+    if (!processor.loadChannelFromMemory(buffer.get(), file.data, file.size, channel))
+        return nullptr;
+    return buffer;
+}
+
+} // namespace
+
+void PluginProcessor::loadBuiltInSampleSets()
+{
+    if (engine == nullptr)
+        return;
+    kqv::Synth808& e = *engine;
+    auto load = [this](const std::unique_ptr<kqv::PCMPlayer>& player, kqv::EmbeddedFile file) {
+        if (player != nullptr)
+            loadSampleFromMemory(player.get(), file.data, file.size);
+    };
+
+    // Player 1 keeps what the engine's factory loading gave it.
+    setSampleGain(1.0f);
+    for (int k = 0; k < kqv::kFactory909PlayerCount; ++k)
+        if (k != 1)
+            load(e.factory909Players[k], kqv::findBuiltInSample(kqv::BuiltInSet::tr909, k));
+
+    setSampleGain(1.2f);
+    for (int k = 0; k < kqv::kSet505PlayerCount; ++k)
+        load(e.set505Players[k], kqv::findBuiltInSample(kqv::BuiltInSet::tr505, k));
+
+    setSampleGain(1.2f);
+    for (int k = 0; k < 15; ++k)
+        load(e.set707727Players[k], kqv::findBuiltInSample(kqv::BuiltInSet::tr707, k));
+
+    // The body cycle is the left channel of its stereo file.
+    if (e.bassDrum909 != nullptr) {
+        for (int i : {kqv::BassDrum909::kBodyBuffer, kqv::BassDrum909::kClickBuffer})
+            if (auto buffer = channelOf(*this, kqv::findBuiltInSample(kqv::BuiltInSet::bassDrum909, i), 0))
+                e.bassDrum909->setSampleBuffer(i, std::move(buffer));
+    }
+
+    // The 727 set; the two players after it repeat the 707 set's sample 12.
+    setSampleGain(1.0f);
+    for (int k = 15; k < 30; ++k)
+        load(e.set707727Players[k], kqv::findBuiltInSample(kqv::BuiltInSet::tr727, k));
+    for (int k = 30; k < kqv::kSet707727PlayerCount; ++k)
+        load(e.set707727Players[k], kqv::findBuiltInSample(kqv::BuiltInSet::tr707, 12));
+
+    // Layer samples go straight into the front records of their pairs.
+    for (int layer = 0; layer < kqv::kLayerPlayerCount; ++layer) {
+        kqv::PCMPlayer* player = e.layerPlayers[layer].get();
+        if (player == nullptr)
+            continue;
+        for (int pair = 0; pair < kLayerPairs[layer]; ++pair) {
+            const kqv::EmbeddedFile file = kqv::findBuiltInSample(kqv::BuiltInSet::layers, layer, pair);
+            for (int channel = 0; channel < 2; ++channel)
+                if (auto buffer = channelOf(*this, file, channel))
+                    player->setSampleBuffer(2 * pair + channel, std::move(buffer));
+        }
+    }
+    setSampleGain(1.0f);
+}

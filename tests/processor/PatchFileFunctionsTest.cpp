@@ -1,0 +1,91 @@
+// The processor hands its current pattern, host parameters and maps to the
+// patch, parameter and map files, and names the pattern after a patch.
+
+#include "processor/PluginProcessor.h"
+
+#include "processor/HostParameterAccess.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+struct PatchFileFunctions : ::testing::Test {
+    void SetUp() override
+    {
+        processor = std::make_unique<PluginProcessor>();
+        if (processor->engine == nullptr)
+            processor->engine = std::make_unique<kqv::Synth808>();
+        ASSERT_TRUE(folder.getFile().createDirectory());
+    }
+
+    std::string path(const char* name) const
+    {
+        return folder.getFile().getChildFile(name).getFullPathName().toStdString();
+    }
+
+    juce::TemporaryFile folder;
+    std::unique_ptr<PluginProcessor> processor;
+};
+
+TEST_F(PatchFileFunctions, APatchSavedFromPattern5LoadsIntoPattern9)
+{
+    kqv::Synth808& engine = *processor->engine;
+    engine.selectPattern(5);
+    engine.patterns[5].length = 7;
+    engine.patterns[5].steps[3].rows[kqv::SD] = 2;
+    kqv::setHostParameter(*processor, kqv::kBDtone, 0.125f);
+    const std::string patch = path("groove.kqv");
+    ASSERT_TRUE(processor->savePatch(patch.c_str()));
+    EXPECT_EQ(processor->patternNames[5], juce::String(patch));
+    for (const char* companion : {"groove.kqvp", "groove.pcm", "groove.pcf"})
+        EXPECT_TRUE(folder.getFile().getChildFile(companion).existsAsFile()) << companion;
+
+    kqv::setHostParameter(*processor, kqv::kBDtone, 0.9f);
+    engine.selectPattern(9);
+    ASSERT_TRUE(processor->loadPatch(patch.c_str()));
+    EXPECT_EQ(engine.patterns[9].length, 7);
+    EXPECT_EQ(engine.patterns[9].steps[3].rows[kqv::SD], 2);
+    EXPECT_NEAR(kqv::getHostParameter(*processor, kqv::kBDtone), 0.125f, 1e-6f);
+    EXPECT_EQ(processor->patternNames[9], juce::String(patch));
+
+    // Nothing there: nothing changes and the pattern keeps its name.
+    EXPECT_FALSE(processor->loadPatch(path("missing.kqv").c_str()));
+    EXPECT_FALSE(processor->loadPatch(""));
+    EXPECT_EQ(processor->patternNames[9], juce::String(patch));
+}
+
+TEST_F(PatchFileFunctions, MidiMapsRoundTripAndResetsSkipTheMasterVolume)
+{
+    processor->midiControllerMap[7] = kqv::kMasterVolume;
+    processor->midiKeyMap[36] = 12;
+    const std::string map = path("controls.map");
+    ASSERT_TRUE(processor->writeMidiMapFile(map.c_str()));
+    processor->midiControllerMap[7] = -1;
+    processor->midiKeyMap[36] = -1;
+    processor->midiMapChanged = false;
+    ASSERT_TRUE(processor->parseMidiMapFile(map.c_str()));
+    EXPECT_EQ(processor->midiControllerMap[7], kqv::kMasterVolume);
+    EXPECT_EQ(processor->midiKeyMap[36], 12);
+    EXPECT_TRUE(processor->midiMapChanged);
+    EXPECT_FALSE(processor->parseMidiMapFile(path("nothing.map").c_str()));
+
+    kqv::setHostParameter(*processor, kqv::kMasterVolume, 0.9f);
+    kqv::setHostParameter(*processor, kqv::kBDlevel, 0.1f);
+    processor->resetParametersToDefaults();
+    EXPECT_NEAR(kqv::getHostParameter(*processor, kqv::kMasterVolume), 0.9f, 1e-6f);
+    EXPECT_NEAR(kqv::getHostParameter(*processor, kqv::kBDlevel), processor->parameterDefaults[kqv::kBDlevel], 1e-6f);
+}
+
+TEST_F(PatchFileFunctions, ImportsOfFilesWithNothingToImportChangeNoPattern)
+{
+    const juce::File junk = folder.getFile().getChildFile("junk.rbs");
+    ASSERT_TRUE(junk.replaceWithText("not a song"));
+    const kqv::Pattern before = processor->engine->patterns[0];
+    EXPECT_FALSE(processor->importRebirthPatterns(junk.getFullPathName().toRawUTF8()));
+    EXPECT_FALSE(processor->importTr909Sysex(junk.getFullPathName().toRawUTF8()));
+    EXPECT_EQ(std::memcmp(&before, &processor->engine->patterns[0], sizeof before), 0);
+}
+
+} // namespace
