@@ -208,7 +208,7 @@ std::unique_ptr<juce::XmlElement> writeStateDocument(const PluginStateData& stat
     root->setAttribute("Improved808", state.improved808);
     root->setAttribute("Improved606", state.improved606);
     root->setAttribute("MultioutEnabled", state.multioutEnabled);
-    root->setAttribute("Tempo", state.tempo);
+    root->setAttribute("Tempo", boundTempo(state.tempo)); // the number writer has no text for NaN
 
     if (state.hasEngineSection) {
         juce::XmlElement* section = root->createNewChildElement(kEngineTag);
@@ -216,7 +216,7 @@ std::unique_ptr<juce::XmlElement> writeStateDocument(const PluginStateData& stat
         const int count = std::clamp(state.parameterCount, 0, kStateParameterCount);
         section->setAttribute("NumberOfParameters", count);
         for (int i = 0; i < count; ++i)
-            section->setAttribute(numbered("Parameter", i), double(state.parameterValues[i]));
+            section->setAttribute(numbered("Parameter", i), double(parameterValue(state.parameterValues[i])));
         section->setAttribute("PatternWrite", state.patternWrite);
         section->setAttribute("UsePitchMode", state.usePitchMode);
         section->setAttribute("UseLatchPitch", state.useLatchPitch);

@@ -16,6 +16,8 @@ namespace kqv {
 
 // The document of `state`, in the stored order: root attributes, then
 // "KQV2" (only when state.hasEngineSection), "MidiCCMap" and "MidiKeyMap".
+// A tempo or parameter value out of range is written as the reader would
+// take it.
 std::unique_ptr<juce::XmlElement> writeStateDocument(const PluginStateData& state);
 
 // Reads a document into `state`. False, with `state` unchanged, when the

@@ -49,7 +49,7 @@ bool isValidUtf8(const unsigned char* s, size_t n)
 
 class Scanner {
 public:
-    Scanner(const char* text, size_t n, const StateTextLimits& limits) : s(text), n(n), limits(limits) {}
+    Scanner(const char* text, size_t length, const StateTextLimits& bounds) : s(text), n(length), limits(bounds) {}
 
     bool run()
     {

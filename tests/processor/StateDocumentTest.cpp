@@ -9,11 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <random>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -199,6 +201,17 @@ TEST(StateDocument, NamesAndOrderOfTheDocument)
     EXPECT_EQ(attributeNames(*document->getChildByName("MidiCCMap")), numbered("cc", 128));
     EXPECT_EQ(attributeNames(*document->getChildByName("MidiKeyMap")), numbered("key", 128));
     EXPECT_EQ(document->getChildByName("MidiCCMap")->getIntAttribute("cc5"), -1);
+}
+
+TEST(StateDocument, ATempoOutOfRangeIsSavedAsItWouldBeRead)
+{
+    auto p = makeProcessor();
+    for (const auto& [tempo, saved] : {std::pair<double, double>{std::numeric_limits<double>::quiet_NaN(), 120.0},
+                                       {5000.0, 999.0}, {-1.0, 1.0}, {97.25, 97.25}}) {
+        SCOPED_TRACE(tempo);
+        p->tempo = tempo;
+        EXPECT_EQ(documentOf(*p)->getDoubleAttribute("Tempo"), saved);
+    }
 }
 
 // A processor with marks in everything a document may leave alone.
@@ -574,6 +587,48 @@ TEST(StateDocumentHostile, DamagedSavesLeaveAWorkingInstance)
     auto p = makeProcessor();
     p->setStateInformation(noise.data(), int(noise.size()));
     expectAWorkingInstance(*p);
+}
+
+TEST(StateDocumentHostile, RestoresWhileTheAudioThreadPlays)
+{
+    auto source = makeProcessor();
+    changeEverything(*source, juce::File::getSpecialLocation(juce::File::tempDirectory));
+    const juce::MemoryBlock saved = stateOf(*source);
+    const auto hostile = hostileDocuments();
+
+    auto p = makeProcessor();
+    std::atomic<bool> stop{false};
+    std::atomic<int> blocks{0};
+    std::atomic<bool> finite{true};
+    std::thread audio([&] {
+        juce::AudioBuffer<float> buffer(2, 256);
+        juce::MidiBuffer midi;
+        while (!stop) {
+            const juce::ScopedLock lock(p->getCallbackLock()); // as the framework's wrappers hold it
+            midi.clear();
+            midi.addEvent(juce::MidiMessage::noteOn(1, 36 + blocks % 16, juce::uint8(100)), 10);
+            p->startStopLatch = true;
+            p->processBlock(buffer, midi);
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 256; ++i)
+                    if (!std::isfinite(buffer.getSample(c, i)))
+                        finite = false;
+            ++blocks;
+        }
+    });
+    for (int round = 0; round < 40; ++round) {
+        if (round % 2 == 0)
+            p->setStateInformation(saved.getData(), int(saved.getSize()));
+        else
+            restoreText(*p, hostile[size_t(round / 2) % hostile.size()].second);
+        stateOf(*p);
+    }
+    stop = true;
+    audio.join();
+    EXPECT_GT(blocks.load(), 0);
+    EXPECT_TRUE(finite.load());
+    p->setStateInformation(saved.getData(), int(saved.getSize()));
+    EXPECT_EQ(p->engine->currentPattern, 5);
 }
 
 } // namespace
