@@ -121,7 +121,9 @@ void Synth808::render(const OutputPair* pairs, int /*channelCount*/, int n)
 
         applyVoiceParameters(tune, accent1, accent2, accent3, partL, partR);
 
-        // Mix, left then right.
+        // Mix, left then right; the two clipper inputs are gathered first so
+        // that both clippers run side by side.
+        float clipperInput[2];
         for (int c = 0; c < 2; ++c) {
             const float* part = c == 0 ? partL : partR;
             float wetIn = 0.0f;
@@ -142,9 +144,13 @@ void Synth808::render(const OutputPair* pairs, int /*channelCount*/, int n)
             const double x = double(dry) + (double(dry) - lp);
             const double lp2 = dcBlockers[c].nextWithFactor(x, dcFactor);
             const double y = x - lp2;
-            const float out = tanhf(float(masterGain * y * 0.25));
-            if (mainOut)
-                (c == 0 ? main.left : main.right)[i] += out * 0.33f * 4.0f;
+            clipperInput[c] = float(masterGain * y * 0.25);
+        }
+        const float outLeft = tanhf(clipperInput[0]);
+        const float outRight = tanhf(clipperInput[1]);
+        if (mainOut) {
+            main.left[i] += outLeft * 0.33f * 4.0f;
+            main.right[i] += outRight * 0.33f * 4.0f;
         }
 
         if (multiOutEnabled) {

@@ -634,21 +634,22 @@ void Synth808::applyVoiceParameters(float tune, float accent1, float accent2, fl
         // The layers were set up at the start of the call.
         // The layers were set up at the start of the call, so their pitch and
         // latch stay for the whole epoch.
-        auto tickLayer = [&](int slot, int part, PCMPlayer& layer) {
-            if (!shortcuts || !remembered(slot, 0)) {
-                if (shortcuts && layer.isAtRest())
-                    remember(slot, 0);
-                else
-                    tickInto(part, layer);
-            }
-        };
-        tickLayer(kSlotLayer909, BDp, *layerPlayers[7]);
-        tickLayer(kSlotLayer909 + 1, SDp, *layerPlayers[8]);
-        tickInto(SDp, *noise909[0]);
-        tickLayer(kSlotLayer909 + 2, SDp, *factory909Players[12]);
-        static const int layerOfPart[] = {10, 11, 12, 13, 14, 15, 16, 17, 18};
-        for (int k = LTp; k <= CHp; ++k)
-            tickLayer(kSlotLayer909 + 3 + k - LTp, k, *layerPlayers[layerOfPart[k - LTp]]);
+        PCMPlayer* const layers[12] = {layerPlayers[7].get(),  layerPlayers[8].get(),  factory909Players[12].get(),
+                                       layerPlayers[10].get(), layerPlayers[11].get(), layerPlayers[12].get(),
+                                       layerPlayers[13].get(), layerPlayers[14].get(), layerPlayers[15].get(),
+                                       layerPlayers[16].get(), layerPlayers[17].get(), layerPlayers[18].get()};
+        static const int partOfLayer[12] = {BDp, SDp, SDp, LTp, MTp, HTp, RSp, CPp, CBp, CYp, OHp, CHp};
+        for (int i = 0; i < 12; ++i) {
+            if (i == 2)
+                tickInto(SDp, *noise909[0]);
+            const int slot = kSlotLayer909 + i;
+            if (shortcuts && remembered(slot, 0))
+                continue;
+            if (shortcuts && layers[i]->isAtRest())
+                remember(slot, 0);
+            else
+                tickInto(partOfLayer[i], *layers[i]);
+        }
     }
 
     setGlobalSampleRate(sampleRate);

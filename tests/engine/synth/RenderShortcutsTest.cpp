@@ -6,6 +6,8 @@
 #include "samples/SampleBuffer.h"
 #include "support/TraceSilencer.h"
 #include "synth/Synth808.h"
+#include "dsp/GlobalDspState.h"
+#include "voices/Bd606.h"
 #include "voices/BassDrum909.h"
 #include "voices/Metal606.h"
 #include "voices/PCMPlayer.h"
@@ -16,6 +18,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -189,6 +192,8 @@ public:
     const Material& m;
     std::unique_ptr<Synth808> with;
     std::unique_ptr<Synth808> without;
+    // Runs before every render call of either engine.
+    std::function<void()> beforeEachCall = [] {};
 
 private:
     void renderBlock(Synth808& e, std::vector<std::vector<float>>& out)
@@ -199,6 +204,7 @@ private:
             OutputPair pairs[kOutputPairCount];
             for (int q = 0; q < 12; ++q)
                 pairs[q] = {out[size_t(2 * q)].data() + at, out[size_t(2 * q + 1)].data() + at};
+            beforeEachCall();
             e.render(pairs, 2, std::min(m.stretch, m.block - at));
         }
     }
@@ -302,6 +308,60 @@ TEST(RenderShortcutsAtRest, AVoiceWokenByAHigherRateKeepsItsState)
     twins.setRate(96000.0f);
     ASSERT_TRUE(twins.render(0.3));
     EXPECT_FALSE(twins.with->perc808[0]->isAtRest());
+}
+
+// Constructing a voice anywhere in the process (another engine, say) sets
+// the process-wide rate back to 44.1 kHz; each render call then runs its
+// first sample at that rate and the rest at the engine's own. A 606 bass
+// drum whose time limit has passed at 44.1 kHz but not at 96 kHz rests for
+// one sample and sounds for the others, in both engines.
+TEST(RenderShortcutsAtRest, RestIsJudgedAtTheRateOfEachSample)
+{
+    kqvtest::TraceSilencer quiet;
+    const Material m{"rates", 96000.0f, 256, 256, false, 7, true, 0.0, false};
+    Twins twins(m);
+    twins.change([](Synth808& e) {
+        e.running = 0;
+        for (int k = 0; k < kPartCount; ++k)
+            setEverywhere(e, kBDselect + k, float(kModel606) / 16.0f);
+        PatternStep step = {};
+        step.rows[BD] = 2;
+        e.triggerStep(step);
+    });
+    ASSERT_TRUE(twins.render(2.0));
+    twins.beforeEachCall = [] { setGlobalSampleRate(44100.0f); };
+    ASSERT_TRUE(twins.render(0.05));
+    EXPECT_FALSE(twins.with->bd606->isAtRest());
+}
+
+// Sample players with latch pitch off follow the master tune while they
+// rest: their playback ratio keeps settling. A long render call with the
+// tune still gliding, then new hits, must sound the same in both engines.
+TEST(RenderShortcutsAtRest, RestingPlayersFollowAGlidingTune)
+{
+    kqvtest::TraceSilencer quiet;
+    const Material m{"glide", 44100.0f, 20000, 20000, false, 7, false, 0.0, false};
+    Twins twins(m);
+    const int notes[] = {36, 38, 41, 45, 48, 37, 39, 49, 51, 46, 42};
+    auto hitEveryPart = [&] {
+        twins.change([&](Synth808& e) {
+            for (int note : notes)
+                e.NoteOn(note, 100, 0);
+        });
+    };
+    twins.change([](Synth808& e) {
+        e.running = 0;
+        for (int k = 0; k < kPartCount; ++k)
+            setEverywhere(e, kBDselect + k, float(kModelKit) / 16.0f);
+    });
+    hitEveryPart();
+    ASSERT_TRUE(twins.render(0.5));
+    for (float tune : {0.8f, 0.3f}) {
+        twins.change([&](Synth808& e) { setEverywhere(e, kMasterTune, tune); });
+        ASSERT_TRUE(twins.render(0.45));
+        hitEveryPart();
+        ASSERT_TRUE(twins.render(0.1));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
