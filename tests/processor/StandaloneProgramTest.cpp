@@ -99,7 +99,7 @@ TEST(StandaloneProgram, OpensItsWindowAndClosesCleanly)
     ASSERT_TRUE(program.start(command, 0));
 
     Window window = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (window == 0 && program.isRunning() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         window = findWindowNamed(display, DefaultRootWindow(display), "KQV1x");
@@ -108,7 +108,7 @@ TEST(StandaloneProgram, OpensItsWindowAndClosesCleanly)
     // The window may not answer the close protocol until it is fully set
     // up, so on a slow machine the request is repeated until the program ends.
     bool ended = false;
-    for (int attempt = 0; attempt < 15 && !ended; ++attempt) {
+    for (int attempt = 0; attempt < 40 && !ended; ++attempt) {
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         requestClose(display, window, atoms);
         ended = program.waitForProcessToFinish(2000);
