@@ -1,9 +1,7 @@
 #pragma once
 // One-pole exponential smoother in double precision. The step factor
-// 1 - (1 - c)^n is cached for the last two coefficient and step count pairs
-// (a coefficient that alternates between two values, as one read from a
-// guarded envelope does, still hits), which gives the same result as
-// computing it every time.
+// 1 - (1 - c)^n is cached for the last coefficient and step count, which
+// gives the same result as computing it every time.
 
 #include <cmath>
 
@@ -20,16 +18,16 @@ struct ExpSmoother {
     // The step factor 1 - (1 - c)^n that next uses.
     double stepFactor(double c, double n)
     {
-        if (c == cache[0].coefficient && n == cache[0].steps)
-            return cache[0].factor;
-        if (c == cache[1].coefficient && n == cache[1].steps)
-            return cache[1].factor;
-        cache[1] = cache[0];
-        cache[0] = {c, n, 1.0 - std::exp(n * std::log(1.0 - c))};
-        return cache[0].factor;
+        if (c != cachedCoefficient || n != cachedSteps) {
+            cachedCoefficient = c;
+            cachedSteps = n;
+            cachedFactor = 1.0 - std::exp(n * std::log(1.0 - c));
+        }
+        return cachedFactor;
     }
 
-    // next with a step factor from stepFactor (of this or another smoother).
+    // next with a step factor from stepFactor (of this or another smoother
+    // with the same coefficient and step count).
     double nextWithFactor(double target, double factor)
     {
         value = value + factor * (target + guard - value);
@@ -38,12 +36,9 @@ struct ExpSmoother {
     }
 
 private:
-    struct CachedFactor {
-        double coefficient;
-        double steps;
-        double factor;
-    };
-    CachedFactor cache[2] = {{-1.0, -1.0, 0.0}, {-1.0, -1.0, 0.0}};
+    double cachedCoefficient = -1.0;
+    double cachedSteps = -1.0;
+    double cachedFactor = 0.0;
 };
 
 } // namespace kqv

@@ -43,15 +43,6 @@ juce::MemoryBlock localState(const std::function<void(PluginProcessor&)>& change
     return block;
 }
 
-// The start-up creates the engine; without it there is nothing to play. The
-// plug-in is built from the same code as this program, so a local processor
-// tells.
-bool startUpCreatesTheEngine()
-{
-    PluginProcessor local;
-    return local.engine != nullptr;
-}
-
 // Every part on its own step, so that the pattern's note states cover all
 // of notes 35 to 51.
 void everyPartOnItsOwnStep(kqv::Synth808& engine)
@@ -122,18 +113,12 @@ struct HostTransport {
     }
 };
 
-#define REQUIRE_PLAYABLE(plugin)                                                                                      \
-    ASSERT_NE(plugin, nullptr);                                                                                       \
-    if (!startUpCreatesTheEngine()) {                                                                                 \
-        GTEST_SKIP() << "this build's start-up creates no engine";                                                    \
-    }
-
 TEST(HostedPlayback, ANoteSoundsOnTheMainOutputAndOnItsPartsOwnBus)
 {
     for (bool allBuses : {false, true}) {
         SCOPED_TRACE(allBuses);
         auto plugin = loadHostedPlugin();
-        REQUIRE_PLAYABLE(plugin);
+        ASSERT_NE(plugin, nullptr);
         setState(*plugin, localState([](PluginProcessor& p) {
                      p.multioutEnabled = 1;
                      p.syncMode = 0;
@@ -171,7 +156,7 @@ TEST(HostedPlayback, ANoteSoundsOnTheMainOutputAndOnItsPartsOwnBus)
 TEST(HostedPlayback, SequencerFollowsTheHostAndSendsThePatternsNotes)
 {
     auto plugin = loadHostedPlugin();
-    REQUIRE_PLAYABLE(plugin);
+    ASSERT_NE(plugin, nullptr);
     setState(*plugin, localState([](PluginProcessor& p) {
                  everyPartOnItsOwnStep(*p.engine);
                  p.midiOutput = 1;
@@ -213,7 +198,7 @@ TEST(HostedPlayback, SequencerFollowsTheHostAndSendsThePatternsNotes)
 TEST(HostedPlayback, AStateMovesToAFreshInstanceUnchanged)
 {
     auto first = loadHostedPlugin();
-    REQUIRE_PLAYABLE(first);
+    ASSERT_NE(first, nullptr);
     setState(*first, localState([](PluginProcessor& p) {
                  everyPartOnItsOwnStep(*p.engine);
                  p.engine->patterns[0].shuffleOn = 1;

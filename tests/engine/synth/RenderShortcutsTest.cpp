@@ -2,13 +2,13 @@
 // with the shortcuts and one without, render the same busy material and must
 // give the same samples, bit for bit, on every output pair.
 
+#include "dsp/GlobalDspState.h"
 #include "dsp/SharedTables.h"
 #include "samples/SampleBuffer.h"
 #include "support/TraceSilencer.h"
 #include "synth/Synth808.h"
-#include "dsp/GlobalDspState.h"
-#include "voices/Bd606.h"
 #include "voices/BassDrum909.h"
+#include "voices/Bd606.h"
 #include "voices/Metal606.h"
 #include "voices/PCMPlayer.h"
 #include "voices/Perc808.h"

@@ -1,7 +1,5 @@
 #include "support/ProcessorTestKit.h"
 
-#include "dsp/SharedTables.h"
-
 #include <cmath>
 
 namespace kqvtest {
@@ -9,15 +7,6 @@ namespace kqvtest {
 std::unique_ptr<PluginProcessor> makeProcessor(double rate, int blockSize)
 {
     auto processor = std::make_unique<PluginProcessor>();
-    if (processor->engine == nullptr) {
-        processor->engine = std::make_unique<kqv::Synth808>();
-        for (auto& stored : processor->engine->patternParameters)
-            for (int i = 0; i < processor->numberOfParameters; ++i)
-                stored[i] = processor->parameterDefaults[i];
-        processor->engine->appliedParameterPattern = processor->engine->currentPattern;
-        processor->resetMidiMaps();
-        kqv::buildPlaybackPitchTable();
-    }
     processor->setRateAndBufferSizeDetails(rate, blockSize);
     processor->prepareToPlay(rate, blockSize);
     return processor;

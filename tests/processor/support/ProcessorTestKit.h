@@ -13,9 +13,7 @@
 namespace kqvtest {
 
 // A processor prepared at `rate` with blocks of up to `blockSize` samples,
-// main bus only. Should its start-up have made no engine, one is created
-// here with the start-up's parameter defaults in every pattern and the MIDI
-// maps cleared.
+// main bus only.
 std::unique_ptr<PluginProcessor> makeProcessor(double rate = 44100.0, int blockSize = 512);
 
 // A play head that reports what the test sets; nothing at all by default.
