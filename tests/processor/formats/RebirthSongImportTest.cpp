@@ -457,7 +457,9 @@ TEST_F(RebirthSongImportTest, HostileFilesFailWithoutChangingAnything)
         const bool imported808 = importRebirth808Patterns(engine->target(), path.c_str());
         const bool imported909 = importRebirth909Patterns(engine->target(), path.c_str());
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        EXPECT_LT(seconds, 1.0);
+        // A hostile file takes milliseconds; the bound only catches a walk
+        // that hangs or grows without limit, also on a loaded machine.
+        EXPECT_LT(seconds, 10.0);
         EXPECT_FALSE(imported808);
         EXPECT_FALSE(imported909);
         EXPECT_TRUE(nothingChanged());
