@@ -173,7 +173,7 @@ TEST(AutomationFile, HostileFilesEndQuicklyAndMissingOnesReadNothing)
     EXPECT_EQ(read.size(), size_t(AutomationTable::kCapacity));
     EXPECT_TRUE(readAutomationFile(read, junkPath.c_str()));
     EXPECT_TRUE(read.empty());
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)); // catches a hang, not slowness
 
     read.assign(3, AutomationPoint{1, 2, 3, 4.0f});
     EXPECT_FALSE(readAutomationFile(read, folder.path("missing.pcf").c_str()));

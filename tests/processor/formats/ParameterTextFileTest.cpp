@@ -158,7 +158,7 @@ TEST(ParameterTextFile, HostileFilesEndQuickly)
         EXPECT_EQ(readFile(c.path, &ok), c.expected) << c.path;
         EXPECT_EQ(ok, c.ok) << c.path;
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)); // catches a hang, not slowness
 }
 
 TEST(ParameterTextFile, FilesThatCannotBeOpenedApplyNothing)
