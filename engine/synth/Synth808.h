@@ -47,7 +47,7 @@ class Perc606;
 class Cy606;
 class Metal606;
 class PCF;
-class MultiTapDelay;
+struct MultiTapDelay;
 
 constexpr int kPatternCount = 128;
 constexpr int kKitPathLength = 256;
