@@ -175,30 +175,25 @@ void Synth808::applyVoiceParameters(float tune, float accent1, float accent2, fl
         perc606[1]->setTune(v(17));
         perc606[1]->setType(1);
     }
+    // The three metal voices in use: cymbal (type 0), open hat (1), closed
+    // hat (2), all fed by the shared metallic source.
+    auto setUpMetalVoice = [&](Cy606& voice, float partLevel, float decay, int type) {
+        voice.setLevel(partLevel);
+        voice.setAccent(accent3);
+        voice.setDecay(decay);
+        voice.setType(type);
+        voice.setInput(metal);
+    };
     const bool ch606Awake = awake(kSlotCh606, *cy606[4], !improved606);
-    if (ch606Awake) {
-        cy606[4]->setLevel(level[CHp]);
-        cy606[4]->setAccent(accent3);
-        cy606[4]->setDecay(s(44));
-        cy606[4]->setType(2);
-        cy606[4]->setInput(metal);
-    }
+    if (ch606Awake)
+        setUpMetalVoice(*cy606[4], level[CHp], s(44), 2);
     const bool oh606Awake = awake(kSlotOh606, *cy606[2], !improved606);
-    if (oh606Awake) {
-        cy606[2]->setLevel(level[OHp]);
-        cy606[2]->setAccent(accent3);
-        cy606[2]->setDecay(s(26));
-        cy606[2]->setType(1);
-        cy606[2]->setInput(metal);
-    }
+    if (oh606Awake)
+        setUpMetalVoice(*cy606[2], level[OHp], s(26), 1);
     const bool cy606Awake = awake(kSlotCy606, *cy606[0], !improved606);
     if (cy606Awake) {
-        cy606[0]->setLevel(level[CYp]);
-        cy606[0]->setAccent(accent3);
-        cy606[0]->setDecay(s(24));
         cy606[0]->setTone(1.0f - v(23));
-        cy606[0]->setType(0);
-        cy606[0]->setInput(metal);
+        setUpMetalVoice(*cy606[0], level[CYp], s(24), 0);
     }
 
     bool cy606LayerAwake = false;
