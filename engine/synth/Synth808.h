@@ -246,6 +246,22 @@ private:
     uint64_t restEpoch = 1;
     double restEpochRate = 0.0;
     void wakeRestingVoices() { ++restEpoch; }
+    // The epoch in which one whole pass found every voice and player at
+    // rest, with the tune, latch and models that pass used. Until any of
+    // them changes, the following samples of the epoch run only what never
+    // rests (the 909 snare noise, the 606 metal source, the 808 cymbal's
+    // noise) and the smoothing.
+    struct QuietBank {
+        uint64_t epoch = 0;
+        uint64_t tuneBits = 0;
+        bool latch = false;
+        int models = 0;
+        // Whether the smoothing of the voices' parameters has come to rest:
+        // its values and targets are fixed within an epoch, so a smoothing
+        // pass that changed nothing would change nothing again.
+        bool smoothingStill = false;
+    };
+    QuietBank quietBank;
 
     std::unique_ptr<PCMPlayer> idlePlayers[kPartCount];
     // Which parts share a player, worked out again only when activePlayers

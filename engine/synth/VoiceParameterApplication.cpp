@@ -78,14 +78,43 @@ void Synth808::setUpFilterEffect(PCF& pcf)
 void Synth808::applyVoiceParameters(float tune, float accent1, float accent2, float accent3,
                                     float (&partL)[kPartCount], float (&partR)[kPartCount])
 {
-    for (int p : kSmoothedSet)
-        advanceSmoothing(p);
+    const bool shortcuts = restShortcuts;
+    // Rest is judged at the rate of each sample: a new rate starts a new
+    // epoch.
+    if (shortcuts && globalSampleRate != restEpochRate) {
+        restEpochRate = globalSampleRate;
+        wakeRestingVoices();
+    }
+    const int models = (improved606 != 0 ? 1 : 0) | (improved808 != 0 ? 2 : 0) | (improved909 != 0 ? 4 : 0);
+    const bool latch = useLatchPitch != 0;
+    const uint64_t tuneBits = argumentBits(tune);
+    // Within an epoch a resting voice is not asked again, and the pitch and
+    // latch a sample player is asked with depend only on the tune, the latch
+    // and values that do not change within it. So once one pass found all
+    // of them at rest, the passes after it leave every one of them as it is
+    // until the epoch, the tune, the latch or the models change.
+    const bool quiet = shortcuts && quietBank.epoch == restEpoch && quietBank.tuneBits == tuneBits
+                       && quietBank.latch == latch && quietBank.models == models;
     auto v = [&](int p) { return parameters[p].value; };
     auto s = [&](int p) { return parameters[p].smoothed; };
+    // The voices take the levels after one smoothing step, the parts'
+    // sample players after a second. Only passes that are not quiet use them.
     float level[kPartCount];
-    for (int k = 0; k < kPartCount; ++k)
-        level[k] = s(kLevelParameter[k]) * noteGain[k];
-    const bool latch = useLatchPitch != 0;
+    if (!quiet || !quietBank.smoothingStill) {
+        bool changed = false;
+        for (int p : kSmoothedSet) {
+            const float before = parameters[p].smoothed;
+            changed = (advanceSmoothing(p) != before) || changed;
+        }
+        for (int k = 0; k < kPartCount; ++k)
+            level[k] = s(kLevelParameter[k]) * noteGain[k];
+        for (int k = 0; k < kPartCount; ++k) {
+            const float before = parameters[kLevelParameter[k]].smoothed;
+            changed = (advanceSmoothing(kLevelParameter[k]) != before) || changed;
+        }
+        if (quiet && !changed)
+            quietBank.smoothingStill = true;
+    }
     float pair[2];
     auto tickInto = [&](int part, auto& voice) {
         pair[0] = pair[1] = 0.0f;
@@ -106,11 +135,6 @@ void Synth808::applyVoiceParameters(float tune, float accent1, float accent2, fl
     // an epoch the voice is not asked again; a sample player is asked again
     // when the pitch or latch it is to get changes.
     static_assert(kSlotEnd <= kRestSlotCount, "rest memo slots");
-    const bool shortcuts = restShortcuts;
-    if (shortcuts && globalSampleRate != restEpochRate) {
-        restEpochRate = globalSampleRate;
-        wakeRestingVoices();
-    }
     auto remembered = [&](int slot, uint64_t argument) {
         const RestMemo& memo = restMemos[slot];
         return memo.epoch == restEpoch && memo.argument == argument;
@@ -119,13 +143,15 @@ void Synth808::applyVoiceParameters(float tune, float accent1, float accent2, fl
         restMemos[slot].epoch = restEpoch;
         restMemos[slot].argument = argument;
     };
+    // Whether any voice or player of this pass is awake.
+    bool anyAwake = !shortcuts;
     auto awake = [&](int slot, const auto& voice, bool ticked = true) {
         if (!shortcuts)
             return true;
         if (!ticked || remembered(slot, 0))
             return false;
         if (!voice.isAtRest())
-            return true;
+            return anyAwake = true;
         remember(slot, 0);
         return false;
     };
@@ -136,10 +162,32 @@ void Synth808::applyVoiceParameters(float tune, float accent1, float accent2, fl
         if (remembered(slot, argument))
             return false;
         if (!player.isAtRestWith(nextLatch, nextPitch))
-            return true;
+            return anyAwake = true;
         remember(slot, argument);
         return false;
     };
+
+    // What runs whether or not anything else does.
+    auto setUpSnareNoise = [&](int n) {
+        Noise909& noise = *noise909[n];
+        noise.setLevel(1.96f * v(9));
+        noise.setHitLevel(noteGain[SDp]);
+        noise.setSnappy(n == 0 ? 2.0f * s(11) : s(11));
+        noise.setTone(1.0f - cube(1.0f - s(10)));
+        noise.setAccent(accent2);
+        noise.setOutputGains(1.0f, 1.0f);
+    };
+
+    if (quiet) {
+        metal606->tick();
+        if (!improved808)
+            cymbal808->tickAtRest();
+        if (!improved909)
+            setUpSnareNoise(0);
+        tickInto(SDp, *noise909[0]);
+        setGlobalSampleRate(sampleRate);
+        return;
+    }
 
     // 606 voices.
     const float metal = metal606->tick();
@@ -290,6 +338,7 @@ void Synth808::applyVoiceParameters(float tune, float accent1, float accent2, fl
         }
         if (!tom808Awake[t])
             continue;
+        anyAwake = true;
         tom.setLevel(level[LTp + t]);
         tom.setTune(v(tomTuning[t]));
         tom.setDecay(s(tomDecay[t]));
@@ -484,15 +533,8 @@ void Synth808::applyVoiceParameters(float tune, float accent1, float accent2, fl
         }
 
         // The second noise source is never ticked.
-        for (int n = 0; n < (shortcuts ? 1 : 2); ++n) {
-            Noise909& noise = *noise909[n];
-            noise.setLevel(1.96f * v(9));
-            noise.setHitLevel(noteGain[SDp]);
-            noise.setSnappy(n == 0 ? 2.0f * s(11) : s(11));
-            noise.setTone(1.0f - cube(1.0f - s(10)));
-            noise.setAccent(accent2);
-            noise.setOutputGains(1.0f, 1.0f);
-        }
+        for (int n = 0; n < (shortcuts ? 1 : 2); ++n)
+            setUpSnareNoise(n);
 
         static const float tomGain[3] = {1.2f, 1.0f, 1.2f};
         static const float tomPan[3] = {0.35f, 0.5f, 0.65f};
@@ -640,20 +682,22 @@ void Synth808::applyVoiceParameters(float tune, float accent1, float accent2, fl
             const int slot = kSlotLayer909 + i;
             if (shortcuts && remembered(slot, 0))
                 continue;
-            if (shortcuts && layers[i]->isAtRest())
+            if (shortcuts && layers[i]->isAtRest()) {
                 remember(slot, 0);
-            else
+            } else {
+                anyAwake = true;
                 tickInto(partOfLayer[i], *layers[i]);
+            }
         }
     }
 
     setGlobalSampleRate(sampleRate);
 
-    // The parts' sample players. The levels advance their smoothing a second
-    // time whether or not a player needs them.
+    // The parts' sample players, with the levels after their second
+    // smoothing step.
     float playerLevel[kPartCount];
     for (int k = 0; k < kPartCount; ++k)
-        playerLevel[k] = advanceSmoothing(kLevelParameter[k]) * noteGain[k];
+        playerLevel[k] = parameters[kLevelParameter[k]].smoothed * noteGain[k];
     auto tuned = [&](int k, int tuning) { return (v(tuning) - 0.5f) + tune + pitchOffset[k]; };
     const float playerPitch[kPartCount] = {
         tuned(BDp, 39),          tuned(SDp, 40),          tuned(LTp, tomTuning[0]), tuned(MTp, tomTuning[1]),
@@ -676,9 +720,13 @@ void Synth808::applyVoiceParameters(float tune, float accent1, float accent2, fl
     }
     const bool* firstOfPlayer = firstPartOfPlayer;
     bool playerAwakeForPart[kPartCount];
-    for (int k = 0; k < kPartCount; ++k)
+    for (int k = 0; k < kPartCount; ++k) {
         playerAwakeForPart[k] =
             playerShared[k] || playerAwake(kSlotPartPlayer + k, *activePlayers[k], latch, playerPitch[k]);
+        anyAwake = anyAwake || playerAwakeForPart[k];
+    }
+    if (!anyAwake)
+        quietBank = {restEpoch, tuneBits, latch, models, false};
     for (int k = 0; k < kPartCount; ++k) {
         if (!playerAwakeForPart[k])
             continue;

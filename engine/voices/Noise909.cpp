@@ -1,6 +1,7 @@
 #include "voices/Noise909.h"
 
 #include "dsp/GlobalDspState.h"
+#include "dsp/Tanh.h"
 
 #include <cmath>
 
@@ -29,7 +30,7 @@ float Noise909::tick(float* stereoOut)
     }
 
     if (advanceControlPhase()) {
-        const float x = std::tanh(sharedNoiseSample * 12.0f);
+        const float x = tanhFloat(sharedNoiseSample * 12.0f);
         onePole(s1, x, 0.5f);
         onePole(s2, s1, 0.5f);
         onePole(s3, 0.0f, 0.001f);
@@ -42,7 +43,7 @@ float Noise909::tick(float* stereoOut)
         const float y = hp + band;
 
         shaper.process(y);
-        const float shape = envelopeShapeCache.get([](float e) { return std::tanh(3.0f * e); }, float(env));
+        const float shape = envelopeShapeCache.get([](float e) { return tanhFloat(3.0f * e); }, float(env));
         const float w = shape * shaper.low + (s1 - s2) * 2.0f * s3;
         smoother.process(w);
         onePole(s5, smoother.low, 0.5f);

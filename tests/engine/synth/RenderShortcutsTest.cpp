@@ -364,6 +364,38 @@ TEST(RenderShortcutsAtRest, RestingPlayersFollowAGlidingTune)
     }
 }
 
+// A stopped engine whose every voice rests runs only what never rests
+// once a pass has found the rest. Controls moved between calls, the tune
+// gliding through them and a hit from a note must sound the same as without
+// that shortcut, for each set of improved models.
+TEST(RenderShortcutsAtRest, AStoppedEngineSoundsTheSame)
+{
+    kqvtest::TraceSilencer quiet;
+    for (int improved : {0, 2, 5, 7}) {
+        const Material m{"stopped", 44100.0f, 4096, 1024, false, improved, improved == 2, 0.0, false};
+        Twins twins(m);
+        // The longest rest time of a voice is three seconds; the plain 909
+        // bass drum loops its body cycle, so only one without a body rests.
+        twins.change([](Synth808& e) {
+            e.running = 0;
+            e.bassDrum909->setSampleBuffer(BassDrum909::kBodyBuffer, std::make_unique<SampleBuffer>());
+        });
+        ASSERT_TRUE(twins.render(3.2)) << "improved " << improved;
+        twins.change([](Synth808& e) {
+            setEverywhere(e, kSDlevel, 0.9f);
+            setEverywhere(e, kSDtone, 0.2f);
+            setEverywhere(e, kSDsnappy, 0.8f);
+            setEverywhere(e, kMasterTune, 0.6f);
+        });
+        ASSERT_TRUE(twins.render(0.5)) << "improved " << improved;
+        twins.change([](Synth808& e) {
+            e.NoteOn(38, 120, 0);
+            e.NoteOn(49, 90, 0);
+        });
+        ASSERT_TRUE(twins.render(3.5)) << "improved " << improved;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     BusyPattern, RenderShortcuts,
     ::testing::Values(
