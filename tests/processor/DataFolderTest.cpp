@@ -3,6 +3,7 @@
 
 #include "processor/DataFolder.h"
 #include "processor/PluginProcessor.h"
+#include "support/ScopedDataFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -30,29 +31,7 @@ struct TempFolder {
     }
 };
 
-// Sets or removes an environment variable for the lifetime of the object.
-struct ScopedEnvironment {
-    std::string name;
-    std::optional<std::string> saved;
-    ScopedEnvironment(const char* variable, const char* value) : name(variable)
-    {
-        if (const char* old = std::getenv(variable))
-            saved = old;
-        set(value);
-    }
-    ~ScopedEnvironment() { set(saved ? saved->c_str() : nullptr); }
-    void set(const char* value) const
-    {
-#ifdef _WIN32
-        _putenv_s(name.c_str(), value != nullptr ? value : "");
-#else
-        if (value != nullptr)
-            ::setenv(name.c_str(), value, 1);
-        else
-            ::unsetenv(name.c_str());
-#endif
-    }
-};
+using testing_support::ScopedEnvironment;
 
 kqv::InstallPathSetting setting(const juce::String& value)
 {

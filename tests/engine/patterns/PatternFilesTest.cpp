@@ -1,5 +1,6 @@
 #include "patterns/KitFile.h"
 #include "patterns/Pattern.h"
+#include "support/GuardedPattern.h"
 #include "patterns/PatternTextFile.h"
 
 #include <gtest/gtest.h>
@@ -83,24 +84,7 @@ std::string stepLine(int value, const char* end = "\n")
     return line;
 }
 
-struct GuardedPattern {
-    uint8_t before[64];
-    Pattern pattern;
-    uint8_t after[64];
-
-    explicit GuardedPattern(const Pattern& p) : pattern(p)
-    {
-        std::memset(before, 0xA5, sizeof(before));
-        std::memset(after, 0x5A, sizeof(after));
-    }
-    bool guardsIntact() const
-    {
-        uint8_t b[64], a[64];
-        std::memset(b, 0xA5, sizeof(b));
-        std::memset(a, 0x5A, sizeof(a));
-        return std::memcmp(before, b, 64) == 0 && std::memcmp(after, a, 64) == 0;
-    }
-};
+using kqvtest::GuardedPattern;
 
 std::string junkBytes(size_t count, uint32_t seed)
 {

@@ -1,5 +1,6 @@
 #include "patterns/Clipboards.h"
 #include "patterns/Pattern.h"
+#include "support/GuardedPattern.h"
 #include "util/EngineRandom.h"
 
 #include <gtest/gtest.h>
@@ -34,28 +35,7 @@ bool sameHeader(const Pattern& a, const Pattern& b)
     return std::memcmp(&a, &b, offsetof(Pattern, steps)) == 0;
 }
 
-// A record with guard bytes on both sides, to see writes outside it.
-struct GuardedPattern {
-    uint8_t before[64];
-    Pattern pattern;
-    uint8_t after[64];
-
-    explicit GuardedPattern(const Pattern& p) : pattern(p)
-    {
-        std::memset(before, 0xA5, sizeof(before));
-        std::memset(after, 0x5A, sizeof(after));
-    }
-    bool guardsIntact() const
-    {
-        for (uint8_t b : before)
-            if (b != 0xA5)
-                return false;
-        for (uint8_t b : after)
-            if (b != 0x5A)
-                return false;
-        return true;
-    }
-};
+using kqvtest::GuardedPattern;
 
 class PatternTest : public ::testing::Test {
 protected:

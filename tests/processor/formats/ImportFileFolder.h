@@ -1,10 +1,14 @@
 #pragma once
-// A fresh temporary folder per test for the files an import reads.
+// A fresh temporary folder per test for the files an import reads, and
+// the marking of patterns an import writes into.
+
+#include "patterns/Pattern.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,6 +17,22 @@
 namespace kqvtest {
 
 using Bytes = std::vector<uint8_t>;
+
+// Gives every field and step byte of a pattern a value no import writes,
+// so that whatever an import leaves untouched shows.
+inline void markEveryByte(kqv::Pattern& pattern)
+{
+    pattern.length = 9;
+    pattern.shuffle = 44;
+    pattern.scale = 3;
+    pattern.shuffleOn = 1;
+    pattern.flam = 99;
+    pattern.spare = 17;
+    for (kqv::PatternStep& step : pattern.steps) {
+        std::memset(step.rows, 0x66, sizeof step.rows);
+        step.spare = 0x77;
+    }
+}
 
 class ImportFileFolder : public ::testing::Test {
 protected:

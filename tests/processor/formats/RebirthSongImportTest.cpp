@@ -135,17 +135,7 @@ struct FakeEngine {
     FakeEngine()
     {
         for (int p = 0; p < PatternImportTarget::kPatternCount; ++p) {
-            Pattern& pattern = patterns[p];
-            pattern.length = 9;
-            pattern.shuffle = 44;
-            pattern.scale = 3;
-            pattern.shuffleOn = 1;
-            pattern.flam = 99;
-            pattern.spare = 17;
-            for (PatternStep& step : pattern.steps) {
-                std::memset(step.rows, 0x66, sizeof step.rows);
-                step.spare = 0x77;
-            }
+            kqvtest::markEveryByte(patterns[p]);
             for (float& value : patternParameters[p])
                 value = 0.5f;
         }

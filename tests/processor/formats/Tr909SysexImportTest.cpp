@@ -74,19 +74,8 @@ protected:
     void SetUp() override
     {
         ImportFileFolder::SetUp();
-        for (int p = 0; p < kPatterns; ++p) {
-            Pattern& pattern = patterns[p];
-            pattern.length = 9;
-            pattern.shuffle = 44;
-            pattern.scale = 3;
-            pattern.shuffleOn = 1;
-            pattern.flam = 99;
-            pattern.spare = 17;
-            for (PatternStep& step : pattern.steps) {
-                std::memset(step.rows, 0x66, sizeof step.rows);
-                step.spare = 0x77;
-            }
-        }
+        for (Pattern& pattern : patterns)
+            kqvtest::markEveryByte(pattern);
         std::memcpy(original, patterns, sizeof patterns);
     }
 
