@@ -30,15 +30,9 @@ struct ExpSmoother {
     // with the same coefficient and step count).
     double nextWithFactor(double target, double factor)
     {
-        value = step(value, target, guard, factor);
+        value = value + factor * (target + guard - value);
         guard = -guard;
         return value;
-    }
-
-    // The step itself, for state kept outside a smoother.
-    static double step(double value, double target, double guard, double factor)
-    {
-        return value + factor * (target + guard - value);
     }
 
 private:

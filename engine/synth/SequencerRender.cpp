@@ -73,31 +73,6 @@ void Synth808::render(const OutputPair* pairs, int /*channelCount*/, int n)
     const double emphasisFactor = emphasisTrackers[0].stepFactor(0.2, rateSteps);
     const double dcFactor = dcBlockers[0].stepFactor(0.005, rateSteps);
 
-    // The mixer's targets change only where the parameters are loaded: at
-    // the start of the call and at a step, from the sample after it.
-    bool pcfOn = false;
-    double unmuted[kPartCount];
-    float send[kPartCount];
-    float drySend[kPartCount];
-    auto readMixerTargets = [&] {
-        pcfOn = parameters[kPCFenable].value > 0.0f;
-        const bool pcfSwitchWhole = std::trunc(parameters[kPCFenable].value) != 0.0f;
-        for (int k = 0; k < kPartCount; ++k) {
-            unmuted[k] = 1.0 - double(parameters[kBDmute + k].value);
-            send[k] = (parameters[kBDfx + k].value > 0.0f && pcfSwitchWhole) ? 1.0f : 0.0f;
-            drySend[k] = 1.0f - send[k];
-        }
-    };
-    bool mixerTargetsStale = true;
-    // The mute smoothers run side by side on copies of their state, stored
-    // back at the end of the call.
-    double muteValue[kPartCount];
-    double muteGuard[kPartCount];
-    for (int k = 0; k < kPartCount; ++k) {
-        muteValue[k] = muteSmoothers[k].value;
-        muteGuard[k] = muteSmoothers[k].guard;
-    }
-
     for (int i = 0; i < n; ++i) {
         const float accent1 = advanceSmoothing(kAClevel);
         float partL[kPartCount] = {};
@@ -106,15 +81,14 @@ void Synth808::render(const OutputPair* pairs, int /*channelCount*/, int n)
         const float masterSmoothed = advanceSmoothing(kMasterVolume);
         const float masterGain = masterSmoothed * masterSmoothed;
 
-        if (mixerTargetsStale) {
-            readMixerTargets();
-            mixerTargetsStale = false;
-        }
         float muteGain[kPartCount];
+        float send[kPartCount];
+        const bool pcfOn = parameters[kPCFenable].value > 0.0f;
+        const bool pcfSwitchWhole = std::trunc(parameters[kPCFenable].value) != 0.0f;
         for (int k = 0; k < kPartCount; ++k) {
-            muteValue[k] = ExpSmoother::step(muteValue[k], unmuted[k], muteGuard[k], muteFactor);
-            muteGuard[k] = -muteGuard[k];
-            muteGain[k] = float(muteValue[k]);
+            const double unmuted = 1.0 - double(parameters[kBDmute + k].value);
+            muteGain[k] = float(muteSmoothers[k].nextWithFactor(unmuted, muteFactor));
+            send[k] = (parameters[kBDfx + k].value > 0.0f && pcfSwitchWhole) ? 1.0f : 0.0f;
         }
 
         if (running) {
@@ -138,7 +112,6 @@ void Synth808::render(const OutputPair* pairs, int /*channelCount*/, int n)
                     reloadParameters(currentPattern, currentStep);
                 triggerStep(play);
                 updateStepIndicators(play);
-                mixerTargetsStale = true;
             }
         }
 
@@ -150,23 +123,16 @@ void Synth808::render(const OutputPair* pairs, int /*channelCount*/, int n)
         applyVoiceParameters(tune, accent1, accent2, accent3, partL, partR);
 
         // Mix, left then right; the two clipper inputs are gathered first so
-        // that both clippers run side by side. Each part's share of the two
-        // buses is worked out first, then summed part by part.
+        // that both clippers run side by side.
         float clipperInput[2];
         for (int c = 0; c < 2; ++c) {
             const float* part = c == 0 ? partL : partR;
-            float wetTerm[kPartCount];
-            float dryTerm[kPartCount];
-            for (int k = 0; k < kPartCount; ++k) {
-                const float x = muteGain[k] * part[k];
-                wetTerm[k] = x * send[k];
-                dryTerm[k] = x * drySend[k];
-            }
             float wetIn = 0.0f;
             float dry = 0.0f;
             for (int k = 0; k < kPartCount; ++k) {
-                wetIn += wetTerm[k];
-                dry += dryTerm[k];
+                const float x = muteGain[k] * part[k];
+                wetIn += x * send[k];
+                dry += x * (1.0f - send[k]);
             }
             float wet = wetIn;
             if (pcfOn) {
@@ -229,10 +195,6 @@ void Synth808::render(const OutputPair* pairs, int /*channelCount*/, int n)
                 }
             }
         }
-    }
-    for (int k = 0; k < kPartCount; ++k) {
-        muteSmoothers[k].value = muteValue[k];
-        muteSmoothers[k].guard = muteGuard[k];
     }
 }
 

@@ -250,7 +250,7 @@ private:
     // rest, with the tune, latch and models that pass used. Until any of
     // them changes, the following samples of the epoch run only what never
     // rests (the 909 snare noise, the 606 metal source, the 808 cymbal's
-    // noise) and the smoothing.
+    // sample count) and the smoothing.
     struct QuietBank {
         uint64_t epoch = 0;
         uint64_t tuneBits = 0;

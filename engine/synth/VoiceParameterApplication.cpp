@@ -102,16 +102,16 @@ void Synth808::applyVoiceParameters(float tune, float accent1, float accent2, fl
     float level[kPartCount];
     if (!quiet || !quietBank.smoothingStill) {
         bool changed = false;
-        for (int p : kSmoothedSet) {
+        auto advance = [&](int p) {
             const float before = parameters[p].smoothed;
             changed = (advanceSmoothing(p) != before) || changed;
-        }
+        };
+        for (int p : kSmoothedSet)
+            advance(p);
         for (int k = 0; k < kPartCount; ++k)
             level[k] = s(kLevelParameter[k]) * noteGain[k];
-        for (int k = 0; k < kPartCount; ++k) {
-            const float before = parameters[kLevelParameter[k]].smoothed;
-            changed = (advanceSmoothing(kLevelParameter[k]) != before) || changed;
-        }
+        for (int p : kLevelParameter)
+            advance(p);
         if (quiet && !changed)
             quietBank.smoothingStill = true;
     }
