@@ -5,6 +5,10 @@ find_package(JUCE CONFIG REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(KQV_CODECS REQUIRED IMPORTED_TARGET flac vorbis vorbisenc vorbisfile ogg)
 
+# The project's own pictures, drawn at build time (resources/artwork).
+add_subdirectory(${CMAKE_SOURCE_DIR}/resources/artwork ${CMAKE_BINARY_DIR}/resources/artwork)
+include(${CMAKE_SOURCE_DIR}/cmake/Artwork.cmake)
+
 juce_add_plugin(KQV1x
     PRODUCT_NAME "KQV1x"
     COMPANY_NAME "Corvanta"

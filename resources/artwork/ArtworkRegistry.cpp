@@ -1,0 +1,11 @@
+#include "ArtworkRegistry.h"
+
+namespace kqvart {
+
+std::vector<ArtworkAsset>& artworkAssets()
+{
+    static std::vector<ArtworkAsset> assets;
+    return assets;
+}
+
+} // namespace kqvart
