@@ -8,10 +8,12 @@ juce::File SkinImageSource::fileBelow(const juce::File& dataFolder, const std::v
 {
     if (dataFolder == juce::File() || parts.empty())
         return {};
-    juce::File file = dataFolder;
+    // Joined by hand: the framework would read a part such as "~" as a
+    // folder of its own instead of a name below the data folder.
+    juce::String path = dataFolder.getFullPathName();
     for (const auto& part : parts)
-        file = file.getChildFile(juce::String::fromUTF8(part.c_str()));
-    return file;
+        path << juce::File::getSeparatorString() << juce::String::fromUTF8(part.c_str());
+    return juce::File(path);
 }
 
 bool SkinImageSource::readBoundedFile(const juce::File& file, size_t limit, juce::MemoryBlock& bytes)

@@ -36,12 +36,20 @@ bool SkinLoader::readSkinColours(const juce::File& dataFolder, const std::string
 bool SkinLoader::loadSkin(KQV2Display& panel, const juce::File& dataFolder, const std::string& skinFileName,
                           SkinImageList& imageList, juce::Slider::Listener* editor)
 {
+    const float scale = kqv::processSkinSettings().skinScale;
     std::string text;
-    if (!readSkinText(dataFolder, skinFileName, text) &&
-        !readSkinText(dataFolder, kqv::kDefaultSkinFileName, text))
-        return false;
+    kqv::SkinDocument skin;
+    if (readSkinText(dataFolder, skinFileName, text))
+        skin = kqv::parseSkinText(text, scale);
+    // A skin that cannot be read, or that has not one background or control
+    // line (an empty or garbled file), gives the built-in default skin.
+    if (skin.lines.empty()) {
+        if (!readSkinText({}, kqv::kDefaultSkinFileName, text))
+            return false;
+        skin = kqv::parseSkinText(text, scale);
+    }
     SkinImageSource images(dataFolder);
-    buildSkin(panel, kqv::parseSkinText(text, kqv::processSkinSettings().skinScale), images, imageList, editor);
+    buildSkin(panel, skin, images, imageList, editor);
     return true;
 }
 

@@ -32,9 +32,9 @@ public:
 
     // Builds the skin's controls on the panel, sets its background, size
     // and status-line place; the images go to imageList. A skin file that
-    // cannot be read, here or built in, gives the built-in default skin
-    // instead, so the panel is never empty. False only when not even that
-    // could be read.
+    // cannot be read, here or built in, or that holds not one background or
+    // control line, gives the built-in default skin instead, so the panel is
+    // never empty. False only when not even that could be read.
     static bool loadSkin(KQV2Display& panel, const juce::File& dataFolder, const std::string& skinFileName,
                          SkinImageList& imageList, juce::Slider::Listener* editor);
 

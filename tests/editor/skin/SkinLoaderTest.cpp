@@ -240,9 +240,12 @@ TEST_F(SkinTest, HostileImagesGiveEmptyImages)
     data.file("img/huge.png").replaceWithData(huge.getData(), huge.getDataSize());
     data.file("img/text.png").replaceWithText("not an image at all");
     data.file("img/cut.png").replaceWithData(header, 20);
+    // "~" is a folder name below the data folder, never the home folder.
+    testing_support::ScopedEnvironment home("HOME", data.folder.getFullPathName().toRawUTF8());
     build("HUGE \"img/huge.png\", 0,0,40,40,0\nTEXT \"img/text.png\", 0,0,40,40,1\n"
-          "CUT \"img/cut.png\", 0,0,40,40,10\nFOLDER \"img\", 0,0,40,40,0\n");
-    for (const char* name : {"HUGE", "TEXT", "CUT", "FOLDER"}) {
+          "CUT \"img/cut.png\", 0,0,40,40,10\nFOLDER \"img\", 0,0,40,40,0\n"
+          "HOME \"~/img/knob.png\", 0,0,40,40,0\n");
+    for (const char* name : {"HUGE", "TEXT", "CUT", "FOLDER", "HOME"}) {
         SCOPED_TRACE(name);
         ASSERT_NE(control(name), nullptr);
         EXPECT_FALSE(control(name)->image->isValid());
@@ -289,6 +292,12 @@ TEST_F(SkinTest, BuiltInDefaultSkin)
         for (const auto& image : freshImages)
             EXPECT_TRUE(image->isValid());
     }
+
+    // A garbled skin file in the data folder gives the built-in skin too.
+    data.file("Garbled.skn").replaceWithText("\x01\x02 nothing, 1,2 here\n");
+    KQV2Display fromGarbled(processor);
+    ASSERT_TRUE(SkinLoader::loadSkin(fromGarbled, data.folder, "Garbled.skn", images, nullptr));
+    EXPECT_EQ(fromGarbled.controls.size(), 144u);
 
     // The skin's own file in the data folder, one of its images missing
     // there: that image comes from the built-in copy.
