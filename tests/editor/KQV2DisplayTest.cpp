@@ -114,6 +114,7 @@ TEST_F(FrontPanel, StepButtonsWhileWritingAndSelecting)
             p.steps[1].rows[kqv::BD] = 2;
             p.steps[2].rows[kqv::BD] = kqv::kStepFlamFlag | 1;
             p.steps[3].rows[kqv::SD] = 1;
+            p.steps[4].rows[kqv::BD] = 0x08 | kqv::kStepFlamFlag; // a carried bit beside the flam flag
             p.steps[16].rows[kqv::BD] = 2;
         };
     };
@@ -134,7 +135,7 @@ TEST_F(FrontPanel, StepButtonsWhileWritingAndSelecting)
     };
     const Case cases[] = {
         {"codes of the edit part", writing(0, 0), {1, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {"flam flags", writing(0, 1), {0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"flam flags", writing(0, 1), {0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
         {"second page", writing(16, 0), only(1, 2)},
         {"pattern 3 playing, steps 0 and 1: lit", selecting(3, 3, 1, 0), only(4, 2)},
         {"pattern 3 playing, step 2: dark", selecting(3, 3, 2, 0), none},
