@@ -28,7 +28,7 @@ file(GLOB_RECURSE KQV_PLUGIN_SOURCES CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/processor/*.cpp ${CMAKE_SOURCE_DIR}/processor/*.h
     ${CMAKE_SOURCE_DIR}/editor/*.cpp ${CMAKE_SOURCE_DIR}/editor/*.h
     ${CMAKE_SOURCE_DIR}/panels/*.cpp ${CMAKE_SOURCE_DIR}/panels/*.h)
-list(FILTER KQV_PLUGIN_SOURCES EXCLUDE REGEX "/processor/formats/")
+list(FILTER KQV_PLUGIN_SOURCES EXCLUDE REGEX "/processor/formats/|/editor/skin/formats/")
 target_sources(KQV1x PRIVATE ${KQV_PLUGIN_SOURCES})
 target_include_directories(KQV1x PUBLIC ${CMAKE_SOURCE_DIR})
 
@@ -43,10 +43,12 @@ target_compile_definitions(KQV1x
         JUCE_MODAL_LOOPS_PERMITTED=1)
 
 include(${CMAKE_SOURCE_DIR}/cmake/BuiltInSamples.cmake)
+include(${CMAKE_SOURCE_DIR}/cmake/DefaultSkin.cmake)
 
 target_link_libraries(KQV1x
     PRIVATE
         KqvBuiltInSamples
+        KqvDefaultSkin
         juce::juce_audio_utils
         juce::juce_audio_processors
         juce::juce_audio_formats
@@ -55,6 +57,7 @@ target_link_libraries(KQV1x
     PUBLIC
         kqv_engine
         kqv_formats
+        kqv_skin_formats
         PkgConfig::KQV_CODECS
         juce::juce_recommended_config_flags)
 
