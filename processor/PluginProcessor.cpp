@@ -16,7 +16,8 @@ namespace {
 constexpr int kOutputBusCount = 25;
 // canAddBus allows a new output bus only below this many.
 constexpr int kAddableOutputBusLimit = 16;
-constexpr const char* kVersionText = "1.6.1.3 PC 64-bit ";
+// The project's version, as hosts see it too.
+constexpr const char* kVersionText = JucePlugin_VersionString " PC 64-bit ";
 
 } // namespace
 
