@@ -67,11 +67,15 @@ TEST_F(AudioBlock, PlayingHostPositionBecomesStepAndPhase)
 
 TEST_F(AudioBlock, HostAtTheStartOfAStepOrCloseToTheEngineIsLeftAlone)
 {
-    head.set(120.0, 0.25, true); // step 1 exactly: phase 0, no re-sync
+    // A playing engine about to enter step 1 by itself: phase 0, no re-sync.
+    head.set(120.0, 0.2, true);
+    syncOnly();
+    engine.stepPhase = 0.9995;
+    head.set(120.0, 0.25, true);
     syncOnly();
     EXPECT_EQ(engine.running, 1);
     EXPECT_EQ(engine.currentStep, 0);
-    EXPECT_EQ(engine.stepPhase, 0.0);
+    EXPECT_EQ(engine.stepPhase, 0.9995);
 
     engine.currentStep = 1;
     engine.stepPhase = 0.2 + 0.0009;
@@ -85,15 +89,32 @@ TEST_F(AudioBlock, HostAtTheStartOfAStepOrCloseToTheEngineIsLeftAlone)
     EXPECT_NEAR(engine.stepPhase, 0.2, 1e-9);
 }
 
-TEST_F(AudioBlock, PositionZeroIsNotSyncedUntilTheHostMoves)
+// A host that starts where a step begins (its very start, a bar line, any
+// step) starts the sequencer at that step, to sound at the block's first
+// sample.
+TEST_F(AudioBlock, HostStartingOnAStepStartsTheSequencerThere)
 {
-    head.set(120.0, 0.0, true);
-    syncOnly();
-    EXPECT_EQ(engine.running, 0);
-    EXPECT_EQ(processor->wasHostSynced, 0);
-    head.set(120.0, 0.01, true);
-    syncOnly();
-    EXPECT_EQ(engine.running, 1);
+    const struct {
+        double ppq;
+        int length;
+        int step;
+    } cases[] = {{0.0, 16, 0}, {8.0, 16, 0}, {0.5, 16, 2}, {4.0, 12, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ppq);
+        auto p = makeProcessor();
+        p->setPlayHead(&head);
+        p->engine->patterns[0].length = int8_t(c.length);
+        head.set(120.0, c.ppq, false);
+        runBlock(*p, 0);
+        head.set(120.0, c.ppq, true);
+        runBlock(*p, 0);
+        EXPECT_EQ(p->engine->running, 1);
+        EXPECT_EQ(p->wasHostSynced, 1);
+        EXPECT_EQ(p->engine->currentStep, c.step);
+        EXPECT_EQ(p->engine->stepPhase, 0.0);
+        EXPECT_EQ(p->engine->stepSampleCounter, 0);
+        p->setPlayHead(nullptr);
+    }
 }
 
 TEST_F(AudioBlock, ReSyncCountsBlocksSinceTheHostEnteredAStep)
