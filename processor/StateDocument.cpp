@@ -116,6 +116,9 @@ void PluginProcessor::setStateInformation(const void* data, int sizeInBytes)
             if (state->keyGiven[i])
                 midiKeyMap[i] = state->keyMap[i];
         }
+        // The restored sound starts at its levels, not gliding from the old.
+        if (engine != nullptr)
+            engine->settleSmoothing();
     }
 
     if (engine == nullptr || !state->hasEngineSection)

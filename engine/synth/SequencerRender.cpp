@@ -52,10 +52,15 @@ void Synth808::render(const OutputPair* pairs, int /*channelCount*/, int n)
     wakeRestingVoices();
     if (usePatternParameters)
         reloadParameters(currentPattern, currentStep);
+    if (n <= 0 || pairs == nullptr) {
+        if (improved909)
+            setUp909Layers();
+        return;
+    }
+    if (smoothingToSettle.exchange(false, std::memory_order_acq_rel))
+        settleSmoothedValuesNow();
     if (improved909)
         setUp909Layers();
-    if (n <= 0 || pairs == nullptr)
-        return;
 
     // A step length that is not a finite positive number (a tempo written
     // from outside) falls back to 120 BPM so the clock never stalls or

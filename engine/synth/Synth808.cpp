@@ -139,8 +139,23 @@ void Synth808::setSampleRate(float rate)
 {
     if (!std::isfinite(rate) || rate <= 0.0f)
         return;
+    if (rate != sampleRate)
+        settleSmoothing();
     sampleRate = rate;
     setGlobalSampleRate(rate);
+}
+
+void Synth808::settleSmoothing()
+{
+    smoothingToSettle.store(true, std::memory_order_release);
+}
+
+void Synth808::settleSmoothedValuesNow()
+{
+    for (ParameterSlot& slot : parameters)
+        slot.smoothed = slot.value;
+    for (int k = 0; k < kPartCount; ++k)
+        muteSmoothers[k].value = 1.0 - double(parameters[kBDmute + k].value);
 }
 
 } // namespace kqv
