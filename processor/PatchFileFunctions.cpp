@@ -44,7 +44,7 @@ bool PluginProcessor::savePatch(const char* path)
 {
     if (engine == nullptr || !kqv::savePatch(patchAccessOf(*this), path))
         return false;
-    patternNames[currentPatternOf(*engine)] = juce::String(path);
+    patternNames[currentPatternOf(*engine)] = juce::String::fromUTF8(path);
     return true;
 }
 
@@ -52,7 +52,7 @@ bool PluginProcessor::loadPatch(const char* path)
 {
     if (engine == nullptr || !kqv::loadPatch(patchAccessOf(*this), path))
         return false;
-    patternNames[currentPatternOf(*engine)] = juce::String(path);
+    patternNames[currentPatternOf(*engine)] = juce::String::fromUTF8(path);
     return true;
 }
 

@@ -106,8 +106,8 @@ PluginProcessor::PluginProcessor()
         if (written < 0 || size_t(written) >= sizeof(samplesPath))
             samplesPath[0] = 0;
     }
-    const bool fitsEngine = std::strlen(samplesPath) < sizeof(engine->dataFolder);
-    engine->setDataFolder(fitsEngine ? samplesPath : "");
+    if (!engine->setDataFolder(samplesPath))
+        engine->setDataFolder("");
 
     for (auto& name : patternNames)
         name = juce::String();

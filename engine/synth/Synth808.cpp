@@ -119,9 +119,16 @@ void Synth808::selectPattern(int p)
         currentPattern = p;
 }
 
-void Synth808::setDataFolder(const char* path)
+bool Synth808::setDataFolder(const char* path)
 {
-    std::snprintf(dataFolder, sizeof dataFolder, "%s", path != nullptr ? path : "");
+    if (path == nullptr)
+        path = "";
+    // A cut path would name another folder: one that does not fit is refused.
+    const size_t length = std::strlen(path);
+    if (length >= sizeof dataFolder)
+        return false;
+    std::memcpy(dataFolder, path, length + 1);
+    return true;
 }
 
 void Synth808::recomputeSamplesPerStep()

@@ -86,7 +86,9 @@ public:
     // --- Engine object ---
     Pattern& getCurrentPattern();
     void selectPattern(int p);
-    void setDataFolder(const char* path);
+    // The sample folder (UTF-8, ending with a separator). False, with the
+    // folder as it was, when the path does not fit dataFolder.
+    bool setDataFolder(const char* path);
     void setTempo(double bpm);
     // A new rate also settles the smoothing (settleSmoothing).
     void setSampleRate(float rate);
