@@ -119,7 +119,9 @@ bool Synth808::loadFactorySamples()
 
 bool Synth808::loadKitPart(int part, const char* path, size_t pathLength)
 {
-    if (part < 0 || part >= kPartCount || path == nullptr || pathLength == 0)
+    // A path that does not fit a kit path is refused: it could be recorded
+    // only cut, and a cut path names another file.
+    if (part < 0 || part >= kPartCount || path == nullptr || pathLength == 0 || pathLength >= size_t(kKitPathLength))
         return false;
     PCMPlayer& player = *kitPlayers[0][part];
     const size_t folderLength = boundedLength(dataFolder, sizeof dataFolder - 1);
@@ -154,9 +156,8 @@ bool Synth808::loadKitPart(int part, const char* path, size_t pathLength)
     // The path as it was given is recorded. The source may be this very
     // entry (a kit restored from kitPaths), hence the overlapping copy.
     char* recorded = kitPaths[std::clamp(currentPattern, 0, kPatternCount - 1)][part];
-    const size_t n = std::min(pathLength, size_t(kKitPathLength - 1));
-    std::memmove(recorded, path, n);
-    recorded[n] = '\0';
+    std::memmove(recorded, path, pathLength);
+    recorded[pathLength] = '\0';
     return true;
 }
 

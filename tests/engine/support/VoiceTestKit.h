@@ -48,4 +48,11 @@ double toneMagnitude(const Signal& x, int start, int count, double frequency, do
 double dominantFrequency(const Signal& x, int start, int count, double sampleRate, double fLow, double fHigh,
                          double resolution = 1.0);
 
+// Power spectrum of the whole signal, averaged over Hann-windowed frames of
+// frameSize samples (a power of two) that overlap by half; bin k stands for
+// k x sampleRate / frameSize Hz, k = 0 .. frameSize / 2.
+std::vector<double> averagePowerSpectrum(const Signal& x, int frameSize);
+// The power-weighted mean frequency of a spectrum as above.
+double spectralCentroid(const std::vector<double>& power, double sampleRate);
+
 } // namespace kqvtest

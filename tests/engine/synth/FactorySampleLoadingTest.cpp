@@ -83,7 +83,8 @@ TEST_F(KitLoading, CandidatesAreTriedInOrder)
         {"four components are not tried", "C:\\a\\b\\c\\d\\e.wav", 0},
         {"trailing separator names no file", "C:\\a\\Kits\\", 0},
         {"a long path still tries its tails", longDirectory + "Kits/kick.wav", 102},
-        {"a path beyond 255 characters", std::string(300, 'y') + "/Deep/Kits/snare.wav", 104},
+        {"a path beyond 255 characters is refused, never cut", std::string(300, 'y') + "/Deep/Kits/snare.wav", 0},
+        {"non-ASCII names", "C:\\Küche\\Deep\\Kits\\snare.wav", 104},
         {"empty", "", 0},
     };
     for (const Case& c : cases) {
@@ -92,8 +93,8 @@ TEST_F(KitLoading, CandidatesAreTriedInOrder)
         e->setDataFolder(samples.c_str());
         EXPECT_EQ(e->loadKitSample(2, c.path.c_str()), c.expectedLength != 0);
         EXPECT_EQ(loadedLength(*e, 2), c.expectedLength);
-        // The path recorded is the one given (cut to the buffer), not the one that worked.
-        const std::string recorded = c.expectedLength ? c.path.substr(0, kKitPathLength - 1) : "";
+        // The path recorded is the one given, not the one that worked.
+        const std::string recorded = c.expectedLength ? c.path : "";
         EXPECT_EQ(std::string(e->kitPaths[0][2]), recorded);
     }
 }
