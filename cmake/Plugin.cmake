@@ -43,10 +43,13 @@ target_compile_definitions(KQV1x
         JUCE_MODAL_LOOPS_PERMITTED=1)
 
 include(${CMAKE_SOURCE_DIR}/cmake/BuiltInSamples.cmake)
+include(${CMAKE_SOURCE_DIR}/cmake/PanelArt.cmake)
 
 target_link_libraries(KQV1x
     PRIVATE
         KqvBuiltInSamples
+        KqvPanelArt
+        KqvPanelFonts
         juce::juce_audio_utils
         juce::juce_audio_processors
         juce::juce_audio_formats
