@@ -7,35 +7,21 @@ namespace kqv {
 
 juce::Image decodeControlImage(ControlImage which)
 {
-    const void* data = nullptr;
-    int size = 0;
-    switch (which) {
-    case ControlImage::toggleOn:
-        data = PanelArt::control_toggle_on_png;
-        size = PanelArt::control_toggle_on_pngSize;
-        break;
-    case ControlImage::toggleOff:
-        data = PanelArt::control_toggle_off_png;
-        size = PanelArt::control_toggle_off_pngSize;
-        break;
-    case ControlImage::buttonBackground:
-        data = PanelArt::control_button_background_png;
-        size = PanelArt::control_button_background_pngSize;
-        break;
-    case ControlImage::buttonOverlay:
-        data = PanelArt::control_button_overlay_png;
-        size = PanelArt::control_button_overlay_pngSize;
-        break;
-    case ControlImage::horizontalTrack:
-        data = PanelArt::control_track_horizontal_png;
-        size = PanelArt::control_track_horizontal_pngSize;
-        break;
-    case ControlImage::verticalTrack:
-        data = PanelArt::control_track_vertical_png;
-        size = PanelArt::control_track_vertical_pngSize;
-        break;
-    }
-    return juce::ImageFileFormat::loadFrom(data, size_t(size));
+    struct Source {
+        const char* data;
+        int size;
+    };
+    // In the order of ControlImage.
+    static const Source sources[] = {
+        {PanelArt::control_toggle_on_png, PanelArt::control_toggle_on_pngSize},
+        {PanelArt::control_toggle_off_png, PanelArt::control_toggle_off_pngSize},
+        {PanelArt::control_button_background_png, PanelArt::control_button_background_pngSize},
+        {PanelArt::control_button_overlay_png, PanelArt::control_button_overlay_pngSize},
+        {PanelArt::control_track_horizontal_png, PanelArt::control_track_horizontal_pngSize},
+        {PanelArt::control_track_vertical_png, PanelArt::control_track_vertical_pngSize},
+    };
+    const Source& source = sources[static_cast<int>(which)];
+    return juce::ImageFileFormat::loadFrom(source.data, size_t(source.size));
 }
 
 PanelTypefaces::PanelTypefaces()

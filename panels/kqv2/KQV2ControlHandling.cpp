@@ -46,6 +46,13 @@ int truncateInto(float v, int lo, int hi)
     return std::clamp(int(std::clamp(v, -1000.0f, 1000.0f)), lo, hi);
 }
 
+// Host parameters first .. first + 10 to `value`, telling the host of each.
+void setAllParts(juce::AudioProcessor& processor, int first, float value)
+{
+    for (int k = 0; k < kPartCount; ++k)
+        kqv::setHostParameterNotifyingHost(processor, first + k, value);
+}
+
 } // namespace
 
 void KQV2Editor::sliderValueChanged(juce::Slider* slider)
@@ -225,16 +232,12 @@ void KQV2Editor::toggleFxSend(int part, bool all)
 {
     if (processor == nullptr)
         return;
-    part = std::clamp(part, 0, kPartCount - 1);
-    const int i = kFirstFxSend + part;
+    const int i = kFirstFxSend + std::clamp(part, 0, kPartCount - 1);
     const float v = kqv::getHostParameter(*processor, i);
-    if (!all) {
+    if (!all)
         kqv::setHostParameterNotifyingHost(*processor, i, 1.0f - v);
-        return;
-    }
-    const float to = v == 0.0f ? 1.0f : 0.0f;
-    for (int k = 0; k < kPartCount; ++k)
-        kqv::setHostParameterNotifyingHost(*processor, kFirstFxSend + k, to);
+    else
+        setAllParts(*processor, kFirstFxSend, v == 0.0f ? 1.0f : 0.0f);
 }
 
 // Without `all`, the part's mute flips. With `all`: when nothing is muted,
@@ -244,8 +247,7 @@ void KQV2Editor::toggleMute(int part, bool all)
 {
     if (processor == nullptr)
         return;
-    part = std::clamp(part, 0, kPartCount - 1);
-    const int i = kFirstMute + part;
+    const int i = kFirstMute + std::clamp(part, 0, kPartCount - 1);
     const float v = kqv::getHostParameter(*processor, i);
     if (!all) {
         kqv::setHostParameterNotifyingHost(*processor, i, 1.0f - v);
@@ -256,8 +258,7 @@ void KQV2Editor::toggleMute(int part, bool all)
         if (kqv::getHostParameter(*processor, kFirstMute + k) > 0.0f)
             ++muted;
     const bool soloThis = muted == 0 || v != 0.0f;
-    for (int k = 0; k < kPartCount; ++k)
-        kqv::setHostParameterNotifyingHost(*processor, kFirstMute + k, soloThis ? 1.0f : 0.0f);
+    setAllParts(*processor, kFirstMute, soloThis ? 1.0f : 0.0f);
     if (soloThis)
         kqv::setHostParameterNotifyingHost(*processor, i, 0.0f);
 }

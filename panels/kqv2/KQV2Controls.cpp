@@ -64,24 +64,17 @@ ControlSpec light(int n, int x)
     return s;
 }
 
-ControlSpec fx(const char* name, int part, int x)
+// The small keys of a part column at y 100: its FX send and its instrument
+// selector.
+ControlSpec partKey(const char* name, Role role, int part, int x)
 {
-    ControlSpec s{ControlKind::textButton, name, Role::fxButton, part, {x, 100, 32, 24}};
-    s.text = "FX";
-    s.tooltip = kFxTip;
+    const bool fx = role == Role::fxButton;
+    ControlSpec s{ControlKind::textButton, name, role, part, {x, 100, fx ? 32 : 37, 24}};
+    s.text = fx ? "FX" : "808";
+    s.tooltip = fx ? kFxTip : kModelTip;
     s.colour = kKeyColour;
-    s.onColour = kKeyOnColour;
-    s.onMouseDown = true;
-    return s;
-}
-
-ControlSpec model(const char* name, int part, int x)
-{
-    ControlSpec s{ControlKind::textButton, name, Role::modelButton, part, {x, 100, 37, 24}};
-    s.text = "808";
-    s.tooltip = kModelTip;
-    s.colour = kKeyColour;
-    s.onMouseDown = part == 0;
+    s.onColour = fx ? kKeyOnColour : 0;
+    s.onMouseDown = fx || part == 0;
     return s;
 }
 
@@ -161,7 +154,7 @@ std::vector<ControlSpec> makeSpecs()
     c.push_back(rocker(2, 489));
     c.push_back(mute("BDMUTE", 0, 140, 0xFF81A9BA));
     c.push_back(step(0, 118));
-    c.push_back(fx("FXBUTTON1", 0, 165));
+    c.push_back(partKey("FXBUTTON1", Role::fxButton, 0, 165));
     c.push_back(rockerButton("PATTERNDEC", "-", Role::patternStep, -1, 850, 494));
     c.push_back(rockerButton("PATTERNINC", "+", Role::patternStep, +1, 850, 475));
     c.push_back(digits("TEMPODIGITS", Role::tempoDigits, "Tempo", {437, 483, 64, 24}, 500.0));
@@ -323,13 +316,13 @@ std::vector<ControlSpec> makeSpecs()
                                      "FXBUTTON7", "FXBUTTON8", "FXBUTTON9", "FXBUTTON10", "FXBUTTON11"};
     const int fxX[10] = {261, 354, 450, 541, 639, 733, 830, 924, 1018, 1113};
     for (int k = 0; k < 10; ++k)
-        c.push_back(fx(fxNames[k], k + 1, fxX[k]));
+        c.push_back(partKey(fxNames[k], Role::fxButton, k + 1, fxX[k]));
     const char* const modelNames[11] = {"INSSELECT1", "INSSELECT2", "INSSELECT3", "INSSELECT4",
                                         "INSSELECT5", "INSSELECT6", "INSSELECT7", "INSSELECT8",
                                         "INSSELECT9", "INSSELECT10", "INSSELECT11"};
     const int modelX[11] = {123, 220, 313, 408, 500, 598, 695, 787, 883, 977, 1072};
     for (int k = 0; k < 11; ++k)
-        c.push_back(model(modelNames[k], k, modelX[k]));
+        c.push_back(partKey(modelNames[k], Role::modelButton, k, modelX[k]));
     c.push_back(rockerButton("TEMPODEC", "-", Role::tempoStep, -1, 496, 497));
     c.push_back(rockerButton("TEMPOINC", "+", Role::tempoStep, +1, 496, 478));
     c.push_back(rockerButton("LENGTHDEC", "-", Role::lengthStep, -1, 177, 496));

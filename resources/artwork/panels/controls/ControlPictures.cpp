@@ -43,7 +43,8 @@ juce::Image keyOverlay()
 {
     auto image = canvas(30, 11);
     juce::Graphics g(image);
-    drawLegend(g, "MUTE", {2.0f, 0.0f, 24.0f, 11.0f}, FontFace::PtSansBold, 10.0f, palette::legend,
+    // The button shows the first 27 pixels, and its lamp ends at pixel 2.
+    drawLegend(g, "MUTE", {4.0f, 0.0f, 23.0f, 11.0f}, FontFace::PtSansBold, 9.0f, palette::legend,
                juce::Justification::centredLeft);
     return image;
 }

@@ -214,6 +214,12 @@ void sequencerSection(juce::Graphics& g)
     label(g, "ACCENT, PARTS AND PCF ROW: SELECT A ROW, THEN SET ITS STEPS", {640, 598, 506, 14}, 9.0f,
           palette::legendDim, juce::Justification::centredRight);
     drawLegend(g, "KQV1x", {420, 540, 440, 40}, FontFace::PtSansBold, 34.0f, palette::legend.withAlpha(0.22f));
+    // The maker's badge in the corner below the PCF row.
+    const Rect badge(1160, 632, 92, 62);
+    drawSlot(g, badge, 5.0f);
+    drawLegend(g, "KQV1x", badge.withHeight(38).translated(0, 4), FontFace::PtSansBold, 22.0f, palette::legend);
+    drawLegend(g, "CORVANTA", badge.withTrimmedTop(36).withHeight(18), FontFace::CondensedBold, 10.0f,
+               palette::groupOrange);
 }
 
 juce::Image background()
