@@ -44,11 +44,14 @@ target_compile_definitions(KQV1x
 
 include(${CMAKE_SOURCE_DIR}/cmake/BuiltInSamples.cmake)
 include(${CMAKE_SOURCE_DIR}/cmake/DefaultSkin.cmake)
+include(${CMAKE_SOURCE_DIR}/cmake/PanelArt.cmake)
 
 target_link_libraries(KQV1x
     PRIVATE
         KqvBuiltInSamples
         KqvDefaultSkin
+        KqvPanelArt
+        KqvPanelFonts
         juce::juce_audio_utils
         juce::juce_audio_processors
         juce::juce_audio_formats
