@@ -5,9 +5,8 @@
 // The file is the user's and untrusted. It is read only when it is at most
 // kMaxFileImageBytes long, and decoded only when its header gives a picture
 // of at most kMaxSide pixels a side, so that no file makes the panel
-// allocate without bound. It is decoded with libpng's own checked reader,
-// which reports a damaged file as a failure: the framework's PNG reader
-// does not survive a damaged file on this platform.
+// allocate without bound. It is decoded with the checked PNG reader
+// (editor/images/CheckedPng.h), which survives a damaged file.
 
 #include <juce_graphics/juce_graphics.h>
 
