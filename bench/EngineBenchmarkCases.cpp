@@ -79,10 +79,10 @@ void loadTestSamples(Synth808& e)
         const double step = 0.03 + 0.002 * double(toneIndex++ % 40);
         for (int channel = 0; channel < 2; ++channel) {
             auto buffer = std::make_unique<SampleBuffer>();
-            buffer->allocate(8000);
+            float* samples = buffer->allocate(8000);
             buffer->sampleRate = 44100;
             for (int i = 0; i < 8000; ++i)
-                buffer->data[i] = float(std::sin(i * step) * std::exp(-i / 2000.0));
+                samples[i] = float(std::sin(i * step) * std::exp(-i / 2000.0));
             player.setSampleBuffer(channel, std::move(buffer));
         }
     };

@@ -12,9 +12,9 @@ namespace {
 
 void fillConstant(SampleBuffer& record, int n, float value)
 {
-    record.allocate(n);
+    float* samples = record.allocate(n);
     for (int i = 0; i < n; ++i)
-        record.data[size_t(i)] = value;
+        samples[i] = value;
 }
 
 } // namespace
