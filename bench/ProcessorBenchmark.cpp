@@ -145,16 +145,28 @@ std::unique_ptr<juce::AudioProcessor> createPlayingInstance(const InstanceFactor
     return processor;
 }
 
+// Times of repeated runs of one operation, in ms.
+struct Timing {
+    double median = 0, fastest = 0;
+};
+
+Timing timingOf(std::vector<double> runs)
+{
+    return {median(runs), runs.empty() ? 0.0 : *std::min_element(runs.begin(), runs.end())};
+}
+
 // The figures of one kind of instance.
 struct InstanceFigures {
-    double createOnly = 0, destroyOnly = 0, createAnother = 0, destroyAnother = 0; // ms
-    double resident[3] = {};                                                     // MiB added by 1, 4, 16
-    double residentPerExtra = 0;                                                 // MiB
-    double stateBytes = 0, stateSave = 0, stateRestore = 0;                       // bytes, ms
+    double createOnly = 0, destroyOnly = 0; // ms
+    Timing createAnother, destroyAnother;
+    double resident[3] = {}; // MiB added by 1, 4, 16
+    double residentPerExtra = 0; // MiB
+    double stateBytes = 0;
+    Timing stateSave, stateRestore;
 };
 
 constexpr int kInstanceCounts[3] = {1, 4, 16};
-constexpr int kTimedRuns = 15;
+constexpr int kTimedRuns = 25;
 
 void measureMemory(const InstanceFactory& create, InstanceFigures& f)
 {
@@ -185,8 +197,8 @@ void measureCreation(const InstanceFactory& create, InstanceFigures& f)
         creates.push_back(wallMilliseconds([&] { p = create(); }));
         destroys.push_back(wallMilliseconds([&] { p.reset(); }));
     }
-    f.createAnother = median(creates);
-    f.destroyAnother = median(destroys);
+    f.createAnother = timingOf(creates);
+    f.destroyAnother = timingOf(destroys);
 }
 
 void measureState(const InstanceFactory& create, InstanceFigures& f)
@@ -204,8 +216,8 @@ void measureState(const InstanceFactory& create, InstanceFigures& f)
         restores.push_back(wallMilliseconds(
             [&] { other->setStateInformation(state.getData(), int(state.getSize())); }));
     f.stateBytes = double(state.getSize());
-    f.stateSave = median(saves);
-    f.stateRestore = median(restores);
+    f.stateSave = timingOf(saves);
+    f.stateRestore = timingOf(restores);
 }
 
 InstanceFigures measureInstances(const InstanceFactory& create)
@@ -220,30 +232,32 @@ InstanceFigures measureInstances(const InstanceFactory& create)
 
 void printInstanceFigures(const InstanceFigures& direct, const InstanceFigures* hosted)
 {
-    std::printf("%-42s %12s %12s %6s\n", "instances", "processor", "hosted VST3", "goal");
-    auto print = [&](const char* name, double directValue, double hostedValue, const char* format, const char* goal) {
-        char a[32], b[32];
-        std::snprintf(a, sizeof a, format, directValue);
-        std::snprintf(b, sizeof b, format, hostedValue);
-        std::printf("%-42s %12s %12s %6s\n", name, a, hosted ? b : "-", goal);
+    std::printf("%-42s %14s %14s %6s\n", "instances", "processor", "hosted VST3", "goal");
+    auto print = [&](const char* name, const std::string& a, const std::string& b, const char* goal) {
+        std::printf("%-42s %14s %14s %6s\n", name, a.c_str(), hosted ? b.c_str() : "-", goal);
     };
-    auto row = [&](const char* name, double InstanceFigures::*value, const char* format, const char* goal) {
-        print(name, direct.*value, hosted ? hosted->*value : 0.0, format, goal);
+    auto number = [](double value, const char* format) {
+        char text[32];
+        std::snprintf(text, sizeof text, format, value);
+        return std::string(text);
     };
-    row("create the only instance (ms)", &InstanceFigures::createOnly, "%.2f", "");
-    row("destroy the only instance (ms)", &InstanceFigures::destroyOnly, "%.2f", "");
-    row("create another instance (ms)", &InstanceFigures::createAnother, "%.2f", "30");
-    row("destroy one of several (ms)", &InstanceFigures::destroyAnother, "%.2f", "");
+    auto timing = [&](const Timing& t) { return number(t.median, "%.2f") + " /" + number(t.fastest, "%5.2f"); };
+    const InstanceFigures none;
+    const InstanceFigures& h = hosted ? *hosted : none;
+    print("create the only instance (ms)", number(direct.createOnly, "%.2f"), number(h.createOnly, "%.2f"), "");
+    print("destroy the only instance (ms)", number(direct.destroyOnly, "%.2f"), number(h.destroyOnly, "%.2f"), "");
+    print("create another instance (ms, median / fastest)", timing(direct.createAnother), timing(h.createAnother), "30");
+    print("destroy one of several (ms, median / fastest)", timing(direct.destroyAnother), timing(h.destroyAnother), "");
     for (int i = 0; i < 3; ++i) {
         char name[64];
-        std::snprintf(name, sizeof name, "resident memory, %d instance%s (MiB)", kInstanceCounts[i],
-                      i == 0 ? "" : "s");
-        print(name, direct.resident[i], hosted ? hosted->resident[i] : 0.0, "%.1f", "");
+        std::snprintf(name, sizeof name, "resident memory, %d instance%s (MiB)", kInstanceCounts[i], i == 0 ? "" : "s");
+        print(name, number(direct.resident[i], "%.1f"), number(h.resident[i], "%.1f"), "");
     }
-    row("resident memory per extra instance (MiB)", &InstanceFigures::residentPerExtra, "%.1f", "12");
-    row("state size (bytes)", &InstanceFigures::stateBytes, "%.0f", "");
-    row("state save (ms)", &InstanceFigures::stateSave, "%.2f", "5");
-    row("state restore (ms)", &InstanceFigures::stateRestore, "%.2f", "5");
+    print("resident memory per extra instance (MiB)", number(direct.residentPerExtra, "%.1f"),
+          number(h.residentPerExtra, "%.1f"), "12");
+    print("state size (bytes)", number(direct.stateBytes, "%.0f"), number(h.stateBytes, "%.0f"), "");
+    print("state save (ms, median / fastest)", timing(direct.stateSave), timing(h.stateSave), "5");
+    print("state restore (ms, median / fastest)", timing(direct.stateRestore), timing(h.stateRestore), "5");
 }
 
 // The built plug-in as a host loads it, through the framework's VST3 host.
