@@ -95,6 +95,20 @@ void appendElement(juce::MemoryOutputStream& out, const juce::XmlElement& elemen
     out.writeByte('>');
 }
 
+// The text's length before any escaping: what the chunk takes at least.
+size_t unescapedLength(const juce::XmlElement& element)
+{
+    if (element.isTextElement())
+        return element.getText().getNumBytesAsUTF8();
+    size_t length = 2 * element.getTagName().getNumBytesAsUTF8() + 5;
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+        length += element.getAttributeName(i).getNumBytesAsUTF8() + element.getAttributeValue(i).getNumBytesAsUTF8() + 4;
+    for (const juce::XmlElement* child = element.getFirstChildElement(); child != nullptr;
+         child = child->getNextElement())
+        length += unescapedLength(*child);
+    return length;
+}
+
 } // namespace
 
 std::unique_ptr<juce::XmlElement> parseStateText(const char* text, size_t n)
@@ -110,6 +124,9 @@ std::unique_ptr<juce::XmlElement> parseStateText(const char* text, size_t n)
 
 void writeStateChunk(const juce::XmlElement& document, juce::MemoryBlock& destination)
 {
+    // Room for the whole text at once, so the block is not grown and copied
+    // again and again as the text is written.
+    destination.ensureSize(unescapedLength(document) + 64);
     {
         juce::MemoryOutputStream out(destination, false);
         out.writeInt(int(kWrappedXmlMagic));

@@ -343,6 +343,19 @@ TEST(BuiltInSamples, EachSoundsLikeItsInstrument)
     }
 }
 
+// Writes the audio as a 16-bit WAV file at 44.1 kHz.
+void writeWav(const juce::File& file, const juce::AudioBuffer<float>& audio)
+{
+    file.getParentDirectory().createDirectory();
+    auto stream = file.createOutputStream();
+    ASSERT_NE(stream, nullptr);
+    std::unique_ptr<juce::AudioFormatWriter> writer(
+        juce::WavAudioFormat().createWriterFor(stream.get(), 44100.0, unsigned(audio.getNumChannels()), 16, {}, 0));
+    ASSERT_NE(writer, nullptr);
+    stream.release();
+    ASSERT_TRUE(writer->writeFromAudioSampleBuffer(audio, 0, audio.getNumSamples()));
+}
+
 TEST(BuiltInSamples, FactoryFilesStayOnlyWhereNoBuiltInSampleReplacesThem)
 {
     testing_support::ScopedDataFolder data;
@@ -351,14 +364,7 @@ TEST(BuiltInSamples, FactoryFilesStayOnlyWhereNoBuiltInSampleReplacesThem)
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < frames; ++i)
                 audio.setSample(c, i, 0.25f * float(c + 1));
-        file.getParentDirectory().createDirectory();
-        auto stream = file.createOutputStream();
-        ASSERT_NE(stream, nullptr);
-        std::unique_ptr<juce::AudioFormatWriter> writer(
-            juce::WavAudioFormat().createWriterFor(stream.get(), 44100.0, 2, 16, {}, 0));
-        ASSERT_NE(writer, nullptr);
-        stream.release();
-        ASSERT_TRUE(writer->writeFromAudioSampleBuffer(audio, 0, frames));
+        writeWav(file, audio);
     };
     writeStereo(data.file("Samples/909/haze-bd909-click3.wav"), 1234);
     writeStereo(data.file("Samples/909/BD-Tune0-Attack0-Decay100-noclick-cycle_2.wav"), 999);
@@ -412,18 +418,10 @@ TEST(BuiltInSamples, InstancesShareOneCopyAndTheThirdOfThreePlaysAsASingleOne)
 {
     testing_support::ScopedDataFolder data;
     const juce::File userSample = data.file("Samples/user.wav");
-    {
-        juce::AudioBuffer<float> audio(1, 3000);
-        for (int i = 0; i < 3000; ++i)
-            audio.setSample(0, i, 0.8f * std::sin(0.03f * float(i)) * std::exp(-float(i) / 800.0f));
-        auto stream = userSample.createOutputStream();
-        ASSERT_NE(stream, nullptr);
-        std::unique_ptr<juce::AudioFormatWriter> writer(
-            juce::WavAudioFormat().createWriterFor(stream.get(), 44100.0, 1, 16, {}, 0));
-        ASSERT_NE(writer, nullptr);
-        stream.release();
-        ASSERT_TRUE(writer->writeFromAudioSampleBuffer(audio, 0, 3000));
-    }
+    juce::AudioBuffer<float> hit(1, 3000);
+    for (int i = 0; i < 3000; ++i)
+        hit.setSample(0, i, 0.8f * std::sin(0.03f * float(i)) * std::exp(-float(i) / 800.0f));
+    writeWav(userSample, hit);
 
     std::vector<float> alone;
     std::weak_ptr<const float[]> builtIn;
