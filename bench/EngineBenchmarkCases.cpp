@@ -6,6 +6,7 @@
 #include "voices/PCMPlayer.h"
 
 #include <malloc.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -191,6 +192,17 @@ double heapBytesInUse()
     return double(m.uordblks) + double(m.hblkhd);
 }
 
+double residentBytes()
+{
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return double(resident) * double(sysconf(_SC_PAGESIZE));
+}
+
 bool parseEngineBenchmarkOptions(int argc, char** argv, EngineBenchmarkOptions& options)
 {
     int positional = 0;
@@ -229,14 +241,19 @@ void printEngineInstanceFigures()
     auto first = std::make_unique<Synth808>();
     const double firstSeconds = cpuSeconds() - start;
 
+    malloc_trim(0);
     const double heapBefore = heapBytesInUse();
+    const double residentBefore = residentBytes();
     start = cpuSeconds();
     auto engine = std::make_unique<Synth808>();
     const double constructSeconds = cpuSeconds() - start;
     const double heapAfter = heapBytesInUse();
-    std::printf("engine object: %zu bytes; heap per instance: %.1f MiB; construction: %.2f ms (first: %.2f ms)\n",
-                sizeof(Synth808), (heapAfter - heapBefore) / (1024.0 * 1024.0), constructSeconds * 1e3,
-                firstSeconds * 1e3);
+    const double residentAfter = residentBytes();
+    constexpr double kMiB = 1024.0 * 1024.0;
+    std::printf("engine object: %zu bytes; heap per instance: %.1f MiB; resident per instance: %.1f MiB; "
+                "construction: %.2f ms (first: %.2f ms)\n",
+                sizeof(Synth808), (heapAfter - heapBefore) / kMiB, (residentAfter - residentBefore) / kMiB,
+                constructSeconds * 1e3, firstSeconds * 1e3);
 }
 
 void runEngineBenchmark(const EngineBenchmarkOptions& options)

@@ -36,7 +36,8 @@ struct EngineBenchmarkOptions {
 bool parseEngineBenchmarkOptions(int argc, char** argv, EngineBenchmarkOptions& options);
 
 // Prints the engine's object size, the heap it takes (every block, mapped
-// ones included) and its construction time.
+// ones included), the resident memory it adds (what it has written: large
+// buffers it never writes cost nothing) and its construction time.
 void printEngineInstanceFigures();
 
 // Prints the table of cases.
@@ -44,5 +45,8 @@ void runEngineBenchmark(const EngineBenchmarkOptions& options);
 
 // Heap bytes in use in this process: small blocks and large mapped ones.
 double heapBytesInUse();
+
+// The process's resident memory in bytes (/proc/self/statm).
+double residentBytes();
 
 } // namespace kqvbench

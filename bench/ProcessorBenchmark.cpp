@@ -11,10 +11,13 @@
 // The instances find a data folder written by the project's generator into a
 // temporary folder (unless KQV1X_INSTALL_PATH names one already), so the
 // factory samples load as they do in an installed program. Times are wall
-// clock, medians over several runs; memory is the process's resident set
-// read from /proc/self/statm, measured first, and counts instances that have
-// played a pattern for a second as in a host. The first instance of a process
-// also pays for what all instances share.
+// clock: single runs, or the median and the fastest of several (the fastest
+// is what a quiet machine gives). Memory is the process's resident set read
+// from /proc/self/statm, measured first, and counts instances that have
+// played every part for a second as in a host. The only instance of a
+// process also pays for what all instances share. The hosted figures include
+// the framework's host code, which wraps the plug-in's state in XML and
+// base-64 once more (hence the larger state) and mirrors every parameter.
 
 #include "EngineBenchmarkCases.h"
 
@@ -58,17 +61,6 @@ double median(std::vector<double> values)
     std::sort(values.begin(), values.end());
     const size_t n = values.size();
     return n == 0 ? 0.0 : (n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]));
-}
-
-double residentBytes()
-{
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(f);
-    }
-    return double(resident) * double(sysconf(_SC_PAGESIZE));
 }
 
 // A data folder for the instances: the one KQV1X_INSTALL_PATH names, or one
@@ -174,11 +166,11 @@ void measureMemory(const InstanceFactory& create, InstanceFigures& f)
     // Freed heap that the allocator still holds would hide what the
     // instances add; it goes back to the system first.
     malloc_trim(0);
-    const double before = residentBytes();
+    const double before = kqvbench::residentBytes();
     for (int i = 0; i < 3; ++i) {
         while (int(instances.size()) < kInstanceCounts[i])
             instances.push_back(createPlayingInstance(create));
-        f.resident[i] = (residentBytes() - before) / kMiB;
+        f.resident[i] = (kqvbench::residentBytes() - before) / kMiB;
     }
     f.residentPerExtra = (f.resident[2] - f.resident[0]) / double(kInstanceCounts[2] - 1);
 }
