@@ -2,10 +2,11 @@
 // case seconds of audio rendered per second of CPU time (see
 // EngineBenchmarkCases.h for the cases).
 //
-//   kqv_bench [--seconds S] [--case NAME] [--hash] [--dump DIR]
+//   kqv_bench [--seconds S] [--case NAME] [--rate R] [--block B] [--hash] [--dump DIR]
 //   kqv_bench [seconds] [case]
 //
-// --case takes a case name (busy-909) or a group (busy). --hash adds a hash of
+// --case takes a case name (busy-909) or a group (busy); --rate and --block
+// keep only that sample rate (44100, 96000) or block size (64, 512). --hash adds a hash of
 // each case's output, --dump writes it to DIR/<case>-<rate>-<block>.f32 (raw
 // 32-bit float, stereo interleaved): both come from a second render outside
 // the timing, for bit-exact comparison of two builds.

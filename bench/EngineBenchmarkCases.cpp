@@ -213,6 +213,10 @@ bool parseEngineBenchmarkOptions(int argc, char** argv, EngineBenchmarkOptions& 
             options.audioSeconds = std::atof(argv[++i]);
         else if (a == "--case" && hasValue)
             options.onlyCase = argv[++i];
+        else if (a == "--rate" && hasValue)
+            options.onlyRate = float(std::atof(argv[++i]));
+        else if (a == "--block" && hasValue)
+            options.onlyBlock = std::atoi(argv[++i]);
         else if (a == "--hash")
             options.printHashes = true;
         else if (a == "--dump" && hasValue)
@@ -223,7 +227,7 @@ bool parseEngineBenchmarkOptions(int argc, char** argv, EngineBenchmarkOptions& 
             options.onlyCase = a;
         else {
             std::fprintf(stderr, "unknown argument: %s\n"
-                                 "options: --seconds S  --case NAME  --hash  --dump DIR\n", a.c_str());
+                                 "options: --seconds S  --case NAME  --rate R  --block B  --hash  --dump DIR\n", a.c_str());
             return false;
         }
     }
@@ -264,7 +268,8 @@ void runEngineBenchmark(const EngineBenchmarkOptions& options)
     for (float rate : {44100.0f, 96000.0f})
         for (int block : {64, 512})
             for (const Case& c : kCases) {
-                if (!matchesFilter(c, options.onlyCase))
+                if (!matchesFilter(c, options.onlyCase) || (options.onlyRate != 0.0f && rate != options.onlyRate)
+                    || (options.onlyBlock != 0 && block != options.onlyBlock))
                     continue;
                 auto ignore = [](const std::vector<float>&, const std::vector<float>&) {};
                 const double factor = renderCase(c, rate, block, options.audioSeconds, ignore);

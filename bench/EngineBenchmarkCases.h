@@ -28,9 +28,12 @@ struct EngineBenchmarkOptions {
     std::string onlyCase;       // empty: every case; else the case name or its prefix before '-'
     bool printHashes = false;   // a 64-bit FNV-1a hash of each case's main output
     std::string dumpFolder;     // non-empty: each case's main output as raw float32 stereo files
+    float onlyRate = 0.0f;      // non-zero: only this sample rate (44100 or 96000)
+    int onlyBlock = 0;          // non-zero: only this block size (64 or 512)
 };
 
-// Reads "--seconds S", "--case NAME", "--hash", "--dump DIR", and the older
+// Reads "--seconds S", "--case NAME", "--rate R", "--block B", "--hash",
+// "--dump DIR", and the older
 // positional form "[seconds] [case]". False, with a message on stderr, on
 // anything else.
 bool parseEngineBenchmarkOptions(int argc, char** argv, EngineBenchmarkOptions& options);
