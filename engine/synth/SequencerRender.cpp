@@ -45,6 +45,22 @@ PatternStep stepAtFlamPoint(const PatternStep& last)
 
 } // namespace
 
+// The mutes, the FX switches and the PCF switch as the mix of a sample reads
+// them at its start; they change only where inputs are noticed.
+void Synth808::readMixerControls()
+{
+    mixerControlsStale = false;
+    filterEffectOn = parameters[kPCFenable].value > 0.0f;
+    // A part with its FX switch on is heard through the filter effect while
+    // the PCF switch's integer part is not 0.
+    const bool sends = std::trunc(parameters[kPCFenable].value) != 0.0f;
+    for (int k = 0; k < kPartCount; ++k) {
+        unmutedTarget[k] = 1.0 - double(parameters[kBDmute + k].value);
+        mixSend[k] = (parameters[kBDfx + k].value > 0.0f && sends) ? 1.0f : 0.0f;
+        mixDryShare[k] = 1.0f - mixSend[k];
+    }
+}
+
 void Synth808::render(const OutputPair* pairs, int /*channelCount*/, int n)
 {
     playQueuedAuditions();
@@ -53,12 +69,14 @@ void Synth808::render(const OutputPair* pairs, int /*channelCount*/, int n)
     if (usePatternParameters)
         reloadParameters(currentPattern, currentStep);
     if (n <= 0 || pairs == nullptr) {
+        noticeInputChanges();
         if (improved909)
             setUp909Layers();
         return;
     }
     if (smoothingToSettle.exchange(false, std::memory_order_acq_rel))
         settleSmoothedValuesNow();
+    noticeInputChanges();
     if (improved909)
         setUp909Layers();
 
@@ -86,15 +104,11 @@ void Synth808::render(const OutputPair* pairs, int /*channelCount*/, int n)
         const float masterSmoothed = advanceSmoothing(kMasterVolume);
         const float masterGain = masterSmoothed * masterSmoothed;
 
+        if (mixerControlsStale)
+            readMixerControls();
         float muteGain[kPartCount];
-        float send[kPartCount];
-        const bool pcfOn = parameters[kPCFenable].value > 0.0f;
-        const bool pcfSwitchWhole = std::trunc(parameters[kPCFenable].value) != 0.0f;
-        for (int k = 0; k < kPartCount; ++k) {
-            const double unmuted = 1.0 - double(parameters[kBDmute + k].value);
-            muteGain[k] = float(muteSmoothers[k].nextWithFactor(unmuted, muteFactor));
-            send[k] = (parameters[kBDfx + k].value > 0.0f && pcfSwitchWhole) ? 1.0f : 0.0f;
-        }
+        for (int k = 0; k < kPartCount; ++k)
+            muteGain[k] = float(muteSmoothers[k].nextWithFactor(unmutedTarget[k], muteFactor));
 
         if (running) {
             Pattern& pattern = patterns[std::clamp(currentPattern, 0, kPatternCount - 1)];
@@ -113,8 +127,10 @@ void Synth808::render(const OutputPair* pairs, int /*channelCount*/, int n)
                 } else {
                     play = stepAtFlamPoint(lastStep);
                 }
-                if (usePatternParameters)
+                if (usePatternParameters) {
                     reloadParameters(currentPattern, currentStep);
+                    noticeInputChanges();
+                }
                 triggerStep(play);
                 updateStepIndicators(play);
             }
@@ -136,15 +152,12 @@ void Synth808::render(const OutputPair* pairs, int /*channelCount*/, int n)
             float dry = 0.0f;
             for (int k = 0; k < kPartCount; ++k) {
                 const float x = muteGain[k] * part[k];
-                wetIn += x * send[k];
-                dry += x * (1.0f - send[k]);
+                wetIn += x * mixSend[k];
+                dry += x * mixDryShare[k];
             }
             float wet = wetIn;
-            if (pcfOn) {
-                PCF& pcf = c == 0 ? *pcfLeft : *pcfRight;
-                setUpFilterEffect(pcf);
-                wet = pcf.tick(wetIn);
-            }
+            if (filterEffectOn)
+                wet = (c == 0 ? *pcfLeft : *pcfRight).tick(wetIn);
             dry += 2.0f * wet;
             const double lp = emphasisTrackers[c].nextWithFactor(dry, emphasisFactor);
             const double x = double(dry) + (double(dry) - lp);

@@ -32,6 +32,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <utility>
 
 namespace kqv {
 namespace {
@@ -102,6 +104,75 @@ Synth808::Synth808()
 
     for (int k = 0; k < kPartCount; ++k)
         activePlayers[k] = idlePlayers[k].get();
+    mapVoiceSlots();
+    plan = &setupPlan(); // built here, never on the audio thread
+}
+
+void Synth808::mapVoiceSlots()
+{
+    using S = VoiceSlot;
+    const std::pair<S, Generator*> slots[] = {
+        {S::bd606, bd606.get()},
+        {S::sd606, sd606.get()},
+        {S::lowPerc606, perc606[0].get()},
+        {S::highPerc606, perc606[1].get()},
+        {S::cymbal606, cy606[0].get()},
+        {S::openHat606, cy606[2].get()},
+        {S::closedHat606, cy606[4].get()},
+        {S::cymbalLayer606, layerPlayers[0].get()},
+        {S::openHatLayer606, layerPlayers[1].get()},
+        {S::closedHatLayer606, layerPlayers[2].get()},
+        {S::bassDrum808, bassDrum808.get()},
+        {S::snare808, snare808.get()},
+        {S::lowPerc808, perc808[0].get()},
+        {S::midPerc808, perc808[1].get()},
+        {S::highPerc808, perc808[2].get()},
+        {S::rimshot808, rimshot808.get()},
+        {S::claves808, claves808.get()},
+        {S::maracas808, maracas808.get()},
+        {S::cowBell808, cowBell808.get()},
+        {S::clapLayer808, layerPlayers[3].get()},
+        {S::cymbalLayer808, layerPlayers[4].get()},
+        {S::openHatLayer808, layerPlayers[5].get()},
+        {S::closedHatLayer808, layerPlayers[6].get()},
+        {S::clap808, clap808.get()},
+        {S::cymbal808, cymbal808.get()},
+        {S::openHihat808, openHihat808.get()},
+        {S::closedHihat808, closedHihat808.get()},
+        {S::bassDrum909, bassDrum909.get()},
+        {S::bdPlayer909, factory909Players[0].get()},
+        {S::bdSecondPlayer909, factory909Players[1].get()},
+        {S::sdPlayer909, factory909Players[2].get()},
+        {S::sdSecondPlayer909, factory909Players[12].get()},
+        {S::snareNoise909, noise909[0].get()},
+        {S::snareNoiseSpare909, noise909[1].get()},
+        {S::ltPlayer909, factory909Players[3].get()},
+        {S::mtPlayer909, factory909Players[4].get()},
+        {S::htPlayer909, factory909Players[5].get()},
+        {S::rsPlayer909, factory909Players[6].get()},
+        {S::cpPlayer909, factory909Players[7].get()},
+        {S::clap909, clap909.get()},
+        {S::cbPlayer909, factory909Players[10].get()},
+        {S::cyPlayer909, factory909Players[11].get()},
+        {S::ohPlayer909, factory909Players[9].get()},
+        {S::chPlayer909, factory909Players[8].get()},
+        {S::bdLayer909, layerPlayers[7].get()},
+        {S::sdLayer909, layerPlayers[8].get()},
+        {S::ltLayer909, layerPlayers[10].get()},
+        {S::mtLayer909, layerPlayers[11].get()},
+        {S::htLayer909, layerPlayers[12].get()},
+        {S::rsLayer909, layerPlayers[13].get()},
+        {S::cpLayer909, layerPlayers[14].get()},
+        {S::cbLayer909, layerPlayers[15].get()},
+        {S::cyLayer909, layerPlayers[16].get()},
+        {S::ohLayer909, layerPlayers[17].get()},
+        {S::chLayer909, layerPlayers[18].get()},
+        {S::filterLeft, pcfLeft.get()},
+        {S::filterRight, pcfRight.get()},
+    };
+    static_assert(std::size(slots) == size_t(VoiceSlot::count), "every voice slot is mapped");
+    for (const auto& [slot, voice] : slots)
+        voiceObjects[size_t(slot)] = voice;
 }
 
 Synth808::~Synth808() = default;

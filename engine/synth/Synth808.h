@@ -13,6 +13,8 @@
 #include "patterns/PartId.h"
 #include "patterns/Pattern.h"
 #include "synth/AuditionQueue.h"
+#include "synth/SmoothedParameters.h"
+#include "synth/voicesetup/SetupSignals.h"
 #include "util/EngineRandom.h"
 #include "voices/Metal606TableSet.h"
 #include "voices/SideChain.h"
@@ -227,51 +229,109 @@ public:
     char kitPaths[kPatternCount][kPartCount][kKitPathLength];
 
 private:
-    void setUpFilterEffect(PCF& pcf);
-    void setUp909Layers();
+    // --- Voice setup (VoiceParameterApplication.cpp) ---
+    // The rules of the voice setup tables are applied again only when an
+    // input they read has changed since the last sample (or the voice was
+    // not set up in the last sample, or its last tick started a hit);
+    // smoothing runs only while a smoothed value still moves. Without the
+    // rest shortcuts every rule is applied every sample.
     void applyVoiceParameters(float tune, float accent1, float accent2, float accent3,
                               float (&partL)[kPartCount], float (&partR)[kPartCount]);
-    // One smoothing step of parameter i; returns the smoothed value.
+    void applyPartPlayers(SetupInputs& in, bool allAnew, float (&partL)[kPartCount],
+                          float (&partR)[kPartCount]);
+    void setUp909Layers();
+    // Reads what may have changed from outside since the last look (parameter
+    // values and smoothed values, note gains, pitch offsets, the latch) and
+    // raises their signals; sets the filter effect's controls and has the
+    // mixer read its controls at the next sample. Called at each render call
+    // and after each reload.
+    void noticeInputChanges();
+    // One smoothing step of parameter i (skipped once it no longer moves);
+    // returns the smoothed value.
     float advanceSmoothing(int i)
     {
-        ParameterSlot& slot = parameters[i];
-        slot.smoothed += (slot.value - slot.smoothed) * slot.smoothing;
-        return slot.smoothed;
+        if (restShortcuts && !(smoothingMoves & kSmoothing.bitOf[i]))
+            return parameters[i].smoothed;
+        return smoothingStep(i);
     }
+    float smoothingStep(int i);
     void settleSmoothedValuesNow();
     void roundRobin(PCMPlayer& player, int n, bool randomSkip);
     void recomputeSamplesPerStep();
+    Generator* voiceAt(VoiceSlot slot) const { return voiceObjects[size_t(slot)]; }
+    void mapVoiceSlots();
+
+    const SetupPlan* plan = nullptr;
+    Generator* voiceObjects[size_t(VoiceSlot::count)] = {};
+    // Signals raised since the last sample's setup.
+    SignalSet changedSignals;
+    // Number of the sample being rendered (for the setup records); starts
+    // at 2 so that 0 means "never".
+    uint64_t setupSample = 2;
+    // The last values seen of what the signals stand for.
+    float seenValue[kParameterSlotCount] = {};
+    float seenSmoothed[kParameterSlotCount] = {};
+    float seenNoteGain[kPartCount] = {};
+    float seenPitchOffset[kPartCount] = {};
+    float seenAccent[3] = {};
+    float seenTune = 0.0f;
+    float seenLatch = -1.0f;
+    int seenModels = -1;
+    bool seenShortcuts = true;
+    bool inputsSeen = false; // false until the first look
+    // Smoothed parameters that still move, one bit each (smoothingBitOf).
+    uint64_t smoothingMoves = ~uint64_t(0);
+    // Levels of the parts (after the first and the second smoothing step),
+    // and which of them are to be worked out again (bit k for part k).
+    uint32_t levelsStale = ~0u;
+    uint32_t playerLevelsStale = ~0u;
+    float level[kPartCount] = {};
+    float playerLevel[kPartCount] = {};
+
+    // Per voice entry: the sample its rules last ran in, whether a hit was
+    // pending then, and the latch, pitch or type its rules set as last
+    // worked out (the arguments of its rest check).
+    struct VoiceSetupRecord {
+        uint64_t setUpIn = 0;
+        bool hitPending = false;
+        bool argumentKnown = false;
+        bool latch = false;
+        float pitch = 0.0f;
+        int type = 0;
+    };
+    VoiceSetupRecord voiceRecords[64];
+    struct PartPlayerRecord {
+        uint64_t setUpIn = 0;
+        bool hitPending = false;
+        bool argumentKnown = false;
+        bool latch = false;
+        float pitch = 0.0f;
+        PCMPlayer* player = nullptr; // the player set up
+        uint64_t restEpoch = 0;      // found at rest in this epoch
+        uint64_t restArgument = 0;   // with this latch and pitch
+    };
+    PartPlayerRecord partPlayerRecords[kPartCount];
 
     // Voices found at rest, remembered until something could wake them: a
     // step or note reaching the voices, choked kits, a new render call or a
-    // new sample rate start a new epoch. A slot holds the epoch in which its
-    // voice was found at rest and, for a sample player, the pitch and latch
-    // it was found at rest with.
-    struct RestMemo {
-        uint64_t epoch = 0;
-        uint64_t argument = 0;
-    };
-    static constexpr int kRestSlotCount = 80;
-    RestMemo restMemos[kRestSlotCount];
+    // new sample rate start a new epoch. restingEntries holds the voice
+    // entries found at rest in restingEpoch with the latch, pitch or type
+    // their rules set then; a change of those asks again.
     uint64_t restEpoch = 1;
     double restEpochRate = 0.0;
+    uint64_t restingEntries = 0;
+    uint64_t restingEpoch = 0;
     void wakeRestingVoices() { ++restEpoch; }
-    // The epoch in which one whole pass found every voice and player at
-    // rest, with the tune, latch and models that pass used. Until any of
-    // them changes, the following samples of the epoch run only what never
-    // rests (the 909 snare noise, the 606 metal source, the 808 cymbal's
-    // sample count) and the smoothing.
-    struct QuietBank {
-        uint64_t epoch = 0;
-        uint64_t tuneBits = 0;
-        bool latch = false;
-        int models = 0;
-        // Whether the smoothing of the voices' parameters has come to rest:
-        // its values and targets are fixed within an epoch, so a smoothing
-        // pass that changed nothing would change nothing again.
-        bool smoothingStill = false;
-    };
-    QuietBank quietBank;
+
+    // The mixer's controls, read at the start of a sample after inputs were
+    // noticed.
+    void readMixerControls();
+    bool mixerControlsStale = true;
+    float mixSend[kPartCount] = {};
+    float mixDryShare[kPartCount] = {};
+    double unmutedTarget[kPartCount] = {};
+    bool filterEffectOn = false;
+    bool filterEffectSetUp = false;
 
     std::unique_ptr<PCMPlayer> idlePlayers[kPartCount];
     // Which parts share a player, worked out again only when activePlayers
