@@ -108,6 +108,25 @@ public:
     const SampleBank* acquireFront() noexcept;
     void releaseFront() noexcept;
 
+    // Audio thread, in place of a ReadScope: the front bank, held from one
+    // call to the next until letGo(). While the front bank stays the same a
+    // call costs one load; a new front bank is announced and held instead.
+    // Loaders wait for the holder to let go (or to take the new bank) as
+    // they wait for a ReadScope to end.
+    const SampleBank& holdFront() noexcept
+    {
+        if (held == nullptr || front.load(std::memory_order_acquire) != held)
+            held = acquireFront();
+        return *held;
+    }
+    void letGo() noexcept
+    {
+        if (held != nullptr) {
+            releaseFront();
+            held = nullptr;
+        }
+    }
+
 private:
     // replaceFront with a range already checked, under the loader lock.
     void replaceFrontLocked(int first, std::unique_ptr<SampleBuffer>* records, int count);
@@ -129,6 +148,7 @@ private:
 
     std::atomic<SampleBank*> front{nullptr};
     std::atomic<const SampleBank*> inUse{nullptr}; // the audio thread's hazard slot
+    const SampleBank* held = nullptr;              // audio thread: the bank holdFront announced
     SampleBank* back = nullptr;                    // loader-owned
     SampleBank* spare = nullptr;                   // a free bank object for the next exchange
     std::vector<SampleBank*> retired;         // old front banks the audio thread held too long

@@ -214,6 +214,7 @@ void Synth808::render(const OutputPair* pairs, int /*channelCount*/, int n)
             }
         }
     }
+    letGoOfSampleBanks();
 }
 
 } // namespace kqv

@@ -89,6 +89,7 @@ void Synth808::roundRobin(PCMPlayer& player, int n, bool randomSkip)
 void Synth808::triggerStep(PatternStep step)
 {
     wakeRestingVoices();
+    letGoOfPartPlayers();
     const int pattern = std::clamp(currentPattern, 0, kPatternCount - 1);
     for (int k = 0; k < kPartCount; ++k)
         activePlayers[k] = kitPlayers[pattern][k].get();

@@ -106,6 +106,40 @@ Synth808::Synth808()
         activePlayers[k] = idlePlayers[k].get();
     mapVoiceSlots();
     plan = &setupPlan(); // built here, never on the audio thread
+    forEachPlayer([](PCMPlayer& player) { player.holdSamples(true); });
+}
+
+template <typename F>
+void Synth808::forEachPlayer(F f)
+{
+    for (auto& p : factory909Players)
+        f(*p);
+    for (auto& p : layerPlayers)
+        f(*p);
+    for (auto& p : set505Players)
+        f(*p);
+    for (auto& p : set707727Players)
+        f(*p);
+    for (auto& p : idlePlayers)
+        f(*p);
+    for (auto& pattern : kitPlayers)
+        for (auto& p : pattern)
+            f(*p);
+}
+
+void Synth808::letGoOfSampleBanks()
+{
+    for (auto& p : factory909Players)
+        p->letGoOfSamples();
+    for (auto& p : layerPlayers)
+        p->letGoOfSamples();
+    letGoOfPartPlayers();
+}
+
+void Synth808::letGoOfPartPlayers()
+{
+    for (PCMPlayer* p : activePlayers)
+        p->letGoOfSamples();
 }
 
 void Synth808::mapVoiceSlots()

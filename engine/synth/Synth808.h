@@ -260,6 +260,14 @@ private:
     void recomputeSamplesPerStep();
     Generator* voiceAt(VoiceSlot slot) const { return voiceObjects[size_t(slot)]; }
     void mapVoiceSlots();
+    template <typename F>
+    void forEachPlayer(F f);
+    // The players keep their sample banks announced from tick to tick while
+    // a render call lasts; the render lets go of them at its end, and the
+    // step trigger of the parts' players before it points activePlayers
+    // elsewhere, so that loaders never wait longer than one call.
+    void letGoOfSampleBanks();
+    void letGoOfPartPlayers();
 
     const SetupPlan* plan = nullptr;
     Generator* voiceObjects[size_t(VoiceSlot::count)] = {};
@@ -307,10 +315,12 @@ private:
         bool latch = false;
         float pitch = 0.0f;
         PCMPlayer* player = nullptr; // the player set up
-        uint64_t restEpoch = 0;      // found at rest in this epoch
-        uint64_t restArgument = 0;   // with this latch and pitch
     };
     PartPlayerRecord partPlayerRecords[kPartCount];
+    // The parts whose players were found at rest in restingPartsEpoch with
+    // the latch and pitch their rules set then.
+    uint32_t restingParts = 0;
+    uint64_t restingPartsEpoch = 0;
 
     // Voices found at rest, remembered until something could wake them: a
     // step or note reaching the voices, choked kits, a new render call or a

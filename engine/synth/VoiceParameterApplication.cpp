@@ -316,34 +316,44 @@ void Synth808::applyPartPlayers(SetupInputs& in, bool allAnew, float (&partL)[kP
                     firstPartOfPlayer[k] = firstPartOfPlayer[k] && j > k;
                 }
         }
+        restingParts = 0;
+    }
+    if (restingPartsEpoch != restEpoch || !shortcuts) {
+        restingPartsEpoch = restEpoch;
+        restingParts = 0;
     }
 
-    // Which players are awake, and which take all their rules.
-    uint32_t awake = 0;
-    uint32_t all = 0;
+    // The latch and pitch each player's rules set, which its rest check asks
+    // with; a player found at rest is asked again when they change.
     const bool argumentsMayChange = changedSignals.meets(plan.anyPartArgumentReads);
-    for (int k = 0; k < kPartCount; ++k) {
+    auto workOutArguments = [&](int k) {
         const SetupPlan::PartPlayer& p = plan.partPlayers[k];
         PartPlayerRecord& record = partPlayerRecords[k];
+        if (record.argumentKnown && !(argumentsMayChange && p.argumentReads.meets(changedSignals)))
+            return false;
+        in.ownPart = k;
+        record.latch = evaluate(rules.common[p.latchRule].value, in) != 0.0f;
+        record.pitch = evaluate(rules.ofPart[k][p.pitchRule].value, in);
+        record.argumentKnown = true;
+        return true;
+    };
+    if (argumentsMayChange)
+        for (uint32_t m = restingParts; m != 0; m &= m - 1)
+            if (workOutArguments(lowestBit(m)))
+                restingParts &= ~(1u << lowestBit(m));
+
+    // Which players are awake, and which take all their rules.
+    constexpr uint32_t kAllParts = (1u << kPartCount) - 1;
+    uint32_t awake = 0;
+    uint32_t all = 0;
+    for (uint32_t m = kAllParts & ~restingParts; m != 0; m &= m - 1) {
+        const int k = lowestBit(m);
+        PartPlayerRecord& record = partPlayerRecords[k];
         PCMPlayer& player = *activePlayers[k];
-        // The latch and pitch its rules set, which the rest check asks with.
-        if (!record.argumentKnown || (argumentsMayChange && p.argumentReads.meets(changedSignals))) {
-            in.ownPart = k;
-            record.latch = evaluate(rules.common[p.latchRule].value, in) != 0.0f;
-            record.pitch = evaluate(rules.ofPart[k][p.pitchRule].value, in);
-            record.argumentKnown = true;
-        }
-        if (shortcuts && !playerShared[k]) {
-            uint32_t pitchBits;
-            std::memcpy(&pitchBits, &record.pitch, sizeof pitchBits);
-            const uint64_t argument = (uint64_t(record.latch) << 32) | pitchBits;
-            if (record.restEpoch == restEpoch && record.restArgument == argument)
-                continue;
-            if (player.isAtRestWith(record.latch, record.pitch)) {
-                record.restEpoch = restEpoch;
-                record.restArgument = argument;
-                continue;
-            }
+        workOutArguments(k);
+        if (shortcuts && !playerShared[k] && player.isAtRestWith(record.latch, record.pitch)) {
+            restingParts |= 1u << k;
+            continue;
         }
         awake |= 1u << k;
         if (!shortcuts || allAnew || playerShared[k] || record.player != &player

@@ -42,6 +42,10 @@ PCF::PCF()
         for (int j = 0; j < kPCFClipTableSize; ++j)
             pcfClipTable[j] = softClip(-2.0f + j / 256.0f);
     });
+    slowFactor = ExpSmoother().stepFactor(0.001, 1.0);
+    dcFactor = ExpSmoother().stepFactor(0.005, 1.0);
+    halfFactor = ExpSmoother().stepFactor(0.5, 1.0);
+    deriveResonance();
 }
 
 float PCF::cutoffAt(int j) const
@@ -49,14 +53,10 @@ float PCF::cutoffAt(int j) const
     return cutoffTable[std::clamp(j, 0, kPCFCutoffTableSize - 1)];
 }
 
-double PCF::FilterCore::process(double input, double f, double r, int m)
+double PCF::FilterCore::process(double input, double f, double dampingLimit, int m)
 {
-    frequency = std::clamp(f, 0.0001, 1.0);
-    resonance = (m == BandPass) ? std::max(r, 0.12) : r;
-    mode = m;
-    const double g = 1.4 * frequency;
-    const double root = rootCache.get([](double x) { return std::sqrt(x); }, resonance);
-    const double q = std::max(0.1, std::min({2.0 * (1.0 - root), 2.0, 2.0 / g - g / 2.0}));
+    const double g = 1.4 * std::clamp(f, 0.0001, 1.0);
+    const double q = std::max(0.1, std::min(dampingLimit, 2.0 / g - g / 2.0));
     band += g * (input - q * band - low);
     low += g * band;
     high = input - q * band - low;
@@ -70,12 +70,21 @@ double PCF::FilterCore::process(double input, double f, double r, int m)
     }
 }
 
+void PCF::deriveResonance()
+{
+    derived.resonance = limited(resonance, 0.0, 1.0);
+    derived.oneMinusResonance = 1.0 - derived.resonance;
+    // Band-pass needs a resonance of at least 0.12.
+    const double filterResonance = (mode == BandPass) ? std::max(derived.resonance, 0.12) : derived.resonance;
+    derived.dampingLimit = std::min(2.0 * (1.0 - std::sqrt(filterResonance)), 2.0);
+}
+
 float PCF::tick(float input)
 {
     if (!std::isfinite(input))
         input = 0.0f; // one bad sample must not poison the filter states
 
-    cutoffSmooth += (limited(cutoff, -2.0, 2.0) + cutoffGuard - cutoffSmooth) * 0.001;
+    cutoffSmooth += (derived.cutoff + cutoffGuard - cutoffSmooth) * 0.001;
     cutoffGuard = -cutoffGuard;
 
     if (pendingVelocity >= 1) {
@@ -93,33 +102,32 @@ float PCF::tick(float input)
         env += (0.00001f - env) * decayCoef;
     }
 
-    const double d = driveSmooth.next(limited(drive, 0.0, 1.0), 0.001, 1.0);
+    const double d = driveSmooth.nextWithFactor(derived.drive, slowFactor);
 
-    const double s1 = dc1.next(input, 0.005, 1.0);
+    const double s1 = dc1.nextWithFactor(input, dcFactor);
     const double y = input - s1;
-    const double s2 = dc2.next(y, 0.005, 1.0);
+    const double s2 = dc2.nextWithFactor(y, dcFactor);
     const double z = y - s2;
 
-    const double w1 = lp1.next(z, 0.5, 1.0);
-    const double w2 = lp2.next(w1, 0.5, 1.0);
+    const double w1 = lp1.nextWithFactor(z, halfFactor);
+    const double w2 = lp2.nextWithFactor(w1, halfFactor);
 
     const double m = std::min(1.0, 2.0 * d);
     const double v = softClip(float(std::clamp((100.0 * d + 1.0) * w2, -4.0, 4.0))); // flat beyond +-3
     const double u = 0.5 * v * m + (1.0 - m) * input + guard;
 
     // Cutoff lookup, kept inside the table whatever the envelope and amount.
-    const double r = limited(resonance, 0.0, 1.0);
-    double k = (double(env) * limited(envAmount, -2.0, 2.0) + cutoffSmooth) * 1024.0;
+    double k = (double(env) * derived.envAmount + cutoffSmooth) * 1024.0;
     k = limited(k, 0.0, double(kPCFCutoffTableSize - 1));
     int i = int(k);
     if (i > kPCFCutoffTableSize - 2)
         i = kPCFCutoffTableSize - 2;
     const double t = k - i;
     double c = cutoffTable[i] * (1.0 - t) + cutoffTable[i + 1] * t;
-    c = c * 0.7 * (1.0 - r) + c * r;
+    c = c * 0.7 * derived.oneMinusResonance + c * derived.resonance;
     const double frequency = std::max(c, 0.001);
 
-    const double result = core.process(u, frequency, r, mode);
+    const double result = core.process(u, frequency, derived.dampingLimit, mode);
 
     // Kept finite even for inputs near the float limit.
     const double output = std::clamp((result + guard) * (2.0 - c), -double(FLT_MAX), double(FLT_MAX));
@@ -130,26 +138,31 @@ float PCF::tick(float input)
 void PCF::setCutoff(double x)
 {
     cutoff = x;
+    derived.cutoff = limited(x, -2.0, 2.0);
 }
 
 void PCF::setResonance(double x)
 {
     resonance = x;
+    deriveResonance();
 }
 
 void PCF::setEnvAmount(double x)
 {
     envAmount = x;
+    derived.envAmount = limited(x, -2.0, 2.0);
 }
 
 void PCF::setDrive(float x)
 {
     drive = x;
+    derived.drive = limited(x, 0.0, 1.0);
 }
 
 void PCF::setMode(int m)
 {
     mode = m;
+    deriveResonance();
 }
 
 void PCF::setAttackTime(float x)

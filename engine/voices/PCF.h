@@ -42,6 +42,8 @@ public:
     // Entry j (x = j/1024): (e^(5x+5) - e^5) / e^10, limited to [0.00001, 1].
     float cutoffAt(int j) const;
 
+    // The controls; set them through the setters, which also work out what
+    // the tick derives from them.
     double cutoff = 0.0;
     double resonance = 0.0;
     double envAmount = 0.0;
@@ -62,17 +64,29 @@ private:
     LastResultCache<float> attackCache;
     LastResultCache<float> decayCache;
 
+    // What the tick derives from the controls, worked out when they are set.
+    struct DerivedControls {
+        double cutoff = 0.0;         // limited to -2..2
+        double resonance = 0.0;      // limited to 0..1
+        double oneMinusResonance = 1.0;
+        double envAmount = 0.0;      // limited to -2..2
+        double drive = 0.0;          // limited to 0..1
+        double dampingLimit = 2.0;   // min(2 (1 - sqrt(filter resonance)), 2)
+    };
+    DerivedControls derived;
+    void deriveResonance();
+    // Step factors of the smoothers (coefficients 0.001, 0.005 and 0.5 per sample).
+    double slowFactor = 0.0;
+    double dcFactor = 0.0;
+    double halfFactor = 0.0;
+
     // Two Chamberlin iterations per sample in double precision.
     struct FilterCore {
-        double frequency = 0.0;
-        double resonance = 0.0;
-        int32_t mode = 0;
         double low = 0.0;
         double band = 0.0;
         double high = 0.0;
-        LastResultCache<double> rootCache;
 
-        double process(double input, double f, double r, int m);
+        double process(double input, double f, double dampingLimit, int m);
     };
 
     float cutoffTable[kPCFCutoffTableSize];

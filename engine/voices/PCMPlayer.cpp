@@ -109,11 +109,41 @@ void PCMPlayer::startHit(const SampleBank& bank)
     pendingVelocity = 0;
 }
 
+void PCMPlayer::deriveControls()
+{
+    controlsChanged = false;
+    derived.pan = unitClamp(pan);
+    const double attackShare = unitClamp(attack);
+    derived.attackIncrement = 1.0 / (attackShare * 44100.0 + (1.0 - attackShare));
+    derived.fastReleaseStep = (1.0 - unitClamp(release)) * 0.0003;
+    derived.releaseCoefficient = unitClamp((1.0 - double(release)) * releaseShort + double(release) * releaseLong);
+    derived.chokeCoefficient = unitClamp(chokeRate);
+    derived.pitchEnvCoefficient = unitClamp((1.0 - pitchDecay) * 0.002 + pitchDecay * 0.0002);
+    derived.noiseAmount = std::min(double(noiseAmount), 1000.0);
+    derived.noiseSmoothing = unitClamp(noiseSmoothing);
+    derived.noiseDecay = unitClamp(noiseDecay);
+    derived.filterCoefficient = unitClamp(filterCoefficient);
+}
+
 void PCMPlayer::tick(float* stereoOut)
 {
     // The front bank is fetched only when the tick reads samples, so an idle
     // player costs no atomic operations.
-    PlayerSampleBanks::ReadScope scope(banks);
+    struct BankUse {
+        PCMPlayer& player;
+        const SampleBank* bank = nullptr;
+        const SampleBank& get()
+        {
+            if (bank == nullptr)
+                bank = &player.banks.holdFront();
+            return *bank;
+        }
+        ~BankUse()
+        {
+            if (bank != nullptr && !player.holdsSamples)
+                player.banks.letGo();
+        }
+    } use{*this};
 
     const float currentSourceRatio = sourceRatioCache.get(
         [](float rate, double outputRate) { return narrow(double(rate) / outputRate); },
@@ -121,7 +151,7 @@ void PCMPlayer::tick(float* stereoOut)
     sourceRatio.store(currentSourceRatio, std::memory_order_relaxed);
 
     if (pendingVelocity > 0)
-        startHit(scope.bank());
+        startHit(use.get());
 
     if (chokeFlag) {
         envStage = 2;
@@ -140,7 +170,9 @@ void PCMPlayer::tick(float* stereoOut)
     if (!(i >= 0 && i < int64_t(playEnd) - 3))
         return; // past the end: silent until the next hit
 
-    const SampleBank& bank = scope.bank();
+    if (controlsChanged)
+        deriveControls();
+    const SampleBank& bank = use.get();
     const int a = clampPairIndex(activeSample);
     float left = 0.0f;
     float right = 0.0f;
@@ -180,16 +212,15 @@ void PCMPlayer::tick(float* stereoOut)
     gain = finiteOrZero(gain);
 
     if (noiseAmount > 0.0f) {
-        const double amount = std::min(double(noiseAmount), 1000.0);
-        const double noise = noiseSmooth.next(double(sharedNoiseSample) * noiseEnv.value * amount,
-                                              unitClamp(noiseSmoothing), globalRateRatio);
+        const double noise = noiseSmooth.next(double(sharedNoiseSample) * noiseEnv.value * derived.noiseAmount,
+                                              derived.noiseSmoothing, globalRateRatio);
         left += float(noise);
         right += float(noise);
-        noiseEnv.next(0.0, unitClamp(noiseDecay), globalRateRatio);
+        noiseEnv.next(0.0, derived.noiseDecay, globalRateRatio);
     }
 
     if (filterMode == 3) {
-        const double c = unitClamp(filterCoefficient);
+        const double c = derived.filterCoefficient;
         left = float(filterPoles[1].next(filterPoles[0].next(left, c, 1.0), c, 1.0));
         right = float(filterPoles[3].next(filterPoles[2].next(right, c, 1.0), c, 1.0));
     }
@@ -201,7 +232,7 @@ void PCMPlayer::tick(float* stereoOut)
         right += 3.0f * (right - smoothRight);
     }
 
-    panSmooth += (unitClamp(pan) + panGuard - panSmooth) * 0.01;
+    panSmooth += (derived.pan + panGuard - panSmooth) * 0.01;
     panGuard = -panGuard;
     const double gainLeft = std::min(1.0, 2.0 - 2.0 * panSmooth);
     const double gainRight = std::min(1.0, 2.0 * panSmooth);
@@ -214,32 +245,27 @@ void PCMPlayer::tick(float* stereoOut)
     const float playRatio = (flags & kFlagSmoothedPitch) ? smoothedRatio : ratio;
     const double bend = (double(pitchAccent) * velocityMemory + 1.0) * pitchEnvDepth * pitchEnv.value + 1.0;
     position += narrow(playRatio * currentSourceRatio * bend);
-    pitchEnv.next(0.0, unitClamp((1.0 - pitchDecay) * 0.002 + pitchDecay * 0.0002), globalRateRatio);
+    pitchEnv.next(0.0, derived.pitchEnvCoefficient, globalRateRatio);
 
-    const double attackShare = unitClamp(attack);
-    const double increment = 1.0 / (attackShare * 44100.0 + (1.0 - attackShare));
     switch (envStage) {
     case 0:
-        envelope.value += increment * globalRateRatio;
+        envelope.value += derived.attackIncrement * globalRateRatio;
         if (envelope.value >= 1.0) {
             envelope.value = 1.0;
             if (elapsed > hold)
                 envStage = 1; // the release starts only once the attack is complete
         }
         break;
-    case 1: {
-        const double releaseShare = unitClamp(release);
+    case 1:
         if (fastRelease) {
-            envelope.value = std::max(0.0, envelope.value - (1.0 - releaseShare) * 0.0003);
+            envelope.value = std::max(0.0, envelope.value - derived.fastReleaseStep);
         } else {
-            const double c = unitClamp((1.0 - double(release)) * releaseShort + double(release) * releaseLong);
-            envelope.next(0.0, c, globalRateRatio);
+            envelope.next(0.0, derived.releaseCoefficient, globalRateRatio);
             envelope.value = std::max(0.0, envelope.value);
         }
         break;
-    }
     case 2:
-        envelope.next(0.0, unitClamp(chokeRate), globalRateRatio);
+        envelope.next(0.0, derived.chokeCoefficient, globalRateRatio);
         break;
     default:
         break;
@@ -259,6 +285,7 @@ void PCMPlayer::tick(float* stereoOut)
 void PCMPlayer::setFilterCoefficient(float x)
 {
     filterCoefficient = x * x;
+    controlsChanged = true;
 }
 
 void PCMPlayer::setModRate(float x)

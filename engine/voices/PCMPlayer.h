@@ -50,6 +50,13 @@ public:
     // Adds one sample into out[0] and out[1].
     void tick(float* stereoOut);
 
+    // With holdSamples on, the player keeps its front sample bank announced
+    // from one tick to the next (a tick then costs no atomic exchange) until
+    // letGoOfSamples(), which its owner calls at least once per block; off,
+    // each tick lets go of it at its end.
+    void holdSamples(bool on) { holdsSamples = on; }
+    void letGoOfSamples() { banks.letGo(); }
+
     // True when the next tick, once latch pitch is set to latch and the
     // pitch to nextPitch, would add nothing to the output and change nothing
     // a later tick reads: no hit or choke is pending, the play position lies
@@ -74,11 +81,23 @@ public:
 
     void setLength(float value) override { lengthFraction = value; }
 
-    virtual void setPan(float x) { pan = x; }
+    virtual void setPan(float x)
+    {
+        pan = x;
+        controlsChanged = true;
+    }
     virtual void setPitch(float octaves) { pitch = octaves; }
-    virtual void setRelease(float x) { release = x; }
+    virtual void setRelease(float x)
+    {
+        release = x;
+        controlsChanged = true;
+    }
     virtual void setFilterCoefficient(float x); // stores x squared
-    virtual void setPitchDecay(float x) { pitchDecay = x; }
+    virtual void setPitchDecay(float x)
+    {
+        pitchDecay = x;
+        controlsChanged = true;
+    }
     virtual void setModRate(float x);           // stores x squared; no effect
     // Reads channels slot and slot + 1 of the file into front records slot
     // and slot + 1; true when both were read. On success the player takes
@@ -89,8 +108,16 @@ public:
     virtual void setStart(float fraction) { startFraction = fraction; }
     virtual void setLoop(float x) { loop = x; }
     virtual void setReleaseCoefficient(float x); // no effect
-    virtual void setReleaseShort(float c) { releaseShort = c; }
-    virtual void setReleaseLong(float c) { releaseLong = c; }
+    virtual void setReleaseShort(float c)
+    {
+        releaseShort = c;
+        controlsChanged = true;
+    }
+    virtual void setReleaseLong(float c)
+    {
+        releaseLong = c;
+        controlsChanged = true;
+    }
     virtual void setVariant(int v);              // no effect
     virtual void setFilterMode(int mode) { filterMode = mode; }
     virtual void setOption(int v);               // no effect
@@ -98,12 +125,28 @@ public:
     virtual void setPitchEnvDepth(float x) { pitchEnvDepth = x; }
     virtual void setPitchAccent(float x) { pitchAccent = x; }
     virtual void setPosition(float x) { position = x; }
-    virtual void setNoiseAmount(float x) { noiseAmount = x; }
-    virtual void setNoiseSmoothing(float c) { noiseSmoothing = c; }
-    virtual void setNoiseDecay(float c) { noiseDecay = c; }
+    virtual void setNoiseAmount(float x)
+    {
+        noiseAmount = x;
+        controlsChanged = true;
+    }
+    virtual void setNoiseSmoothing(float c)
+    {
+        noiseSmoothing = c;
+        controlsChanged = true;
+    }
+    virtual void setNoiseDecay(float c)
+    {
+        noiseDecay = c;
+        controlsChanged = true;
+    }
     virtual void setFastRelease(bool on) { fastRelease = on; }
     virtual void setOutputGain(float x);
-    virtual void setAttack(float x) { attack = x; }
+    virtual void setAttack(float x)
+    {
+        attack = x;
+        controlsChanged = true;
+    }
     virtual void setHold(float samples) { hold = samples; }
     // Rates that are not finite or not positive are ignored.
     virtual void setSourceSampleRate(float rate);
@@ -214,6 +257,25 @@ public:
 
 private:
     LastResultCache<float> sourceRatioCache;
+
+    // What the tick derives from the controls, worked out again after a
+    // setter changed one (the setters are the only writers of the controls).
+    struct DerivedControls {
+        double pan = 0.0;                // pan limited to 0..1
+        double attackIncrement = 0.0;    // envelope rise per 44.1 kHz sample
+        double fastReleaseStep = 0.0;    // envelope fall per sample in fast release
+        double releaseCoefficient = 0.0; // release smoothing coefficient
+        double chokeCoefficient = 0.0;
+        double pitchEnvCoefficient = 0.0;
+        double noiseAmount = 0.0;
+        double noiseSmoothing = 0.0;
+        double noiseDecay = 0.0;
+        double filterCoefficient = 0.0;
+    };
+    DerivedControls derived;
+    bool controlsChanged = true;
+    bool holdsSamples = false;
+    void deriveControls();
 
     // 2^octaves, with the exponent kept within +-20 octaves (NaN plays at 1).
     static float ratioOfPitch(float octaves);
