@@ -64,6 +64,7 @@ void Synth808::readMixerControls()
 void Synth808::render(const OutputPair* pairs, int /*channelCount*/, int n)
 {
     playQueuedAuditions();
+    ++renderCall;
     // Anything may have changed the voices since the last call.
     wakeRestingVoices();
     if (usePatternParameters)

@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace kqv {
@@ -271,8 +272,32 @@ private:
 
     const SetupPlan* plan = nullptr;
     Generator* voiceObjects[size_t(VoiceSlot::count)] = {};
-    // Signals raised since the last sample's setup.
+    // Signals raised since the last sample's setup, and since the last set-up
+    // of the 909 layers.
     SignalSet changedSignals;
+    SignalSet changedForLayers;
+    void raise(int signal)
+    {
+        changedSignals.add(signal);
+        changedForLayers.add(signal);
+    }
+    // Raises `signal` when x differs, bit for bit, from what was seen, and
+    // remembers x.
+    void noticeChange(int signal, float x, float& seen)
+    {
+        uint32_t a, b;
+        std::memcpy(&a, &x, sizeof a);
+        std::memcpy(&b, &seen, sizeof b);
+        if (a != b) {
+            seen = x;
+            raise(signal);
+        }
+    }
+    // Number of the render call (starts at 2 so that the layers' call 0
+    // never counts as the last one), and the call that last set up the 909
+    // layers.
+    uint64_t renderCall = 2;
+    uint64_t layerSetupCall = 0;
     // Number of the sample being rendered (for the setup records); starts
     // at 2 so that 0 means "never".
     uint64_t setupSample = 2;

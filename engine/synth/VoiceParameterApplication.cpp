@@ -40,15 +40,6 @@ int lowestBit(uint64_t mask)
     return __builtin_ctzll(mask);
 }
 
-// Raises `signal` when x differs, bit for bit, from what was seen, and
-// remembers x.
-void notice(SignalSet& changed, int signal, float x, float& seen)
-{
-    if (bitsOf(x) != bitsOf(seen)) {
-        seen = x;
-        changed.add(signal);
-    }
-}
 
 void applyRule(const SetupRule& r, Generator& voice, const SetupInputs& in)
 {
@@ -84,7 +75,7 @@ float Synth808::smoothingStep(int i)
     }
     const int signal = plan->parameterSignal[i];
     if (signal >= 0)
-        changedSignals.add(signal);
+        raise(signal);
     return next;
 }
 
@@ -101,7 +92,7 @@ void Synth808::noticeInputChanges()
             seenValue[p] = slot.value;
             seenSmoothed[p] = slot.smoothed;
             if (signal >= 0)
-                changedSignals.add(signal);
+                raise(signal);
             smoothingMoves |= kSmoothing.bitOf[p];
             if (kSmoothing.partOfLevel[p] >= 0) {
                 levelsStale |= 1u << kSmoothing.partOfLevel[p];
@@ -109,14 +100,13 @@ void Synth808::noticeInputChanges()
             }
         }
     };
-    for (int p = 0; p < kEngineParameterCount; ++p)
-        if (plan.parameterSignal[p] >= 0 || kSmoothing.bitOf[p] != 0)
-            look(p, plan.parameterSignal[p]);
+    for (int w = 0; w < plan.watchedCount; ++w)
+        look(plan.watched[w], plan.parameterSignal[plan.watched[w]]);
     for (int k = 0; k < kPartCount; ++k) {
-        notice(changedSignals, kNoteGainSignals + k, noteGain[k], seenNoteGain[k]);
-        notice(changedSignals, kPitchOffsetSignals + k, pitchOffset[k], seenPitchOffset[k]);
+        noticeChange(kNoteGainSignals + k, noteGain[k], seenNoteGain[k]);
+        noticeChange(kPitchOffsetSignals + k, pitchOffset[k], seenPitchOffset[k]);
     }
-    notice(changedSignals, kLatchSignal, useLatchPitch != 0 ? 1.0f : 0.0f, seenLatch);
+    noticeChange(kLatchSignal, useLatchPitch != 0 ? 1.0f : 0.0f, seenLatch);
 
     mixerControlsStale = true;
 
@@ -156,10 +146,10 @@ void Synth808::applyVoiceParameters(float tune, float accent1, float accent2, fl
     seenModels = models;
     seenShortcuts = shortcuts;
 
-    notice(changedSignals, kAccent1Signal, accent1, seenAccent[0]);
-    notice(changedSignals, kAccent2Signal, accent2, seenAccent[1]);
-    notice(changedSignals, kAccent3Signal, accent3, seenAccent[2]);
-    notice(changedSignals, kTuneSignal, tune, seenTune);
+    noticeChange(kAccent1Signal, accent1, seenAccent[0]);
+    noticeChange(kAccent2Signal, accent2, seenAccent[1]);
+    noticeChange(kAccent3Signal, accent3, seenAccent[2]);
+    noticeChange(kTuneSignal, tune, seenTune);
 
     // Smoothing: the voices take the levels after one step, the parts'
     // sample players after a second.
@@ -172,7 +162,7 @@ void Synth808::applyVoiceParameters(float tune, float accent1, float accent2, fl
     for (uint32_t m = allAnew ? kAllParts : (levelsStale | noteGainsChanged); m != 0; m &= m - 1) {
         const int k = lowestBit(m);
         const float x = parameters[kLevelParameter[k]].smoothed * noteGain[k];
-        notice(changedSignals, kLevelSignals + k, x, level[k]);
+        noticeChange(kLevelSignals + k, x, level[k]);
     }
     levelsStale = 0;
     for (uint64_t m = (shortcuts ? smoothingMoves : ~uint64_t(0)) & kSmoothing.levels; m != 0; m &= m - 1)
@@ -180,7 +170,7 @@ void Synth808::applyVoiceParameters(float tune, float accent1, float accent2, fl
     for (uint32_t m = allAnew ? kAllParts : (playerLevelsStale | noteGainsChanged); m != 0; m &= m - 1) {
         const int k = lowestBit(m);
         const float x = parameters[kLevelParameter[k]].smoothed * noteGain[k];
-        notice(changedSignals, kPlayerLevelSignals + k, x, playerLevel[k]);
+        noticeChange(kPlayerLevelSignals + k, x, playerLevel[k]);
     }
     playerLevelsStale = 0;
 
@@ -196,7 +186,7 @@ void Synth808::applyVoiceParameters(float tune, float accent1, float accent2, fl
     in.tune = tune;
     in.latch = useLatchPitch != 0 ? 1.0f : 0.0f;
     in.metal = metal606->tick();
-    changedSignals.add(kMetalSignal);
+    changedSignals.add(kMetalSignal); // read by the per-sample rules only
 
     float pair[2];
     auto tickInto = [&](int part, TickCall tick, Generator& voice) {
@@ -397,11 +387,23 @@ void Synth808::applyPartPlayers(SetupInputs& in, bool allAnew, float (&partL)[kP
 
 void Synth808::setUp909Layers()
 {
+    const SetupPlan& plan = *this->plan;
+    // Every rule runs when the layers were not set up at the start of the
+    // last render call (the voices they share with the plain 909 may have
+    // been set otherwise since), else the rules whose inputs changed since
+    // the last set-up, including changes made by this set-up's smoothing.
+    const bool all = !restShortcuts || layerSetupCall + 1 != renderCall;
+    layerSetupCall = renderCall;
+    const SignalSet pending = changedForLayers;
+    changedForLayers.clear();
+
     SetupInputs in;
     in.parameters = parameters;
     in.noteGain = noteGain;
     in.pitchOffset = pitchOffset;
     in.latch = useLatchPitch != 0 ? 1.0f : 0.0f;
+    in.tune = 2.0f * parameters[kMasterTune].smoothed - 1.0f;
+    int ruleIndex = 0;
     for (int i = 0; i < kLayerSetup909StepCount; ++i) {
         const LayerSetupStep& step = kLayerSetup909[i];
         for (int a = 0; a < step.advancedCount; ++a) {
@@ -409,11 +411,13 @@ void Synth808::setUp909Layers()
             if (step.advanced[a] == kMasterTune)
                 in.tune = 2.0f * smoothed - 1.0f;
         }
+        SignalSet changed = pending;
+        changed |= changedForLayers;
         for (int v = 0; v < step.voiceCount; ++v) {
             const VoiceRules& rules = step.voices[v];
-            Generator& voice = *voiceAt(rules.voice);
-            for (int r = 0; r < rules.ruleCount; ++r)
-                applyRule(rules.rules[r], voice, in);
+            applyRules(rules.rules, rules.ruleCount, plan.layerRuleReads + ruleIndex, changed, all,
+                       *voiceAt(rules.voice), in);
+            ruleIndex += rules.ruleCount;
         }
     }
 }

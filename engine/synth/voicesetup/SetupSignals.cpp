@@ -1,5 +1,6 @@
 #include "synth/voicesetup/SetupSignals.h"
 
+#include "synth/SmoothedParameters.h"
 #include "voices/PCMPlayer.h"
 #include "voices/Perc808.h"
 
@@ -8,6 +9,18 @@
 namespace kqv {
 namespace {
 
+// Gives parameter p a signal of its own.
+void trackParameter(SetupPlan& plan, int p)
+{
+    if (plan.parameterSignal[p] >= 0)
+        return;
+    const int signal = kParameterSignals + plan.trackedCount;
+    if (signal >= kSignalCount)
+        std::abort(); // the tables read more parameters than a signal set holds
+    plan.parameterSignal[p] = int8_t(signal);
+    plan.trackedParameters[plan.trackedCount++] = uint8_t(p);
+}
+
 // Gives every parameter a rule reads a signal of its own.
 void trackParameters(SetupPlan& plan, const SetupRule* rules, int count)
 {
@@ -15,15 +28,8 @@ void trackParameters(SetupPlan& plan, const SetupRule* rules, int count)
         const SetupExpression& e = rules[r].value;
         for (int i = 0; i < e.count; ++i) {
             const SetupNode& n = e.nodes[i];
-            if (n.op != SetupOp::Value && n.op != SetupOp::Smoothed)
-                continue;
-            if (plan.parameterSignal[n.index] >= 0)
-                continue;
-            const int signal = kParameterSignals + plan.trackedCount;
-            if (signal >= kSignalCount)
-                std::abort(); // the tables read more parameters than a signal set holds
-            plan.parameterSignal[n.index] = int8_t(signal);
-            plan.trackedParameters[plan.trackedCount++] = n.index;
+            if (n.op == SetupOp::Value || n.op == SetupOp::Smoothed)
+                trackParameter(plan, n.index);
         }
     }
 }
@@ -52,6 +58,14 @@ SetupPlan buildPlan()
         trackParameters(plan, players.ofPart[k], players.ofPartCount[k]);
     trackParameters(plan, players.beforeTick, players.beforeTickCount);
     trackParameters(plan, kFilterEffectRules[0].rules, kFilterEffectRules[0].ruleCount);
+    // The 909 layer set-up reads the tune as the master tune's smoothed value.
+    trackParameter(plan, kMasterTune);
+    for (int i = 0; i < kLayerSetup909StepCount; ++i)
+        for (int v = 0; v < kLayerSetup909[i].voiceCount; ++v)
+            trackParameters(plan, kLayerSetup909[i].voices[v].rules, kLayerSetup909[i].voices[v].ruleCount);
+    for (int p = 0; p < kEngineParameterCount; ++p)
+        if (plan.parameterSignal[p] >= 0 || kSmoothing.bitOf[p] != 0)
+            plan.watched[plan.watchedCount++] = uint8_t(p);
 
     if (kVoiceEntryCount > int(sizeof plan.entries / sizeof plan.entries[0]))
         std::abort();
@@ -107,6 +121,19 @@ SetupPlan buildPlan()
         p.argumentReads |= p.ownReads[p.pitchRule];
         plan.anyPartArgumentReads |= p.argumentReads;
     }
+    int layerRule = 0;
+    for (int i = 0; i < kLayerSetup909StepCount; ++i)
+        for (int v = 0; v < kLayerSetup909[i].voiceCount; ++v) {
+            const VoiceRules& rules = kLayerSetup909[i].voices[v];
+            for (int r = 0; r < rules.ruleCount; ++r) {
+                if (layerRule >= int(sizeof plan.layerRuleReads / sizeof plan.layerRuleReads[0]))
+                    std::abort();
+                SignalSet reads = signalsOf(rules.rules[r].value, plan, 0);
+                if (reads.has(kTuneSignal))
+                    reads.add(plan.parameterSignal[kMasterTune]);
+                plan.layerRuleReads[layerRule++] = reads;
+            }
+        }
     return plan;
 }
 

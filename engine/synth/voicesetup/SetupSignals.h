@@ -57,6 +57,12 @@ struct SetupPlan {
     // The parameters that have a signal, in order.
     uint8_t trackedParameters[kSignalCount];
     int trackedCount = 0;
+    // The parameters whose value or smoothed value the engine watches for
+    // changes from outside: those with a signal and every smoothed one.
+    uint8_t watched[kSignalCount + 64];
+    int watchedCount = 0;
+    // What each rule of the 909 layer set-up reads, in table order.
+    SignalSet layerRuleReads[256];
 
     struct Entry {
         SignalSet reads;                       // every signal its rules read
