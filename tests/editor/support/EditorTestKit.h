@@ -1,0 +1,131 @@
+#pragma once
+// A plug-in editor on a processor whose data folder is a temporary folder,
+// with the process-wide skin settings kept to each test, trace lines
+// silenced, and the menu calls recorded. The editor's timer is stopped:
+// tests tick it by calling timerCallback.
+
+#include "editor/PluginEditor.h"
+#include "processor/HostParameterAccess.h"
+#include "processor/PluginProcessor.h"
+#include "support/ProcessorTestKit.h"
+#include "support/ScopedDataFolder.h"
+
+#include "util/Trace.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace editortest {
+
+// An editor that records which menu its controls asked for.
+class RecordingEditor : public PluginEditor {
+public:
+    using PluginEditor::PluginEditor;
+    void showOptionsMenu() override { calls.push_back("options"); }
+    void showPatternMenu() override { calls.push_back("pattern"); }
+    void showPartMenu(int part, bool straightToChooser) override
+    {
+        calls.push_back("part " + std::to_string(part) + (straightToChooser ? " chooser" : ""));
+    }
+    void chooseSample(int part) override { calls.push_back("sample " + std::to_string(part)); }
+    std::vector<std::string> calls;
+};
+
+// Counts the repaint requests that reach a component (and, for a parent,
+// those of its children), without a window.
+class RepaintCounter {
+public:
+    explicit RepaintCounter(juce::Component& c) : component(c), image(new CountingImage(c))
+    {
+        component.setCachedComponentImage(image); // the component owns it
+        image->areas.clear();                     // the request that attaching made
+    }
+    ~RepaintCounter() { component.setCachedComponentImage(nullptr); }
+    RepaintCounter(const RepaintCounter&) = delete;
+    RepaintCounter& operator=(const RepaintCounter&) = delete;
+
+    const std::vector<juce::Rectangle<int>>& areas() const { return image->areas; }
+
+private:
+    struct CountingImage : juce::CachedComponentImage {
+        explicit CountingImage(juce::Component& c) : component(c) {}
+        void paint(juce::Graphics&) override {}
+        bool invalidateAll() override { return invalidate(component.getLocalBounds()); }
+        bool invalidate(const juce::Rectangle<int>& area) override
+        {
+            areas.push_back(area);
+            return false;
+        }
+        void releaseResources() override {}
+        juce::Component& component;
+        std::vector<juce::Rectangle<int>> areas;
+    };
+
+    juce::Component& component;
+    CountingImage* image;
+};
+
+struct QuietTrace {
+    QuietTrace() { kqv::setTraceSink({}); }
+    ~QuietTrace() { kqv::resetTraceSink(); }
+};
+
+// Keeps the process-wide skin settings of each test to itself.
+struct SavedSkinSettings {
+    SavedSkinSettings() : saved(kqv::processSkinSettings()) { kqv::processSkinSettings() = {}; }
+    ~SavedSkinSettings() { kqv::processSkinSettings() = saved; }
+    kqv::SkinSettings saved;
+};
+
+class EditorFixture : public testing::Test {
+protected:
+    ~EditorFixture() override
+    {
+        editor.reset();
+        juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
+    }
+
+    // Opens the editor (after the test has set up its data folder).
+    RecordingEditor& open()
+    {
+        if (processor == nullptr)
+            processor = kqvtest::makeProcessor();
+        editor = std::make_unique<RecordingEditor>(*processor);
+        editor->stopTimer();
+        return *editor;
+    }
+
+    // A new editor on a new processor.
+    RecordingEditor& reopen()
+    {
+        editor.reset();
+        processor = kqvtest::makeProcessor();
+        return open();
+    }
+
+    void tick(int n = 1)
+    {
+        for (int i = 0; i < n; ++i)
+            editor->timerCallback();
+    }
+
+    float host(int index) const { return kqv::getHostParameter(*processor, index); }
+    kqv::Synth808& engine() { return *processor->engine; }
+    juce::String status() const { return editor->patchDisplay->getText(); }
+
+    QuietTrace quiet;
+    SavedSkinSettings skin;
+    testing_support::ScopedDataFolder data;
+    std::unique_ptr<PluginProcessor> processor;
+    std::unique_ptr<RecordingEditor> editor;
+};
+
+const juce::ModifierKeys kNoModifiers;
+const juce::ModifierKeys kShift(juce::ModifierKeys::shiftModifier);
+const juce::ModifierKeys kCtrl(juce::ModifierKeys::ctrlModifier);
+const juce::ModifierKeys kRightButton(juce::ModifierKeys::rightButtonModifier);
+
+} // namespace editortest
