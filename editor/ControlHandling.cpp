@@ -26,33 +26,16 @@
 #include "processor/HostParameterAccess.h"
 #include "processor/PluginProcessor.h"
 #include "processor/state/StateValueBounds.h"
+#include "synth/EditCommand.h"
 
 #include "util/Trace.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace {
+using namespace kqv::command;
 
-// Edit commands of the engine.
-enum Command : int {
-    kFirstStepButton = 0, // + step button 0..15
-    kSelectRow = 16,      // + row
-    kPage = 29,
-    kSetLength = 30,
-    kSetShuffle = 32,
-    kSetFlam = 33,
-    kShuffleSwitch = 34,
-    kFlamEditSwitch = 35,
-    kSetScale = 37,
-    kWriteSwitch = 38,
-    kClearPattern = 41,
-    kPatternDown = 57,
-    kPatternUp = 58,
-    kLengthDown = 59,
-    kLengthUp = 60,
-    kHitRow = 63, // + row
-};
+namespace {
 
 constexpr int kFirstFxSend = 59;      // kBDfx
 constexpr int kFirstMute = 70;        // kBDmute
@@ -146,18 +129,18 @@ void PluginEditor::sliderValueChanged(juce::Slider* slider)
     const int selector = rowControl(name, "SELECT");
     if (!right && !ctrl) {
         if (pressed && selector >= 0) {
-            engine.handleCommand(kSelectRow + selector, -1);
+            engine.handleCommand(kFirstSelectPart + selector, -1);
             refreshPanel();
         }
         // Also after a step button chose a pattern: its stored values apply.
         pluginProcessor->selectPattern(engine.currentPattern);
     }
     if ((right || shift) && pressed && selector >= 0) {
-        engine.handleCommand(kHitRow + selector, -1);
+        engine.handleCommand(kFirstLiveHit + selector, -1);
         refreshPanel();
     }
     if (const int row = rowControl(name, "TRIGGER"); row >= 0 && pressed) {
-        engine.handleCommand(kHitRow + row, -1);
+        engine.handleCommand(kFirstLiveHit + row, -1);
         refreshPanel();
     }
 

@@ -7,6 +7,7 @@
 #include "editor/PluginEditor.h"
 
 #include "processor/PluginProcessor.h"
+#include "synth/EditCommand.h"
 
 #include <cmath>
 
@@ -17,14 +18,9 @@ constexpr int kLabelMinimumWidth = 32;
 constexpr int kLabelShownTicks = 10; // fully visible, then fading over as many
 constexpr float kLabelFadePerTick = 0.05f;
 
-enum Command : int {
-    kPatternDown = 57,
-    kPatternUp = 58,
-    kLengthDown = 59,
-    kLengthUp = 60,
-};
-
 } // namespace
+
+using namespace kqv::command;
 
 void PluginEditor::timerCallback()
 {

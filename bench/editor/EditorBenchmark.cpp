@@ -13,6 +13,7 @@
 #include "editor/PluginEditor.h"
 #include "processor/PluginProcessor.h"
 #include "processor/DataFolder.h"
+#include "tests/editor/support/RepaintCounter.h"
 
 #include "util/Trace.h"
 
@@ -22,6 +23,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <map>
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -45,40 +47,6 @@ double median(std::vector<double> values)
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
-
-// Collects the repaint requests that reach the window (its children's
-// included), without a screen.
-class RepaintCounter {
-public:
-    explicit RepaintCounter(juce::Component& c) : component(c), image(new CountingImage(c))
-    {
-        component.setCachedComponentImage(image); // the component owns it
-        image->areas.clear();                     // the request that attaching made
-    }
-    ~RepaintCounter() { component.setCachedComponentImage(nullptr); }
-    RepaintCounter(const RepaintCounter&) = delete;
-    RepaintCounter& operator=(const RepaintCounter&) = delete;
-
-    const std::vector<juce::Rectangle<int>>& areas() const { return image->areas; }
-
-private:
-    struct CountingImage : juce::CachedComponentImage {
-        explicit CountingImage(juce::Component& c) : component(c) {}
-        void paint(juce::Graphics&) override {}
-        bool invalidateAll() override { return invalidate(component.getLocalBounds()); }
-        bool invalidate(const juce::Rectangle<int>& area) override
-        {
-            areas.push_back(area);
-            return false;
-        }
-        void releaseResources() override {}
-        juce::Component& component;
-        std::vector<juce::Rectangle<int>> areas;
-    };
-
-    juce::Component& component;
-    CountingImage* image;
-};
 
 struct OpenClose {
     double open = 0.0, close = 0.0;
@@ -153,16 +121,12 @@ int main(int argc, char** argv)
             editor.timerCallback();
             cpu.push_back(threadCpuMilliseconds() - start);
         }
+        const double mean = std::accumulate(cpu.begin(), cpu.end(), 0.0) / double(cpu.size());
         std::printf("tick, stopped and untouched: %7.4f ms CPU (median of %d), %7.4f ms mean\n", median(cpu), ticks,
-                    [&] {
-                        double sum = 0.0;
-                        for (double c : cpu)
-                            sum += c;
-                        return sum / double(cpu.size());
-                    }());
+                    mean);
 
         const int seconds = 10;
-        RepaintCounter counter(editor);
+        editortest::RepaintCounter counter(editor);
         for (int i = 0; i < seconds * 1000 / PluginEditor::kTimerIntervalMs; ++i)
             editor.timerCallback();
         std::map<juce::String, int> byArea;

@@ -5,6 +5,7 @@
 // tests tick it by calling timerCallback.
 
 #include "editor/PluginEditor.h"
+#include "tests/editor/support/RepaintCounter.h"
 #include "processor/HostParameterAccess.h"
 #include "processor/PluginProcessor.h"
 #include "support/ProcessorTestKit.h"
@@ -32,40 +33,6 @@ public:
     }
     void chooseSample(int part) override { calls.push_back("sample " + std::to_string(part)); }
     std::vector<std::string> calls;
-};
-
-// Counts the repaint requests that reach a component (and, for a parent,
-// those of its children), without a window.
-class RepaintCounter {
-public:
-    explicit RepaintCounter(juce::Component& c) : component(c), image(new CountingImage(c))
-    {
-        component.setCachedComponentImage(image); // the component owns it
-        image->areas.clear();                     // the request that attaching made
-    }
-    ~RepaintCounter() { component.setCachedComponentImage(nullptr); }
-    RepaintCounter(const RepaintCounter&) = delete;
-    RepaintCounter& operator=(const RepaintCounter&) = delete;
-
-    const std::vector<juce::Rectangle<int>>& areas() const { return image->areas; }
-
-private:
-    struct CountingImage : juce::CachedComponentImage {
-        explicit CountingImage(juce::Component& c) : component(c) {}
-        void paint(juce::Graphics&) override {}
-        bool invalidateAll() override { return invalidate(component.getLocalBounds()); }
-        bool invalidate(const juce::Rectangle<int>& area) override
-        {
-            areas.push_back(area);
-            return false;
-        }
-        void releaseResources() override {}
-        juce::Component& component;
-        std::vector<juce::Rectangle<int>> areas;
-    };
-
-    juce::Component& component;
-    CountingImage* image;
 };
 
 struct QuietTrace {
