@@ -2,6 +2,7 @@
 // parameters, the menus and the status line, with the modifier keys the
 // framework recorded; and the host's change gestures around knob drags.
 
+#include "support/HostRecorder.h"
 #include "tests/editor/support/EditorTestKit.h"
 
 #include <gtest/gtest.h>
@@ -16,22 +17,6 @@ using editortest::kNoModifiers;
 using editortest::kRightButton;
 using editortest::kShift;
 
-// Records the host notifications: parameter changes and gestures.
-class HostRecorder : public juce::AudioProcessorListener {
-public:
-    void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float) override { changed.push_back(index); }
-    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int index) override
-    {
-        gestures.push_back("begin " + std::to_string(index));
-    }
-    void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int index) override
-    {
-        gestures.push_back("end " + std::to_string(index));
-    }
-    std::vector<int> changed;
-    std::vector<std::string> gestures;
-};
 
 class Controls : public EditorFixture {
 protected:
@@ -57,7 +42,7 @@ protected:
     kqv::Pattern& pattern() { return engine().getCurrentPattern(); }
     uint8_t bd(int step) { return pattern().steps[step].rows[kqv::BD]; }
 
-    HostRecorder recorder;
+    kqvtest::HostRecorder recorder;
 };
 
 TEST_F(Controls, StartStopTwiceAndItsRelease)

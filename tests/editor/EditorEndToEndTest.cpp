@@ -9,6 +9,7 @@
 #include "editor/KQV2Display.h"
 #include "editor/skin/SkinLoader.h"
 #include "processor/PluginProcessor.h"
+#include "support/HostRecorder.h"
 #include "support/HostedPlugin.h"
 #include "support/ScopedDataFolder.h"
 #include "support/StandaloneProgram.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -70,7 +72,7 @@ TEST(EditorEndToEnd, StandaloneProgramKeepsTheStepsClickedOnThePanel)
     kqvtest::StandaloneProgram program(
         home.getFile(), {juce::String(kqv::kInstallPathVariable) + "=" + data.folder.getFullPathName()});
     ASSERT_TRUE(program.start());
-    ASSERT_TRUE(program.waitForWindow()) << "no window named KQV1x appeared";
+    ASSERT_TRUE(program.waitForWindow()) << program.problem;
     juce::Thread::sleep(1000); // the window maps and paints
     // The panel fills the window below its title bar, inside its border.
     const auto window = program.windowBounds();
@@ -102,22 +104,6 @@ TEST(EditorEndToEnd, StandaloneProgramKeepsTheStepsClickedOnThePanel)
     EXPECT_TRUE(data.folder.getChildFile("Gui.ini").existsAsFile());
 }
 
-// Records what the plug-in tells its host.
-class HostSide : public juce::AudioProcessorListener {
-public:
-    void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float) override { changed.add(index); }
-    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int index) override
-    {
-        gestures.add("begin " + juce::String(index));
-    }
-    void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int index) override
-    {
-        gestures.add("end " + juce::String(index));
-    }
-    juce::Array<int> changed;
-    juce::StringArray gestures;
-};
 
 TEST(EditorEndToEnd, HostedPluginsKnobChangesTheHostParameter)
 {
@@ -129,7 +115,7 @@ TEST(EditorEndToEnd, HostedPluginsKnobChangesTheHostParameter)
     constexpr int kBdLevel = 6;
     auto* parameter = plugin->getParameters()[kBdLevel];
     ASSERT_EQ(parameter->getName(100), "BD level");
-    HostSide host;
+    kqvtest::HostRecorder host;
     plugin->addListener(&host);
 
     {
@@ -152,8 +138,8 @@ TEST(EditorEndToEnd, HostedPluginsKnobChangesTheHostParameter)
         juce::MessageManager::getInstance()->runDispatchLoopUntil(500);
 
         EXPECT_LT(parameter->getValue(), before - 0.05f);
-        EXPECT_TRUE(host.changed.contains(kBdLevel));
-        EXPECT_EQ(host.gestures.joinIntoString(","), "begin 6,end 6");
+        EXPECT_NE(std::find(host.changed.begin(), host.changed.end(), kBdLevel), host.changed.end());
+        EXPECT_EQ(host.gestures, (std::vector<std::string>{"begin 6", "end 6"}));
     }
     plugin->removeListener(&host);
 }

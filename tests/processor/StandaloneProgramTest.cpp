@@ -19,7 +19,7 @@ TEST(StandaloneProgram, OpensItsWindowAndClosesCleanly)
     ASSERT_TRUE(home.getFile().createDirectory());
     kqvtest::StandaloneProgram program(home.getFile());
     ASSERT_TRUE(program.start());
-    ASSERT_TRUE(program.waitForWindow()) << "no window named KQV1x appeared";
+    ASSERT_TRUE(program.waitForWindow()) << program.problem;
     EXPECT_TRUE(program.closeAndWait()) << "the program did not end after its window closed";
     EXPECT_EQ(program.exitCode(), 0u);
 }

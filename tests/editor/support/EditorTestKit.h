@@ -5,6 +5,7 @@
 // tests tick it by calling timerCallback.
 
 #include "editor/PluginEditor.h"
+#include "tests/editor/support/MenuRecorder.h"
 #include "tests/editor/support/RepaintCounter.h"
 #include "processor/HostParameterAccess.h"
 #include "processor/PluginProcessor.h"
@@ -22,18 +23,7 @@
 namespace editortest {
 
 // An editor that records which menu its controls asked for.
-class RecordingEditor : public PluginEditor {
-public:
-    using PluginEditor::PluginEditor;
-    void showOptionsMenu() override { calls.push_back("options"); }
-    void showPatternMenu() override { calls.push_back("pattern"); }
-    void showPartMenu(int part, bool straightToChooser) override
-    {
-        calls.push_back("part " + std::to_string(part) + (straightToChooser ? " chooser" : ""));
-    }
-    void chooseSample(int part) override { calls.push_back("sample " + std::to_string(part)); }
-    std::vector<std::string> calls;
-};
+using RecordingEditor = MenuRecorder<PluginEditor>;
 
 struct QuietTrace {
     QuietTrace() { kqv::setTraceSink({}); }

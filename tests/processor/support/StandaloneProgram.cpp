@@ -181,6 +181,10 @@ bool StandaloneProgram::waitForWindow()
             && attributes.map_state == IsViewable)
             return true;
     }
+    problem = !program.isRunning()    ? "the program ended"
+              : pid < 0               ? "the program's process was not found"
+              : x->window == 0        ? "no window named KQV1x appeared"
+                                      : "the window was not shown";
     return false;
 }
 

@@ -19,8 +19,10 @@ public:
 
     // False when the display or the program could not be started.
     bool start();
-    // Waits (up to two minutes) for the window titled "KQV1x".
+    // Waits (up to two minutes) for the window titled "KQV1x" to show;
+    // when it does not, problem says why.
     bool waitForWindow();
+    juce::String problem;
     // The window's size (its frame included, as X reports it).
     juce::Rectangle<int> windowBounds() const;
     // A press and release of the left button at (x, y) of the window, the
