@@ -1,6 +1,6 @@
 #include "editor/menus/OptionsMenu.h"
 
-#include "editor/menus/MenuPaths.h"
+#include "editor/menus/choosers/MenuPaths.h"
 #include "editor/skin/formats/SkinSettings.h"
 #include "processor/HostParameterAccess.h"
 #include "processor/PluginProcessor.h"
@@ -37,6 +37,19 @@ const SetItem kSetItems[] = {
     {kSet707Item, "707", 7 / 16.0f, true},  {kSet727Item, "727", 8 / 16.0f, true},
     {kSet808Item, "808", 0.0f, false},      {kSet909Item, "909", 1 / 16.0f, false},
     {kSetPcmItem, "PCM", 3 / 16.0f, false},
+};
+
+// The switches that only flip a flag of the processor.
+struct SwitchItem {
+    int id;
+    int PluginProcessor::*flag;
+};
+const SwitchItem kSwitchItems[] = {
+    {kOutputLimiterItem, &PluginProcessor::useOutputLimiter},
+    {kMultiOutItem, &PluginProcessor::multioutEnabled},
+    {kMidiNoteTriggerItem, &PluginProcessor::useMidiNoteTrigger},
+    {kMultiPitchItem, &PluginProcessor::usePitchMode},
+    {kLatchPitchItem, &PluginProcessor::useLatchPitch},
 };
 
 void toggle(int& flag)
@@ -125,6 +138,11 @@ OptionsMenuOutcome handleOptionsMenuResult(PluginProcessor& processor, int resul
             processSkinSettings().skinScale = size.scale;
             return outcome;
         }
+    for (const SwitchItem& item : kSwitchItems)
+        if (result == item.id) {
+            toggle(processor.*item.flag);
+            return outcome;
+        }
     for (const SetItem& set : kSetItems)
         if (result == set.id) {
             for (int part = 0; part < kPartCount; ++part)
@@ -150,15 +168,6 @@ OptionsMenuOutcome handleOptionsMenuResult(PluginProcessor& processor, int resul
         processor.resetMidiMaps();
         processor.midiMapChanged = true;
         break;
-    case kOutputLimiterItem:
-        toggle(processor.useOutputLimiter);
-        break;
-    case kMultiOutItem:
-        toggle(processor.multioutEnabled);
-        break;
-    case kMidiNoteTriggerItem:
-        toggle(processor.useMidiNoteTrigger);
-        break;
     case kImprovedModelItem:
         toggle(engine.improved909);
         engine.improved808 = engine.improved909;
@@ -172,12 +181,6 @@ OptionsMenuOutcome handleOptionsMenuResult(PluginProcessor& processor, int resul
         toggle(processor.usePatternParameters);
         if (processor.usePatternParameters != 0)
             processor.applyPatternParameters();
-        break;
-    case kMultiPitchItem:
-        toggle(processor.usePitchMode);
-        break;
-    case kLatchPitchItem:
-        toggle(processor.useLatchPitch);
         break;
     default:
         break;

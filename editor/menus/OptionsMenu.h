@@ -9,10 +9,10 @@
 // shows optionsMenuChooser(result) and hands the chosen files to the load
 // session (items 1, 3, 5) or to finishOptionsChooser.
 
-#include "editor/menus/ChooserRequest.h"
-#include "editor/menus/LoadWithPreview.h"
+#include "editor/menus/choosers/ChooserRequest.h"
+#include "editor/menus/choosers/LoadWithPreview.h"
 #include "editor/menus/MenuModel.h"
-#include "editor/menus/OptionsFileFlows.h"
+#include "editor/menus/choosers/OptionsFileFlows.h"
 
 #include <vector>
 

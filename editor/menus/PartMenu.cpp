@@ -1,6 +1,6 @@
 #include "editor/menus/PartMenu.h"
 
-#include "editor/menus/MenuPaths.h"
+#include "editor/menus/choosers/MenuPaths.h"
 #include "processor/HostParameterAccess.h"
 #include "processor/PluginProcessor.h"
 

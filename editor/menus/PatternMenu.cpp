@@ -1,6 +1,6 @@
 #include "editor/menus/PatternMenu.h"
 
-#include "editor/menus/MenuPaths.h"
+#include "editor/menus/choosers/MenuPaths.h"
 #include "editor/menus/PatternSnapshot.h"
 #include "processor/PluginProcessor.h"
 
@@ -107,33 +107,18 @@ ChooserRequest patternMenuChooser(int result, const PluginProcessor& processor, 
 
 FileFlowOutcome importPatternFile(PluginProcessor& processor, const juce::File& chosen)
 {
-    FileFlowOutcome outcome;
-    const juce::String path = chosen.getFullPathName();
-    if (chosen == juce::File() || processor.engine == nullptr)
-        return outcome;
-    if (!fitsPathBuffer(path, kPatternFileBufferSize)) {
-        outcome.status = pathTooLongMessage(path);
-        return outcome;
-    }
-    readPatternTextFile(currentRecord(processor), path.toRawUTF8());
-    outcome.done = true;
-    return outcome;
+    if (processor.engine == nullptr)
+        return {};
+    return runOnChosenFile(chosen, chosen.getFullPathName(), kPatternFileBufferSize, false,
+                           [&](const char* path) { readPatternTextFile(currentRecord(processor), path); });
 }
 
 FileFlowOutcome exportPatternFile(PluginProcessor& processor, const juce::File& chosen)
 {
-    FileFlowOutcome outcome;
-    const juce::String path = chosen.getFullPathName();
-    if (chosen == juce::File() || processor.engine == nullptr)
-        return outcome;
-    outcome.lastChosenFile = path;
-    if (!fitsPathBuffer(path, kPatternFileBufferSize)) {
-        outcome.status = pathTooLongMessage(path);
-        return outcome;
-    }
-    writePatternTextFile(currentRecord(processor), path.toRawUTF8());
-    outcome.done = true;
-    return outcome;
+    if (processor.engine == nullptr)
+        return {};
+    return runOnChosenFile(chosen, chosen.getFullPathName(), kPatternFileBufferSize, true,
+                           [&](const char* path) { writePatternTextFile(currentRecord(processor), path); });
 }
 
 } // namespace kqv

@@ -4,9 +4,9 @@
 // the pattern snapshot), and the pattern, part and automation edits of the
 // engine. Ids 41 and 44 to 56 are the engine's edit command numbers.
 
-#include "editor/menus/ChooserRequest.h"
+#include "editor/menus/choosers/ChooserRequest.h"
 #include "editor/menus/MenuModel.h"
-#include "editor/menus/OptionsFileFlows.h"
+#include "editor/menus/choosers/OptionsFileFlows.h"
 
 class PluginProcessor;
 

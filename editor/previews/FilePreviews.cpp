@@ -1,7 +1,7 @@
 #include "editor/previews/FilePreviews.h"
 
-#include "editor/menus/LoadWithPreview.h"
-#include "editor/menus/MenuPaths.h"
+#include "editor/menus/choosers/LoadWithPreview.h"
+#include "editor/menus/choosers/MenuPaths.h"
 #include "processor/PluginProcessor.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "MenuTestKit.h"
 
 #include "editor/menus/PartMenu.h"
-#include "editor/menus/SampleChooser.h"
+#include "editor/menus/choosers/SampleChooser.h"
 #include "editor/previews/FilePreviews.h"
 
 #include "voices/PCMPlayer.h"

@@ -3,7 +3,7 @@
 
 #include "MenuTestKit.h"
 
-#include "editor/menus/LoadWithPreview.h"
+#include "editor/menus/choosers/LoadWithPreview.h"
 #include "editor/menus/PatternMenu.h"
 
 #include "patterns/PatternTextFile.h"

@@ -1,7 +1,7 @@
 // The save, MIDI map and import choosers of the options menu: the names the
 // files get, what is written, and paths that do not fit.
 
-#include "MenuTestKit.h"
+#include "../MenuTestKit.h"
 
 #include "editor/menus/OptionsMenu.h"
 

@@ -12,7 +12,7 @@
 // A session dropped unfinished, because its chooser closed with the editor,
 // puts the snapshot back too; the next chooser may then open.
 
-#include "editor/menus/ChooserRequest.h"
+#include "editor/menus/choosers/ChooserRequest.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
-#include "editor/menus/LoadWithPreview.h"
+#include "editor/menus/choosers/LoadWithPreview.h"
 
-#include "editor/menus/MenuPaths.h"
+#include "editor/menus/choosers/MenuPaths.h"
 #include "editor/menus/PatternSnapshot.h"
 #include "processor/PluginProcessor.h"
 

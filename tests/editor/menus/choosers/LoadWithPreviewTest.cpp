@@ -2,9 +2,9 @@
 // chooser that closes with the editor) puts back the pattern as it was when
 // the chooser opened, chosen files land in consecutive patterns.
 
-#include "MenuTestKit.h"
+#include "../MenuTestKit.h"
 
-#include "editor/menus/LoadWithPreview.h"
+#include "editor/menus/choosers/LoadWithPreview.h"
 #include "editor/previews/FilePreviews.h"
 
 #include "patterns/PatternTextFile.h"

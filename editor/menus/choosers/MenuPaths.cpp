@@ -1,4 +1,4 @@
-#include "editor/menus/MenuPaths.h"
+#include "editor/menus/choosers/MenuPaths.h"
 
 #include "editor/menus/MenuModel.h"
 #include "processor/PluginProcessor.h"

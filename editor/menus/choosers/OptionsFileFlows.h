@@ -6,6 +6,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
+
 class PluginProcessor;
 
 namespace kqv {
@@ -20,6 +22,14 @@ struct FileFlowOutcome {
     juce::File listFolder;
     juce::String status;
 };
+
+// The common frame of a flow on one chosen file: nothing for no file; the
+// chosen file becomes the last chosen one when `remember` is set; `path`
+// (the path the flow writes, which may differ from the chosen one) is
+// refused with a status text when it does not fit a buffer of `bufferSize`
+// bytes; else `action` runs with it and the flow is done.
+FileFlowOutcome runOnChosenFile(const juce::File& chosen, const juce::String& path, size_t bufferSize,
+                                bool remember, const std::function<void(const char* path)>& action);
 
 // The chosen path with the item's extension (".kqv", ".pcm"): kept when the
 // extension of its last part equals it in any mix of case, else appended.

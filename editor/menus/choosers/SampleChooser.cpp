@@ -1,6 +1,6 @@
-#include "editor/menus/SampleChooser.h"
+#include "editor/menus/choosers/SampleChooser.h"
 
-#include "editor/menus/MenuPaths.h"
+#include "editor/menus/choosers/MenuPaths.h"
 #include "editor/menus/PatternSnapshot.h"
 #include "processor/HostParameterAccess.h"
 #include "processor/PluginProcessor.h"
