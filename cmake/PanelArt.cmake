@@ -34,7 +34,8 @@ set(KQV_PANEL_PICTURES
     panels/kqv2/kqv2_menu_on.png panels/kqv2/kqv2_menu_off.png
     panels/kqv2/kqv2_rocker_0.png panels/kqv2/kqv2_rocker_1.png panels/kqv2/kqv2_rocker_2.png
     panels/kqv2/kqv2_step_light.png
-    panels/kqv2/kqv2_background.jpg)
+    panels/kqv2/kqv2_background.jpg
+    panels/tarn/tarn_panel.png)
 kqv_embed_artwork(KqvPanelArt NAMESPACE PanelArt HEADER PanelArt.h FILES ${KQV_PANEL_PICTURES})
 
 set(KQV_PANEL_FONT_DIR /usr/share/fonts/truetype/paratype)

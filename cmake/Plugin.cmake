@@ -4,6 +4,8 @@
 find_package(JUCE CONFIG REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(KQV_CODECS REQUIRED IMPORTED_TARGET flac vorbis vorbisenc vorbisfile ogg)
+# libpng's checked reader for the PNG files users put in the data folder.
+pkg_check_modules(KQV_PNG REQUIRED IMPORTED_TARGET libpng)
 
 # The project's own pictures, drawn at build time (resources/artwork).
 add_subdirectory(${CMAKE_SOURCE_DIR}/resources/artwork ${CMAKE_BINARY_DIR}/resources/artwork)
@@ -45,6 +47,7 @@ target_compile_definitions(KQV1x
 include(${CMAKE_SOURCE_DIR}/cmake/BuiltInSamples.cmake)
 include(${CMAKE_SOURCE_DIR}/cmake/DefaultSkin.cmake)
 include(${CMAKE_SOURCE_DIR}/cmake/PanelArt.cmake)
+include(${CMAKE_SOURCE_DIR}/cmake/TextScreenArt.cmake)
 
 target_link_libraries(KQV1x
     PRIVATE
@@ -52,6 +55,7 @@ target_link_libraries(KQV1x
         KqvDefaultSkin
         KqvPanelArt
         KqvPanelFonts
+        KqvTextScreenArt
         juce::juce_audio_utils
         juce::juce_audio_processors
         juce::juce_audio_formats
@@ -62,6 +66,7 @@ target_link_libraries(KQV1x
         kqv_formats
         kqv_skin_formats
         PkgConfig::KQV_CODECS
+        PkgConfig::KQV_PNG
         juce::juce_recommended_config_flags)
 
 # Installing: the VST3 bundle where Linux hosts look for plug-ins, the

@@ -13,6 +13,10 @@
 #include <memory>
 #include <mutex>
 
+namespace kqv {
+struct DecodedSample;
+}
+
 class PluginProcessor : public juce::AudioProcessor {
 public:
     PluginProcessor();
@@ -80,6 +84,10 @@ public:
     bool loadSampleFromFile(kqv::PCMPlayer* player, const char* path);
     bool loadSampleFromMemory(kqv::PCMPlayer* player, const void* data, size_t size);
     bool loadChannelFromMemory(kqv::SampleBuffer* target, const void* data, size_t size, int channel);
+    // Hands a decoded pair to the player as every load above does: its rate,
+    // the exchange of its first pairs, the sample gain. False without both
+    // channels.
+    bool loadDecodedSample(kqv::PCMPlayer* player, kqv::DecodedSample& decoded);
     void setSampleGain(float gain);
 
     // MIDI input, learn and maps -------------------------------------------

@@ -114,9 +114,7 @@ bool PluginProcessor::loadSampleFromFile(kqv::PCMPlayer* player, const char* pat
     kqv::DecodedSample decoded;
     if (!kqv::decodeSampleFile(*formatManager, juce::File(native), decoded))
         return false;
-    std::lock_guard<std::mutex> lock(sampleLoadLock);
-    handOver(*player, decoded, sampleGain);
-    return true;
+    return loadDecodedSample(player, decoded);
 }
 
 bool PluginProcessor::loadSampleFromMemory(kqv::PCMPlayer* player, const void* data, size_t size)
@@ -125,6 +123,13 @@ bool PluginProcessor::loadSampleFromMemory(kqv::PCMPlayer* player, const void* d
         return false;
     kqv::DecodedSample decoded;
     if (!kqv::decodeSampleMemory(*formatManager, data, size, decoded))
+        return false;
+    return loadDecodedSample(player, decoded);
+}
+
+bool PluginProcessor::loadDecodedSample(kqv::PCMPlayer* player, kqv::DecodedSample& decoded)
+{
+    if (player == nullptr || decoded.channels[0] == nullptr || decoded.channels[1] == nullptr)
         return false;
     std::lock_guard<std::mutex> lock(sampleLoadLock);
     handOver(*player, decoded, sampleGain);

@@ -64,7 +64,7 @@ void PluginProcessor::getStateInformation(juce::MemoryBlock& destData)
     state->sampleFolder = sampleFolder.getFullPathName();
 
     const std::unique_ptr<juce::XmlElement> document = kqv::writeStateDocument(*state);
-    copyXmlToBinary(*document, destData);
+    kqv::writeStateChunk(*document, destData);
 }
 
 void PluginProcessor::setStateInformation(const void* data, int sizeInBytes)

@@ -1,5 +1,6 @@
 #include "editor/skin/SkinImageSource.h"
 
+#include "editor/images/CheckedPng.h"
 #include "editor/skin/EmbeddedSkin.h"
 #include "editor/skin/formats/ImageHeader.h"
 #include "editor/skin/formats/SkinText.h"
@@ -32,6 +33,8 @@ juce::Image SkinImageSource::decode(const void* data, size_t size)
 {
     if (!kqv::isUsableSkinImage(static_cast<const uint8_t*>(data), size))
         return {};
+    if (kqv::hasPngSignature(data, size))
+        return kqv::decodeCheckedPng(data, size, kqv::kMaxSkinImageSide, kqv::kMaxSkinImagePixels);
     return juce::ImageFileFormat::loadFrom(data, size);
 }
 

@@ -242,12 +242,16 @@ TEST_F(SkinTest, HostileImagesGiveEmptyImages)
     data.file("img/huge.png").replaceWithData(huge.getData(), huge.getDataSize());
     data.file("img/text.png").replaceWithText("not an image at all");
     data.file("img/cut.png").replaceWithData(header, 20);
+    // A real picture cut off in the middle of its pixel data.
+    juce::MemoryBlock knob;
+    data.file("img/knob.png").loadFileAsData(knob);
+    data.file("img/half.png").replaceWithData(knob.getData(), knob.getSize() / 2);
     // "~" is a folder name below the data folder, never the home folder.
     testing_support::ScopedEnvironment home("HOME", data.folder.getFullPathName().toRawUTF8());
     build("HUGE \"img/huge.png\", 0,0,40,40,0\nTEXT \"img/text.png\", 0,0,40,40,1\n"
           "CUT \"img/cut.png\", 0,0,40,40,10\nFOLDER \"img\", 0,0,40,40,0\n"
-          "HOME \"~/img/knob.png\", 0,0,40,40,0\n");
-    for (const char* name : {"HUGE", "TEXT", "CUT", "FOLDER", "HOME"}) {
+          "HOME \"~/img/knob.png\", 0,0,40,40,0\nHALF \"img/half.png\", 0,0,40,40,0\n");
+    for (const char* name : {"HUGE", "TEXT", "CUT", "FOLDER", "HOME", "HALF"}) {
         SCOPED_TRACE(name);
         ASSERT_NE(control(name), nullptr);
         EXPECT_FALSE(control(name)->image->isValid());
