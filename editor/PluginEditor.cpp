@@ -27,8 +27,10 @@ const juce::Rectangle<int> kVersionLabelBounds{200, 116, 300, 16};
 PluginEditor::PluginEditor(PluginProcessor& processor)
     : juce::AudioProcessorEditor(processor), pluginProcessor(&processor)
 {
-    for (auto* preview : {&samplePreview, &patchPreview, &kitPreview, &patternPreview})
+    for (FilePreview* preview : std::initializer_list<FilePreview*>{&samplePreview, &patchPreview, &kitPreview, &patternPreview}) {
         preview->setSize(kPreviewSize, kPreviewSize);
+        preview->setProcessor(pluginProcessor);
+    }
     setOpaque(true);
 
     kqv::SkinSettings& skin = kqv::processSkinSettings();

@@ -17,7 +17,10 @@
 #include "editor/controls/ValueChangedListener.h"
 #include "editor/skin/SkinLoader.h"
 #include "editor/skin/formats/SkinSettings.h"
+#include "editor/previews/FilePreviews.h"
+#include "editor/textscreen/CFontDisplay.h"
 #include "panels/kqv2/KQV2Editor.h"
+#include "panels/tarn/TarnEditor.h"
 
 #include "patterns/PartId.h"
 #include "synth/Synth808.h"
@@ -93,17 +96,20 @@ public:
     juce::DirectoryContentsList skinList{&skinFileFilter, skinScanner};
     juce::DirectoryContentsList samplesList{&samplesFileFilter, samplesScanner};
     // The file previews of the choosers (sample, patch, kit, pattern).
-    juce::Component samplePreview, patchPreview, kitPreview, patternPreview;
+    SamplePreviewComponent samplePreview;
+    PatchPreviewComponent patchPreview;
+    KitPreviewComponent kitPreview;
+    PatternPreviewComponent patternPreview;
     // The alternative panels: built and kept, never given a parent.
     KQV2Editor kqv2Panel;
-    juce::Component tarnPanel;
+    TarnEditor tarnPanel;
     // Sample-chooser texts: the snapshot's text, one per pattern, and the
     // sample path each part's menu showed last.
     juce::String snapshotText;
     juce::String snapshotPatternTexts[kqv::kPatternCount];
     juce::String partSamplePaths[kqv::kPartCount];
     // The text screen: built and kept, never given a parent.
-    juce::Component textScreen;
+    CFontDisplay textScreen;
     SkinImageList imageList;
     std::vector<std::unique_ptr<juce::Component>> componentList;
 

@@ -97,10 +97,12 @@ TEST_F(EditorWindow, ChildrenAndResizeCorner)
 
     // The alternative panels and the text screen are kept, never shown.
     EXPECT_EQ(e.kqv2Panel.processor, processor.get());
-    for (juce::Component* kept : {static_cast<juce::Component*>(&e.kqv2Panel), &e.tarnPanel, &e.textScreen})
+    for (juce::Component* kept : std::initializer_list<juce::Component*>{&e.kqv2Panel, &e.tarnPanel, &e.textScreen})
         EXPECT_EQ(kept->getParentComponent(), nullptr);
-    for (juce::Component* preview : {&e.samplePreview, &e.patchPreview, &e.kitPreview, &e.patternPreview})
+    for (juce::Component* preview : std::initializer_list<juce::Component*>{&e.samplePreview, &e.patchPreview, &e.kitPreview, &e.patternPreview})
         EXPECT_EQ(preview->getBounds(), juce::Rectangle<int>(0, 0, 20, 20));
+    // The Tarn panel acts on nothing: the editor never gives it the processor.
+    EXPECT_EQ(e.tarnPanel.processor, nullptr);
 }
 
 TEST_F(EditorWindow, GuiIniNamingAMissingSkinBuildsTheDefaultSkinAndCloseWritesThreeLines)
