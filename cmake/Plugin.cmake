@@ -47,6 +47,7 @@ target_compile_definitions(KQV1x
 include(${CMAKE_SOURCE_DIR}/cmake/BuiltInSamples.cmake)
 include(${CMAKE_SOURCE_DIR}/cmake/DefaultSkin.cmake)
 include(${CMAKE_SOURCE_DIR}/cmake/PanelArt.cmake)
+include(${CMAKE_SOURCE_DIR}/cmake/TextScreenArt.cmake)
 
 target_link_libraries(KQV1x
     PRIVATE
@@ -54,6 +55,7 @@ target_link_libraries(KQV1x
         KqvDefaultSkin
         KqvPanelArt
         KqvPanelFonts
+        KqvTextScreenArt
         juce::juce_audio_utils
         juce::juce_audio_processors
         juce::juce_audio_formats

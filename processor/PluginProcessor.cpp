@@ -168,11 +168,6 @@ const juce::String PluginProcessor::getOutputChannelName(int channelIndex) const
 bool PluginProcessor::isInputChannelStereoPair(int) const { return true; }
 bool PluginProcessor::isOutputChannelStereoPair(int index) const { return index == 0; }
 
-juce::AudioProcessorEditor* PluginProcessor::createEditor()
-{
-    return new juce::GenericAudioProcessorEditor(*this);
-}
-
 bool PluginProcessor::hasEditor() const { return true; }
 const juce::String PluginProcessor::getName() const { return JucePlugin_Name; }
 bool PluginProcessor::acceptsMidi() const { return true; }

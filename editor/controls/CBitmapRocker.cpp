@@ -18,31 +18,39 @@ double CBitmapRocker::positionAt(int x, int y, int width, int height, bool horiz
 
 void CBitmapRocker::mouseDown(const juce::MouseEvent& e)
 {
-    setPosition(positionAt(e.x, e.y, getWidth(), getHeight(), horizontalRocker));
+    moveTo(positionAt(e.x, e.y, getWidth(), getHeight(), horizontalRocker), true);
 }
 
 void CBitmapRocker::mouseDrag(const juce::MouseEvent& e)
 {
-    setPosition(positionAt(e.x, e.y, getWidth(), getHeight(), horizontalRocker));
+    moveTo(positionAt(e.x, e.y, getWidth(), getHeight(), horizontalRocker), true);
 }
 
 void CBitmapRocker::mouseUp(const juce::MouseEvent&)
 {
-    setPosition(1.0);
+    moveTo(1.0, true);
 }
 
 void CBitmapRocker::mouseExit(const juce::MouseEvent&)
 {
-    setPosition(1.0);
+    moveTo(1.0, true);
 }
 
 void CBitmapRocker::setPosition(double p)
+{
+    moveTo(p, false);
+}
+
+void CBitmapRocker::moveTo(double p, bool fromInput)
 {
     previousPosition = position;
     position = p;
     if (p != previousPosition)
         repaint();
-    setValue(p, juce::sendNotificationAsync);
+    if (fromInput)
+        setValueFromInput(p);
+    else
+        setValue(p, juce::sendNotificationAsync);
 }
 
 void CBitmapRocker::paint(juce::Graphics& g)

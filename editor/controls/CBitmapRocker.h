@@ -26,4 +26,10 @@ public:
     double previousPosition = -1.0;
     int rockerFrameWidth = 0;
     int rockerFrameHeight = 0;
+
+private:
+    // The new position, drawn at once; its value reported as user input
+    // (setValueFromInput) or, set by the program, with the framework's
+    // asynchronous report.
+    void moveTo(double p, bool fromInput);
 };

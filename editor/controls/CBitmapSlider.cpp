@@ -14,6 +14,14 @@ CBitmapSlider::CBitmapSlider(juce::Image* image_, int numFrames_, bool horizonta
     }
 }
 
+void CBitmapSlider::setValueFromInput(double value)
+{
+    juce::MessageManager::callAsync([control = juce::Component::SafePointer<CBitmapSlider>(this), value] {
+        if (control != nullptr)
+            control->setValue(value, juce::sendNotificationSync);
+    });
+}
+
 int CBitmapSlider::frameOfValue(double value, double minimum, double maximum, int frames, bool inverted)
 {
     frames = juce::jmax(1, frames);

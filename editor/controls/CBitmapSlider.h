@@ -31,6 +31,13 @@ public:
     float drawScale = 1.0f;
 
 protected:
+    // A value from the user's input (a press, a release, a rocker position):
+    // set and reported to the listeners later, in a message of its own, so
+    // that a press and its release are reported once each and in order even
+    // when the message thread only gets to them together. The framework's
+    // own asynchronous report would then carry only the release.
+    void setValueFromInput(double value);
+
     // Frame `frame` of the strip, each frame frameW x frameH, into `area`.
     void drawFrame(juce::Graphics& g, int frame, juce::Rectangle<int> area, int frameW, int frameH,
                    bool horizontalStrip) const;

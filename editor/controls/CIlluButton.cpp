@@ -4,12 +4,12 @@
 
 void CIlluButton::mouseDown(const juce::MouseEvent&)
 {
-    setValue(1.0, juce::sendNotificationAsync);
+    setValueFromInput(1.0);
 }
 
 void CIlluButton::mouseUp(const juce::MouseEvent&)
 {
-    setValue(0.0, juce::sendNotificationAsync);
+    setValueFromInput(0.0);
 }
 
 int CIlluButton::frameOf(int litIndex, double value)

@@ -2,13 +2,13 @@
 
 void CMovieBitmap::mouseDown(const juce::MouseEvent&)
 {
-    setValue(1.0, juce::sendNotificationAsync);
+    setValueFromInput(1.0);
     repaint();
 }
 
 void CMovieBitmap::mouseUp(const juce::MouseEvent&)
 {
-    setValue(0.0, juce::sendNotificationAsync);
+    setValueFromInput(0.0);
     repaint();
 }
 

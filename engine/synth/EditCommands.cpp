@@ -5,6 +5,8 @@
 
 #include "synth/Synth808.h"
 
+#include "synth/EditCommand.h"
+
 #include "patterns/Clipboards.h"
 
 #include <algorithm>
@@ -20,45 +22,7 @@ constexpr int kAuditionVelocity = 100;
 const int kSelectNotes[kRowCount] = {-1, 36, 40, 43, 47, 50, 37, 39, 49, 51, 46, 44, -1};
 const int kHitNotes[kRowCount] = {-1, 36, 40, 43, 47, 50, 37, 39, 49, 51, 46, 44, 52};
 
-enum Command : int {
-    kFirstStepButton = 0,
-    kLastStepButton = 15,
-    kFirstSelectPart = 16,
-    kLastSelectPart = 28,
-    kPage = 29,
-    kSetLength = 30,
-    kSetPattern = 31,
-    kSetShuffle = 32,
-    kSetFlam = 33,
-    kShuffleSwitch = 34,
-    kFlamEditSwitch = 35,
-    kSetScale = 37,
-    kWriteSwitch = 38,
-    kClearPattern = 41,
-    kCopyPattern = 42,
-    kPastePattern = 43,
-    kShiftPatternLeft = 44,
-    kShiftPatternRight = 45,
-    kRandomizePattern = 46,
-    kRepeatSteps = 47,
-    kClearPart = 48,
-    kCopyPart = 49,
-    kPastePart = 50,
-    kShiftPartLeft = 51,
-    kShiftPartRight = 52,
-    kRandomizePart = 53,
-    kClearPatternAutomation = 54,
-    kClearParameterAutomation = 55,
-    kClearAllAutomation = 56,
-    kPatternDown = 57,
-    kPatternUp = 58,
-    kLengthDown = 59,
-    kLengthUp = 60,
-    kTempoDown = 61,
-    kTempoUp = 62,
-    kFirstLiveHit = 63,
-    kLastLiveHit = 75,
-};
+using namespace command;
 
 int8_t byteInRange(int value, int lo, int hi)
 {

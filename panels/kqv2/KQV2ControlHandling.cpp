@@ -11,6 +11,7 @@
 #include "processor/HostParameterAccess.h"
 #include "processor/PluginProcessor.h"
 #include "processor/state/StateValueBounds.h"
+#include "synth/EditCommand.h"
 #include "util/Trace.h"
 
 #include <algorithm>
@@ -19,20 +20,6 @@ using kqv2::ControlSpec;
 using kqv2::Role;
 
 namespace {
-
-// Edit commands of the engine that the panel sends.
-enum Command : int {
-    kSelectRow = 16,  // + row
-    kPage = 29,
-    kShuffleSwitch = 34,
-    kFlamEditSwitch = 35,
-    kSetScale = 37,
-    kWriteSwitch = 38,
-    kClearPattern = 41,
-    kLengthDown = 59,
-    kLengthUp = 60,
-    kHitRow = 63,     // + row
-};
 
 constexpr int kFirstFxSend = 59;
 constexpr int kFirstMute = 70;
@@ -54,6 +41,8 @@ void setAllParts(juce::AudioProcessor& processor, int first, float value)
 }
 
 } // namespace
+
+using namespace kqv::command;
 
 void KQV2Editor::sliderValueChanged(juce::Slider* slider)
 {
@@ -141,7 +130,7 @@ void KQV2Editor::buttonClicked(juce::Button* button)
     // write mode), or with a modifier hit it live, tapping it into a running
     // pattern in write mode.
     if (spec.role == Role::partSelector)
-        engine.handleCommand(modifierClick ? kHitRow + spec.index : kSelectRow + spec.index, -1);
+        engine.handleCommand(modifierClick ? kFirstLiveHit + spec.index : kFirstSelectPart + spec.index, -1);
     if (spec.role == Role::muteButton)
         toggleMute(spec.index, all);
 
@@ -208,7 +197,7 @@ void KQV2Editor::buttonClicked(juce::Button* button)
     case Role::partSelector:
         // The PCF row's selector selects its row once more.
         if (spec.index == kqv::PCFRow)
-            engine.handleCommand(kSelectRow + kqv::PCFRow, -1);
+            engine.handleCommand(kFirstSelectPart + kqv::PCFRow, -1);
         break;
     default:
         break;

@@ -292,8 +292,30 @@ TEST(BitmapControls, UserInputIsReportedOnceAndLater)
     picture.mouseDown(mouseAt(picture, 1, 1));
     picture.mouseUp(mouseAt(picture, 1, 1));
     deliverAsyncNotifications();
-    EXPECT_FALSE(reports.values.empty());
-    EXPECT_EQ(reports.values.back(), 0.0);
+    EXPECT_EQ(reports.values, (std::vector<double>{1.0, 0.0}));
+}
+
+// A press and its release that the message thread handles together (a
+// quick click while it was busy) are still reported one after the other.
+TEST(BitmapControls, QuickClickIsReportedAsPressAndRelease)
+{
+    juce::Image strip = codedStrip(4, 8, 8);
+    Reports reports;
+    CIlluButton lamp(&strip, 4);
+    lamp.setRange(0.0, 1.0, 1.0);
+    lamp.addListener(&reports);
+    CBitmapRocker rocker(&strip, true);
+    rocker.setBounds(0, 0, 44, 22);
+    rocker.setPosition(1.0);
+    deliverAsyncNotifications();
+    rocker.addListener(&reports);
+
+    lamp.mouseDown(mouseAt(lamp, 1, 1));
+    lamp.mouseUp(mouseAt(lamp, 1, 1));
+    rocker.mouseDown(mouseAt(rocker, 5, 5));
+    rocker.mouseUp(mouseAt(rocker, 5, 5));
+    deliverAsyncNotifications();
+    EXPECT_EQ(reports.values, (std::vector<double>{1.0, 0.0, 2.0, 1.0}));
 }
 
 struct StatusPresses : ValueChangedListener {

@@ -6,7 +6,9 @@
 #include "panels/kqv2/KQV2Editor.h"
 #include "processor/HostParameterAccess.h"
 #include "processor/PluginProcessor.h"
+#include "support/HostRecorder.h"
 #include "support/ScopedDataFolder.h"
+#include "tests/editor/support/MenuRecorder.h"
 #include "tests/panels/support/PanelTestKit.h"
 
 #include "util/Trace.h"
@@ -21,31 +23,17 @@
 namespace paneltest {
 
 // An editor that only records which menu the panel asked for.
-class RecordingEditor : public juce::AudioProcessorEditor, public EditorMenus {
-public:
-    explicit RecordingEditor(juce::AudioProcessor& p) : juce::AudioProcessorEditor(p) { setSize(100, 100); }
-    void showOptionsMenu() override { calls.push_back("options"); }
-    void showPatternMenu() override { calls.push_back("pattern"); }
-    void showPartMenu(int part, bool straightToChooser) override
-    {
-        calls.push_back("part " + std::to_string(part) + (straightToChooser ? " chooser" : ""));
-    }
-    void chooseSample(int part) override { calls.push_back("sample " + std::to_string(part)); }
-    std::vector<std::string> calls;
+struct MenuEditor : juce::AudioProcessorEditor, EditorMenus {
+    explicit MenuEditor(juce::AudioProcessor& p) : juce::AudioProcessorEditor(p) { setSize(100, 100); }
 };
+using RecordingEditor = editortest::MenuRecorder<MenuEditor>;
 
 class MenuTestProcessor : public PluginProcessor {
 public:
     juce::AudioProcessorEditor* createEditor() override { return new RecordingEditor(*this); }
 };
 
-// Counts the host notifications of parameter changes.
-class NotificationCounter : public juce::AudioProcessorListener {
-public:
-    void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float) override { changed.push_back(index); }
-    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
-    std::vector<int> changed;
-};
+using NotificationCounter = kqvtest::HostRecorder;
 
 // Drops every trace line while it lives.
 struct QuietTrace {

@@ -1,0 +1,110 @@
+// The editor's 50 ms tick, in this order: the last-touched parameter's value
+// text in the floating label under the control the mouse is over, and its
+// fade; the front panel's refresh; the text screen; the MIDI map flag; a
+// held rocker's repeat; the status line (StatusLine.cpp). The label is only
+// touched when the parameter or its value changes, and then faded.
+
+#include "editor/PluginEditor.h"
+
+#include "processor/PluginProcessor.h"
+#include "synth/EditCommand.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr int kLabelHeight = 16;
+constexpr int kLabelMinimumWidth = 32;
+constexpr int kLabelShownTicks = 10; // fully visible, then fading over as many
+constexpr float kLabelFadePerTick = 0.05f;
+
+} // namespace
+
+using namespace kqv::command;
+
+void PluginEditor::timerCallback()
+{
+    showParameterLabel();
+    fadeParameterLabel();
+    if (frontPanel != nullptr)
+        frontPanel->refreshFromProcessor();
+    textScreen.repaint();
+    pluginProcessor->midiMapChanged = false;
+    repeatHeldRocker();
+    stepStatus();
+    ++tickCount;
+}
+
+// A new last-touched parameter or a new value of it shows its text just
+// below the control under the mouse, shifted left by a quarter of its
+// width. Without a named control of this window under the mouse the change
+// is only remembered.
+void PluginEditor::showParameterLabel()
+{
+    if (pluginProcessor->engine == nullptr)
+        return;
+    const kqv::Synth808& engine = *pluginProcessor->engine;
+    const int i = engine.lastTouchedParameter;
+    if (i < 0 || i >= kqv::kEngineParameterCount)
+        return;
+    const float x = engine.getEffectiveParameter(i);
+    if (x != lastShownValue || i != lastShownParameter) {
+        juce::Component* c = componentUnderMouse ? componentUnderMouse()
+                                                 : juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse();
+        if (c != nullptr && c->getName().isNotEmpty() && isParentOf(c)) {
+            char text[64] = {};
+            engine.getParameterText(i, x, text);
+            const juce::String t = juce::String::fromUTF8(text);
+            versionLabel.setText(t, juce::dontSendNotification);
+            versionLabel.setInterceptsMouseClicks(false, false);
+            const float textWidth = versionLabel.getFont().getStringWidthFloat(t);
+            const int w = juce::jmax(kLabelMinimumWidth, int(std::ceil(textWidth)));
+            versionLabel.setBounds(versionLabel.getX(), versionLabel.getY(), w, kLabelHeight);
+            versionLabel.setVisible(true);
+            versionLabel.setAlpha(1.0f);
+            if (versionLabel.getJustificationType() != juce::Justification::centred)
+                versionLabel.setJustificationType(juce::Justification::centred);
+            lastLabelChangeTick = tickCount;
+            const auto area = getLocalArea(c->getParentComponent(), c->getBounds());
+            versionLabel.setBounds(area.getX() - w / 4, area.getBottom(), w, kLabelHeight);
+        }
+    }
+    lastShownParameter = i;
+    lastShownValue = x;
+}
+
+// Ten ticks after the label was filled it fades, to nothing ten ticks later.
+void PluginEditor::fadeParameterLabel()
+{
+    const juce::int64 age = juce::int64(tickCount) - lastLabelChangeTick;
+    if (age > kLabelShownTicks)
+        versionLabel.setAlpha(1.0f - float(age) * kLabelFadePerTick);
+}
+
+// A rocker held past its first ten ticks repeats its step on every tick.
+void PluginEditor::repeatHeldRocker()
+{
+    if (--repeatCountdown >= 0)
+        return;
+    kqv::Synth808* engine = pluginProcessor->engine.get();
+    if (engine == nullptr || repeatCommand < 1 || repeatCommand > 6) {
+        repeatCountdown = juce::jmax(repeatCountdown, -1); // keeps falling, never wraps
+        return;
+    }
+    switch (repeatCommand) {
+    case 1: engine->handleCommand(kLengthDown, -1); break;
+    case 2: engine->handleCommand(kLengthUp, -1); break;
+    case 3:
+        engine->handleCommand(kPatternDown, -1);
+        pluginProcessor->selectPattern(engine->currentPattern);
+        break;
+    case 4:
+        engine->handleCommand(kPatternUp, -1);
+        pluginProcessor->selectPattern(engine->currentPattern);
+        break;
+    case 5: stepTempo(-1.0); break;
+    case 6: stepTempo(1.0); break;
+    default: break;
+    }
+    repeatCountdown = 0;
+}

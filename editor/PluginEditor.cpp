@@ -1,0 +1,179 @@
+#include "editor/PluginEditor.h"
+
+#include "editor/controls/CBitmapButton.h"
+#include "editor/skin/GuiSettingsFile.h"
+#include "processor/PluginProcessor.h"
+
+#include "util/Trace.h"
+
+namespace {
+
+constexpr int kMenuButtonSize = 64;
+constexpr int kResizerSize = 16;
+constexpr int kMinimumWidth = 150;
+constexpr int kMinimumHeight = 50;
+constexpr int kPreviewSize = 20;
+constexpr int kStatusDisplayId = 1001;
+const juce::Rectangle<int> kVersionLabelBounds{200, 116, 300, 16};
+
+} // namespace
+
+// Construction, in this order: members; default colours; Gui.ini and the
+// skin's colours (the default skin when the named one cannot be read); the
+// directory lists; the look-and-feel colours; the front panel built from
+// the skin; the status line, version label, "Menu" button and resize
+// corner; the size limits; the stored size; one tick, then the timer; the
+// front panel's size.
+PluginEditor::PluginEditor(PluginProcessor& processor)
+    : juce::AudioProcessorEditor(processor), pluginProcessor(&processor)
+{
+    for (FilePreview* preview : std::initializer_list<FilePreview*>{&samplePreview, &patchPreview, &kitPreview, &patternPreview}) {
+        preview->setSize(kPreviewSize, kPreviewSize);
+        preview->setProcessor(pluginProcessor);
+    }
+    setOpaque(true);
+
+    kqv::SkinSettings& skin = kqv::processSkinSettings();
+    const juce::File& data = pluginProcessor->dataFolderFile;
+    skin.skinFileName = kqv::kDefaultSkinFileName;
+    GuiSettingsFile::read(data, colours);
+    if (!SkinLoader::readSkinColours(data, skin.skinFileName, colours)) {
+        skin.skinFileName = kqv::kDefaultSkinFileName;
+        SkinLoader::readSkinColours(data, skin.skinFileName, colours);
+    }
+    skin.skinDisplayName = kqv::skinDisplayNameOf(skin.skinFileName);
+
+    startDirectoryLists();
+    setLookAndFeelColours();
+    buildWindow();
+
+    timerCallback();
+    startTimer(kTimerIntervalMs);
+    setSize(frontPanel->getWidth(), frontPanel->getHeight());
+}
+
+// The pattern and patch lists list the pattern folder, the skin list the
+// data folder above it, the sample list the sample folder; files only.
+void PluginEditor::startDirectoryLists()
+{
+    const juce::File patterns = pluginProcessor->patternFolder;
+    const juce::File skins = patterns == juce::File() ? juce::File() : patterns.getParentDirectory();
+    struct Entry {
+        juce::DirectoryContentsList& list;
+        juce::TimeSliceThread& scanner;
+        juce::File folder;
+    };
+    const Entry entries[] = {
+        {patchList, patchScanner, patterns},
+        {kqvPatchList, kqvPatchScanner, patterns},
+        {skinList, skinScanner, skins},
+        {samplesList, samplesScanner, pluginProcessor->sampleFolder},
+    };
+    for (const Entry& e : entries) {
+        e.list.setDirectory(e.folder, false, true);
+        e.scanner.startThread(juce::Thread::Priority::low);
+    }
+}
+
+// Dark menus and message boxes for the whole process.
+void PluginEditor::setLookAndFeelColours()
+{
+    auto& lookAndFeel = juce::LookAndFeel::getDefaultLookAndFeel();
+    lookAndFeel.setColour(juce::PopupMenu::backgroundColourId, juce::Colour(0xF0202020));
+    lookAndFeel.setColour(juce::AlertWindow::backgroundColourId, juce::Colour(0xFF202020));
+    lookAndFeel.setColour(juce::AlertWindow::outlineColourId, juce::Colour(0x00202020));
+    lookAndFeel.setColour(juce::TextButton::buttonColourId, juce::Colour(0x00202020));
+    lookAndFeel.setColour(juce::TextEditor::backgroundColourId, juce::Colour(0x00202020));
+}
+
+void PluginEditor::buildWindow()
+{
+    const kqv::SkinSettings& skin = kqv::processSkinSettings();
+    const juce::File& data = pluginProcessor->dataFolderFile;
+
+    frontPanel = std::make_unique<KQV2Display>(*pluginProcessor);
+    addAndMakeVisible(*frontPanel);
+    SkinLoader::loadSkin(*frontPanel, data, skin.skinFileName, imageList, this);
+    // Never an empty window: a panel that got no size takes the default one.
+    if (frontPanel->getWidth() <= 0 || frontPanel->getHeight() <= 0)
+        frontPanel->setBounds(0, 0, kqv::kDefaultPanelWidth, kqv::kDefaultPanelHeight);
+
+    kqv2Panel.processor = pluginProcessor;
+
+    patchDisplay = std::make_unique<CPatchDisplay>(*pluginProcessor, kStatusDisplayId, this,
+                                                   CPatchDisplay::colourOf(colours.text), 1.0f);
+    patchDisplay->endStatusHold = [this] { clearStatusHold(); };
+    patchDisplay->setBounds(frontPanel->getStatusDisplayBounds());
+    addAndMakeVisible(*patchDisplay);
+    patchDisplay->setText("Hello World");
+
+    versionLabel.setText(kVersionText, juce::dontSendNotification);
+    versionLabel.setColour(juce::Label::backgroundColourId, juce::Colour(0x80000000));
+    versionLabel.setBounds(kVersionLabelBounds);
+    addAndMakeVisible(versionLabel);
+
+    // The "Menu" button: invisible (one frame of an empty image); each
+    // click toggles its value, which switches all mutes.
+    imageList.push_back(std::make_unique<juce::Image>());
+    auto menu = std::make_unique<CBitmapButton>(imageList.back().get(), 1);
+    menu->setBounds(0, 0, kMenuButtonSize, kMenuButtonSize);
+    menu->setName("Menu");
+    menu->addListener(this);
+    addAndMakeVisible(*menu);
+    componentList.push_back(std::move(menu));
+
+    resizer = std::make_unique<juce::ResizableCornerComponent>(this, &constrainer);
+    addAndMakeVisible(*resizer);
+
+    constrainer.setMinimumSize(kMinimumWidth, kMinimumHeight);
+    constrainer.setMaximumSize(juce::jmax(kMinimumWidth, frontPanel->getWidth()),
+                               juce::jmax(kMinimumHeight, frontPanel->getHeight()));
+
+    if (pluginProcessor->uiWidth == 0 && pluginProcessor->uiHeight == 0) {
+        pluginProcessor->uiWidth = kqv::kDefaultPanelWidth;
+        pluginProcessor->uiHeight = kqv::kDefaultPanelHeight;
+    }
+    setSize(pluginProcessor->uiWidth, pluginProcessor->uiHeight);
+}
+
+// Writes Gui.ini (skipped when it cannot be written), stops the timer and
+// the scanners, then deletes the panel, the images, the "Menu" button and
+// the status line; the members follow in reverse order.
+PluginEditor::~PluginEditor()
+{
+    GuiSettingsFile::write(pluginProcessor->dataFolderFile);
+
+    stopTimer();
+    for (auto* scanner : {&patchScanner, &kqvPatchScanner, &skinScanner, &samplesScanner})
+        scanner->stopThread(-1);
+
+    frontPanel.reset();
+    for (size_t i = 0; i < imageList.size(); ++i) {
+        kqv::trace("imageList[%d] delete\n", int(i));
+        imageList[i].reset();
+    }
+    for (size_t i = 0; i < componentList.size(); ++i) {
+        kqv::trace("componentList[%d] delete\n", int(i));
+        componentList[i].reset();
+    }
+    patchDisplay.reset();
+    resizer.reset();
+}
+
+// The corner sits at the bottom right; every size is stored in the
+// processor, so the host's state carries the last one.
+void PluginEditor::resized()
+{
+    if (resizer != nullptr)
+        resizer->setBounds(getWidth() - kResizerSize, getHeight() - kResizerSize, kResizerSize, kResizerSize);
+    pluginProcessor->uiWidth = getWidth();
+    pluginProcessor->uiHeight = getHeight();
+    repaint();
+}
+
+// The processor's window is this editor; defined here so that the processor
+// needs nothing of the editor.
+juce::AudioProcessorEditor* PluginProcessor::createEditor()
+{
+    return new PluginEditor(*this);
+}

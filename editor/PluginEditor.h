@@ -1,0 +1,158 @@
+#pragma once
+// The window of one plug-in instance: the skin front panel with its status
+// line, version label, the invisible 64 x 64 "Menu" button (all mutes) and a
+// resize corner, plus what the menus and choosers use later: four file
+// filters, four directory lists each filled by its own scanner thread, the
+// file previews and the chooser texts. It also builds and keeps, never
+// showing them, the two alternative panels and the text screen.
+//
+// The editor is every skin control's slider listener (ControlHandling.cpp),
+// runs a 50 ms timer that brings the window up to date and writes the status
+// line (EditorTimer.cpp, StatusLine.cpp), and opens the menus
+// (MenuEntryPoints.cpp). Everything runs on the message thread.
+
+#include "editor/EditorMenus.h"
+#include "editor/KQV2Display.h"
+#include "editor/controls/CPatchDisplay.h"
+#include "editor/controls/ValueChangedListener.h"
+#include "editor/skin/SkinLoader.h"
+#include "editor/skin/formats/SkinSettings.h"
+#include "editor/previews/FilePreviews.h"
+#include "editor/textscreen/CFontDisplay.h"
+#include "panels/kqv2/KQV2Editor.h"
+#include "panels/tarn/TarnEditor.h"
+
+#include "patterns/PartId.h"
+#include "synth/Synth808.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class PluginProcessor;
+
+class PluginEditor : public juce::AudioProcessorEditor,
+                     public juce::Slider::Listener,
+                     public ValueChangedListener,
+                     public juce::Timer,
+                     public EditorMenus {
+public:
+    explicit PluginEditor(PluginProcessor& processor);
+    ~PluginEditor() override;
+
+    void paint(juce::Graphics&) override {}
+    void resized() override;
+    void mouseDown(const juce::MouseEvent&) override {}
+
+    // Control handling: what a skin control's new value does, by its name.
+    void sliderValueChanged(juce::Slider* slider) override;
+    // The host's change gesture around a drag of a bound control.
+    void sliderDragStarted(juce::Slider* slider) override;
+    void sliderDragEnded(juce::Slider* slider) override;
+    void valueChanged(int, float) override {}
+
+    // One 50 ms tick: floating value label, panel refresh, held rockers,
+    // status line.
+    void timerCallback() override;
+    // The one way text reaches the status line: shown when it differs from
+    // what is there; holdTicks > 0 keeps it for that many ticks.
+    void showStatusMessage(const juce::String& text, int holdTicks);
+    // Ends a held message or the start banner at the next tick.
+    void clearStatusHold() { statusHold = 0; }
+
+    // The menus and the sample chooser (EditorMenus).
+    void showOptionsMenu() override;
+    void showPatternMenu() override;
+    void showPartMenu(int part, bool straightToChooser) override;
+    void chooseSample(int part) override;
+
+    // The status line of the status mode 0: tempo, modes, MIDI output, or
+    // the MIDI-learn line whose colon blinks with tickCount.
+    static juce::String statusLineText(const PluginProcessor& processor, int tickCount);
+
+    // The version texts of the label and the start banner.
+    static constexpr const char* kVersionText = "Version: 1.6.1.3 PC 64-bit ";
+    static constexpr const char* kBannerText = "KQV1 1.6.1.3 PC 64-bit ";
+    static constexpr int kTimerIntervalMs = 50;
+
+    PluginProcessor* pluginProcessor = nullptr;
+
+    // Members in construction order ------------------------------------------
+    juce::Label versionLabel;
+    juce::ComponentBoundsConstrainer constrainer;
+    juce::WildcardFileFilter patchFileFilter{"*.pat", "*", "Patch File Filter"};
+    juce::WildcardFileFilter kqvPatchFilter{"*.kqv", "*", "KQV2 Patch Filter"};
+    juce::WildcardFileFilter skinFileFilter{"*.skn", "*", "Skin File Filter"};
+    juce::WildcardFileFilter samplesFileFilter{"*.wav;*.aif", "*", "Samples File Filter"};
+    juce::TimeSliceThread patchScanner{"Directory Scanner Thread"};
+    juce::TimeSliceThread kqvPatchScanner{"Directory Scanner Thread"};
+    juce::TimeSliceThread skinScanner{"Directory Scanner Thread"};
+    juce::TimeSliceThread samplesScanner{"Samples Scanner Thread"};
+    juce::DirectoryContentsList patchList{&patchFileFilter, patchScanner};
+    juce::DirectoryContentsList kqvPatchList{&kqvPatchFilter, kqvPatchScanner};
+    juce::DirectoryContentsList skinList{&skinFileFilter, skinScanner};
+    juce::DirectoryContentsList samplesList{&samplesFileFilter, samplesScanner};
+    // The file previews of the choosers (sample, patch, kit, pattern).
+    SamplePreviewComponent samplePreview;
+    PatchPreviewComponent patchPreview;
+    KitPreviewComponent kitPreview;
+    PatternPreviewComponent patternPreview;
+    // The alternative panels: built and kept, never given a parent.
+    KQV2Editor kqv2Panel;
+    TarnEditor tarnPanel;
+    // Sample-chooser texts: the snapshot's text, one per pattern, and the
+    // sample path each part's menu showed last.
+    juce::String snapshotText;
+    juce::String snapshotPatternTexts[kqv::kPatternCount];
+    juce::String partSamplePaths[kqv::kPartCount];
+    // The text screen: built and kept, never given a parent.
+    CFontDisplay textScreen;
+    SkinImageList imageList;
+    std::vector<std::unique_ptr<juce::Component>> componentList;
+
+    std::unique_ptr<KQV2Display> frontPanel;
+    std::unique_ptr<CPatchDisplay> patchDisplay;
+    std::unique_ptr<juce::ResizableCornerComponent> resizer;
+    kqv::DisplayColours colours;
+
+    // Timer and status state ---------------------------------------------------
+    // statusMode: 10 start, 11 banner, 12 pause after it, 100 held message,
+    // 0 status line.
+    int statusMode = 10;
+    int statusHold = 0;
+    int tickCount = 0;
+    // Hold-to-repeat of the rockers: the command (1..6, 0 or -1 none) and
+    // the ticks before the first repeat.
+    int repeatCountdown = 0;
+    int repeatCommand = -1;
+    int lastShownParameter = -1;
+    float lastShownValue = 0.0f;
+    int lastLabelChangeTick = 0;
+
+    // The component under the main mouse pointer; tests replace it.
+    std::function<juce::Component*()> componentUnderMouse;
+
+private:
+    void buildWindow();
+    void startDirectoryLists();
+    void setLookAndFeelColours();
+    void showParameterLabel();
+    void fadeParameterLabel();
+    void repeatHeldRocker();
+    void stepStatus();
+
+    void setParameter(int index, float value);
+    void refreshPanel();
+    // Stage helpers of sliderValueChanged; see ControlHandling.cpp.
+    void handleTransportAndModes(const juce::String& name, float v);
+    void handleRockers(const juce::String& name, float v);
+    void handleAllMutes();
+    void handleClearMenusAndTempo(const juce::String& name, bool pressed, bool shift, double value);
+    void handleSequencerControls(const juce::String& name, bool pressed, float v);
+    void stepTempo(double change);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PluginEditor)
+};

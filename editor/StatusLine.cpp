@@ -1,0 +1,95 @@
+// The one-line status display. A fresh editor shows "Hello World" until its
+// second tick, then the start banner for 75 ticks, keeps it 5 more, and from
+// then on the status line. A message with a hold (a control's parameter
+// text) stays for its ticks, from any state, and then the status line
+// returns. The display is only touched when its text changes.
+//
+//   statusMode  per tick
+//   10          hold 75, go to 11 (shows nothing yet)
+//   11          the banner; after the hold, 12 with hold 5
+//   12, 100     count down; then 0
+//   0           the status line
+
+#include "editor/PluginEditor.h"
+
+#include "processor/HostParameterAccess.h"
+#include "processor/PluginProcessor.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kBannerTicks = 75;
+constexpr int kPauseTicks = 5;
+
+} // namespace
+
+void PluginEditor::showStatusMessage(const juce::String& text, int holdTicks)
+{
+    if (patchDisplay != nullptr && patchDisplay->getText() != text) {
+        patchDisplay->repaint();
+        patchDisplay->setText(text);
+    }
+    if (holdTicks > 0) {
+        statusHold = holdTicks;
+        statusMode = 100;
+    }
+}
+
+void PluginEditor::stepStatus()
+{
+    switch (statusMode) {
+    case 0:
+        showStatusMessage(statusLineText(*pluginProcessor, tickCount), 0);
+        break;
+    case 10:
+        statusHold = kBannerTicks;
+        statusMode = 11;
+        break;
+    case 11:
+        showStatusMessage(kBannerText, 0);
+        if (--statusHold <= 0) {
+            statusMode = 12;
+            statusHold = kPauseTicks;
+        }
+        break;
+    case 12:
+    case 100:
+        if (--statusHold <= 0)
+            statusMode = 0;
+        break;
+    default:
+        break;
+    }
+}
+
+// "120 BPM | Pattern | Host Sync", with " | M" while MIDI output is on; the
+// tempo truncated, three wide. Before any parameter was touched: "Touch a
+// parameter". While MIDI learn is on: "Midi Learn: CC #20 -> BD level" (the
+// lowest controller bound to the last-touched parameter, or N/A), its colon
+// lit for 3 ticks of every 8.
+juce::String PluginEditor::statusLineText(const PluginProcessor& processor, int tickCount)
+{
+    const int i = processor.engine != nullptr ? processor.engine->lastTouchedParameter : -1;
+    if (processor.midiLearn == 0 && i >= 0) {
+        const double tempo = std::isfinite(processor.tempo) ? std::clamp(processor.tempo, -999.0, 9999.0) : 0.0;
+        juce::String line = juce::String::formatted("%3d BPM | ", int(tempo));
+        line << (processor.midiMode != 0 ? "Note" : "Pattern") << " | "
+             << (processor.syncMode != 0 ? "Host Sync" : "Midi Trigger");
+        if (processor.midiOutput != 0)
+            line << " | M";
+        return line;
+    }
+    if (i < 0)
+        return "Touch a parameter";
+    juce::String cc = "N/A";
+    for (int n = 0; n < 128; ++n)
+        if (processor.midiControllerMap[n] == i) {
+            cc = juce::String::formatted("CC #%2d", n);
+            break;
+        }
+    const juce::String name = kqv::getHostParameterName(processor, i);
+    const bool colon = tickCount % 8 >= 0 && tickCount % 8 <= 2;
+    return juce::String(colon ? "Midi Learn: " : "Midi Learn  ") + cc + " -> " + name;
+}

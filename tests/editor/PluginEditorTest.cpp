@@ -1,0 +1,230 @@
+// The editor window as its constructor leaves it: sizes and limits, the
+// children it adds, the skin chosen through Gui.ini (with the built-in
+// default skin when the named one is missing or broken, or when there is no
+// data folder at all), the directory lists and their scanner threads, and
+// what it writes when it closes. Many openings and two editors at once.
+
+#include "editor/controls/CBitmapButton.h"
+#include "tests/editor/support/EditorTestKit.h"
+
+#include <gtest/gtest.h>
+
+#include <tuple>
+
+namespace {
+
+using editortest::EditorFixture;
+
+constexpr int kPanelWidth = 760;
+constexpr int kPanelHeight = 897;
+
+class EditorWindow : public EditorFixture {};
+
+TEST_F(EditorWindow, TakesThePanelSizeWhateverSizeWasStored)
+{
+    struct Case {
+        const char* guiIni; // nullptr: none
+        int storedWidth, storedHeight;
+        int width, height;
+    };
+    const Case cases[] = {
+        {nullptr, 0, 0, kPanelWidth, kPanelHeight},
+        {nullptr, 300, 200, kPanelWidth, kPanelHeight},
+        {nullptr, 5000, 5000, kPanelWidth, kPanelHeight},
+        // 760 x 1.25 = 950, 897 x 1.25 = 1121.25
+        {"SKIN_SCALE = 1.25\n", 0, 0, 950, 1121},
+        // An unusable scale counts as 1.
+        {"SKIN_SCALE = 0\n", 0, 0, kPanelWidth, kPanelHeight},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.guiIni != nullptr ? c.guiIni : "no Gui.ini");
+        kqv::processSkinSettings() = {};
+        data.file("Gui.ini").deleteFile();
+        if (c.guiIni != nullptr)
+            data.file("Gui.ini").replaceWithText(c.guiIni);
+        processor = kqvtest::makeProcessor();
+        processor->uiWidth = c.storedWidth;
+        processor->uiHeight = c.storedHeight;
+        auto& e = open();
+        EXPECT_EQ(e.getWidth(), c.width);
+        EXPECT_EQ(e.getHeight(), c.height);
+        EXPECT_EQ(e.frontPanel->getBounds(), juce::Rectangle<int>(0, 0, c.width, c.height));
+        EXPECT_EQ(processor->uiWidth, c.width);
+        EXPECT_EQ(processor->uiHeight, c.height);
+        EXPECT_EQ(e.constrainer.getMinimumWidth(), 150);
+        EXPECT_EQ(e.constrainer.getMinimumHeight(), 50);
+        EXPECT_EQ(e.constrainer.getMaximumWidth(), c.width);
+        EXPECT_EQ(e.constrainer.getMaximumHeight(), c.height);
+        editor.reset();
+    }
+}
+
+TEST_F(EditorWindow, ChildrenAndResizeCorner)
+{
+    auto& e = open();
+    EXPECT_EQ(e.getChildComponent(0), e.frontPanel.get());
+    EXPECT_GT(e.frontPanel->controls.size(), 100u);
+
+    ASSERT_EQ(e.componentList.size(), 1u);
+    auto* menu = dynamic_cast<CBitmapButton*>(e.componentList[0].get());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->getName(), "Menu");
+    EXPECT_EQ(menu->getBounds(), juce::Rectangle<int>(0, 0, 64, 64));
+    EXPECT_EQ(menu->getParentComponent(), &e);
+    EXPECT_EQ(menu->image, e.imageList.back().get());
+    EXPECT_FALSE(menu->image->isValid());
+
+    EXPECT_EQ(e.versionLabel.getText(), "Version: 1.6.1.3 PC 64-bit ");
+    EXPECT_EQ(e.versionLabel.getBounds(), juce::Rectangle<int>(200, 116, 300, 16));
+    EXPECT_EQ(e.versionLabel.findColour(juce::Label::backgroundColourId), juce::Colour(0x80000000));
+
+    // The skin's STATUSDISPLAY line places the status line.
+    EXPECT_EQ(e.patchDisplay->getBounds(), juce::Rectangle<int>(24, 864, 712, 20));
+    EXPECT_EQ(e.patchDisplay->getParentComponent(), &e);
+    EXPECT_EQ(e.patchDisplay->controlId, 1001);
+    EXPECT_EQ(e.patchDisplay->colour, CPatchDisplay::colourOf(e.colours.text));
+
+    EXPECT_EQ(e.resizer->getBounds(), juce::Rectangle<int>(744, 881, 16, 16));
+    // Dragging the corner: never larger than the panel, never below 150 x 50.
+    for (auto [w, h, wantW, wantH] : {std::tuple{2000, 2000, 760, 897}, {10, 10, 150, 50}, {400, 300, 400, 300}}) {
+        e.constrainer.setBoundsForComponent(&e, {0, 0, w, h}, false, false, true, true);
+        EXPECT_EQ(e.getWidth(), wantW);
+        EXPECT_EQ(e.getHeight(), wantH);
+        EXPECT_EQ(processor->uiWidth, wantW);
+        EXPECT_EQ(processor->uiHeight, wantH);
+        EXPECT_EQ(e.resizer->getBounds(), juce::Rectangle<int>(wantW - 16, wantH - 16, 16, 16));
+    }
+
+    // The alternative panels and the text screen are kept, never shown.
+    EXPECT_EQ(e.kqv2Panel.processor, processor.get());
+    for (juce::Component* kept : std::initializer_list<juce::Component*>{&e.kqv2Panel, &e.tarnPanel, &e.textScreen})
+        EXPECT_EQ(kept->getParentComponent(), nullptr);
+    for (juce::Component* preview : std::initializer_list<juce::Component*>{&e.samplePreview, &e.patchPreview, &e.kitPreview, &e.patternPreview})
+        EXPECT_EQ(preview->getBounds(), juce::Rectangle<int>(0, 0, 20, 20));
+    // The Tarn panel acts on nothing: the editor never gives it the processor.
+    EXPECT_EQ(e.tarnPanel.processor, nullptr);
+}
+
+TEST_F(EditorWindow, GuiIniNamingAMissingSkinBuildsTheDefaultSkinAndCloseWritesThreeLines)
+{
+    data.file("Gui.ini").replaceWithText("Skin = \"Gone.skn\"\nBackground = \"wood\"\n");
+    auto& e = open();
+    EXPECT_EQ(kqv::processSkinSettings().skinFileName, "Coal-Medium.skn");
+    EXPECT_EQ(kqv::processSkinSettings().skinDisplayName, "Coal-Medium");
+    EXPECT_EQ(e.getWidth(), kPanelWidth);
+    EXPECT_NE(e.frontPanel->findControl("BDLEVEL"), nullptr);
+    editor.reset();
+    EXPECT_EQ(data.file("Gui.ini").loadFileAsString(),
+              "Skin = \"Coal-Medium.skn\"\nBackground = \"wood\"\nSKIN_SCALE = 1.000000\n");
+}
+
+// A skin file that is garbled, no data folder at all, or a data folder
+// whose Gui.ini cannot be written: the window opens at the panel's size
+// with the built-in default skin, and closes without complaint.
+TEST_F(EditorWindow, OpensWithTheBuiltInSkinWhateverTheDataFolder)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        bool guiIniWritten;
+    };
+    const juce::File missing = data.root.getChildFile("nowhere");
+    std::unique_ptr<testing_support::ScopedEnvironment> noFolder;
+    const Case cases[] = {
+        {"garbled skin",
+         [&] {
+             data.file("Broken.skn").replaceWithText("\x01\x02 ;;; \"unterminated");
+             data.file("Gui.ini").replaceWithText("Skin = \"Broken.skn\"\n");
+         },
+         true},
+        {"Gui.ini cannot be written",
+         [&] {
+             data.file("Gui.ini").deleteFile();
+             data.file("Gui.ini").createDirectory();
+         },
+         false},
+        {"no data folder",
+         [&] { noFolder = std::make_unique<testing_support::ScopedEnvironment>(kqv::kInstallPathVariable,
+                                                                            missing.getFullPathName().toRawUTF8()); },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        kqv::processSkinSettings() = {};
+        c.prepare();
+        processor = kqvtest::makeProcessor();
+        auto& e = open();
+        EXPECT_EQ(e.getWidth(), kPanelWidth);
+        EXPECT_EQ(e.getHeight(), kPanelHeight);
+        EXPECT_NE(e.frontPanel->findControl("STARTSTOPBUTTON"), nullptr);
+        EXPECT_NE(e.frontPanel->backgroundImage, nullptr);
+        editor.reset();
+        EXPECT_EQ(data.file("Gui.ini").existsAsFile(), c.guiIniWritten);
+    }
+    EXPECT_FALSE(missing.exists());
+}
+
+// The lists list their folders' files through their own threads, which
+// run while the editor lives.
+TEST_F(EditorWindow, DirectoryListsFillFromTheProcessorsFolders)
+{
+    for (const char* name : {"Patterns/a.kqv", "Patterns/b.kqv", "Patterns/c.pat", "Patterns/d.txt", "Samples/k.wav",
+                             "Samples/s.aif", "Samples/h.aiff", "Samples/x.mp3", "Two.skn"})
+        data.file(name).replaceWithText("x");
+    data.file("Patterns/folder.kqv/inner.kqv").replaceWithText("x"); // folders are not listed
+    auto& e = open();
+    struct Case {
+        juce::DirectoryContentsList& list;
+        juce::TimeSliceThread& scanner;
+        juce::File folder;
+        juce::StringArray files;
+    };
+    const Case cases[] = {
+        {e.patchList, e.patchScanner, processor->patternFolder, {"c.pat"}},
+        {e.kqvPatchList, e.kqvPatchScanner, processor->patternFolder, {"a.kqv", "b.kqv"}},
+        {e.skinList, e.skinScanner, data.folder, {"Two.skn"}},
+        {e.samplesList, e.samplesScanner, processor->sampleFolder, {"k.wav", "s.aif"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder.getFullPathName());
+        EXPECT_TRUE(c.scanner.isThreadRunning());
+        EXPECT_EQ(c.list.getDirectory(), c.folder);
+        for (int wait = 0; wait < 1000 && c.list.isStillLoading(); ++wait)
+            juce::Thread::sleep(5);
+        juce::StringArray listed;
+        for (int i = 0; i < c.list.getNumFiles(); ++i)
+            listed.add(c.list.getFile(i).getFileName());
+        listed.sort(false);
+        EXPECT_EQ(listed, c.files);
+    }
+    EXPECT_EQ(e.samplesScanner.getThreadName(), "Samples Scanner Thread");
+    EXPECT_EQ(e.skinScanner.getThreadName(), "Directory Scanner Thread");
+}
+
+// A host opening and closing the window again and again, two instances at
+// once: every editor is the processor's active one while it lives, and
+// nothing is left behind (the sanitizer build checks for leaks).
+TEST_F(EditorWindow, OpensAndClosesManyTimesWithTwoInstances)
+{
+    data.file("Patterns/a.kqv").replaceWithText("x");
+    auto first = kqvtest::makeProcessor();
+    auto second = kqvtest::makeProcessor();
+    for (int round = 0; round < 12; ++round) {
+        std::unique_ptr<juce::AudioProcessorEditor> a(first->createEditorIfNeeded());
+        std::unique_ptr<juce::AudioProcessorEditor> b(second->createEditorIfNeeded());
+        ASSERT_NE(dynamic_cast<PluginEditor*>(a.get()), nullptr);
+        EXPECT_EQ(first->getActiveEditor(), a.get());
+        EXPECT_EQ(second->getActiveEditor(), b.get());
+        EXPECT_EQ(a->getWidth(), kPanelWidth);
+        EXPECT_EQ(b->getWidth(), kPanelWidth);
+        // Both editors share the process-wide skin settings.
+        EXPECT_EQ(kqv::processSkinSettings().skinFileName, "Coal-Medium.skn");
+        (round % 2 == 0 ? a : b).reset();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
+    }
+    EXPECT_EQ(first->getActiveEditor(), nullptr);
+    EXPECT_EQ(second->getActiveEditor(), nullptr);
+    EXPECT_TRUE(data.file("Gui.ini").existsAsFile());
+}
+
+} // namespace
