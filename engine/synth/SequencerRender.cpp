@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace kqv {
 namespace {
@@ -55,7 +56,11 @@ void Synth808::readMixerControls()
     // the PCF switch's integer part is not 0.
     const bool sends = std::trunc(parameters[kPCFenable].value) != 0.0f;
     for (int k = 0; k < kPartCount; ++k) {
-        unmutedTarget[k] = 1.0 - double(parameters[kBDmute + k].value);
+        const double target = 1.0 - double(parameters[kBDmute + k].value);
+        if (std::memcmp(&target, &unmutedTarget[k], sizeof target) != 0) {
+            muteSmoothers.targetsChange();
+            unmutedTarget[k] = target;
+        }
         mixSend[k] = (parameters[kBDfx + k].value > 0.0f && sends) ? 1.0f : 0.0f;
         mixDryShare[k] = 1.0f - mixSend[k];
     }
@@ -93,7 +98,7 @@ void Synth808::render(const OutputPair* pairs, int /*channelCount*/, int n)
     const double rateSteps = 44100.0 / double(sampleRate);
     // Step factors of the mixer's smoothers, the same for every part and
     // channel and for the whole call.
-    const double muteFactor = muteSmoothers[0].stepFactor(0.01, 1.0);
+    const double muteFactor = muteSmoothers.stepFactor(0.01, 1.0);
     const double emphasisFactor = emphasisTrackers[0].stepFactor(0.2, rateSteps);
     const double dcFactor = dcBlockers[0].stepFactor(0.005, rateSteps);
 
@@ -107,9 +112,7 @@ void Synth808::render(const OutputPair* pairs, int /*channelCount*/, int n)
 
         if (mixerControlsStale)
             readMixerControls();
-        float muteGain[kPartCount];
-        for (int k = 0; k < kPartCount; ++k)
-            muteGain[k] = float(muteSmoothers[k].nextWithFactor(unmutedTarget[k], muteFactor));
+        const float* muteGain = muteSmoothers.next(unmutedTarget, muteFactor);
 
         if (running) {
             Pattern& pattern = patterns[std::clamp(currentPattern, 0, kPatternCount - 1)];

@@ -267,7 +267,7 @@ void Synth808::settleSmoothedValuesNow()
     for (ParameterSlot& slot : parameters)
         slot.smoothed = slot.value;
     for (int k = 0; k < kPartCount; ++k)
-        muteSmoothers[k].value = 1.0 - double(parameters[kBDmute + k].value);
+        muteSmoothers.setValue(k, 1.0 - double(parameters[kBDmute + k].value));
 }
 
 } // namespace kqv

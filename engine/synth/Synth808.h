@@ -13,6 +13,7 @@
 #include "patterns/PartId.h"
 #include "patterns/Pattern.h"
 #include "synth/AuditionQueue.h"
+#include "synth/MuteSmoothers.h"
 #include "synth/SmoothedParameters.h"
 #include "synth/voicesetup/SetupSignals.h"
 #include "util/EngineRandom.h"
@@ -222,7 +223,7 @@ public:
 
     // --- Mixer and the rest ---
     ExpSmoother dcBlockers[2];
-    ExpSmoother muteSmoothers[12];
+    MuteSmoothers muteSmoothers;
     int lastTouchedParameter = -1;
     NoiseSource noiseSource;
     ExpSmoother emphasisTrackers[2];
