@@ -209,28 +209,21 @@ constexpr SetupRule kSnare808[] = {
     rule<&Snare808::setNoiseDecay>(s(10)), // the SD tone control
     rule<&Snare808::setAccent>(A1),
 };
-// Toms, or congas when the part's switch is 0.5 or below (types 2i + 1).
-constexpr SetupRule kLowPerc808[] = {
-    rule<&Perc808::setLevel>(level(LT)),
-    rule<&Perc808::setTune>(v(13)),
-    rule<&Perc808::setDecay>(s(41)),
-    rule<&Perc808::setAccent>(A1),
-    rule<&Perc808::setType>(atMost(v(kLTSwitch), 0.5f, 1, 0)),
-};
-constexpr SetupRule kMidPerc808[] = {
-    rule<&Perc808::setLevel>(level(MT)),
-    rule<&Perc808::setTune>(v(15)),
-    rule<&Perc808::setDecay>(s(42)),
-    rule<&Perc808::setAccent>(A1),
-    rule<&Perc808::setType>(atMost(v(kMTSwitch), 0.5f, 3, 2)),
-};
-constexpr SetupRule kHighPerc808[] = {
-    rule<&Perc808::setLevel>(level(HT)),
-    rule<&Perc808::setTune>(v(17)),
-    rule<&Perc808::setDecay>(s(43)),
-    rule<&Perc808::setAccent>(A1),
-    rule<&Perc808::setType>(atMost(v(kHTSwitch), 0.5f, 5, 4)),
-};
+// Toms, or congas when the part's switch is 0.5 or below (the tom's type
+// + 1): low, mid and high with tuning 13, 15, 17 and decay 41, 42, 43.
+constexpr std::array<SetupRule, 5> perc808(PartId part, int tuning, int decay, int typeSwitch, int tomType)
+{
+    return {{
+        rule<&Perc808::setLevel>(level(part)),
+        rule<&Perc808::setTune>(v(tuning)),
+        rule<&Perc808::setDecay>(s(decay)),
+        rule<&Perc808::setAccent>(A1),
+        rule<&Perc808::setType>(atMost(v(typeSwitch), 0.5f, tomType + 1, tomType)),
+    }};
+}
+constexpr auto kLowPerc808 = perc808(LT, 13, 41, kLTSwitch, 0);
+constexpr auto kMidPerc808 = perc808(MT, 15, 42, kMTSwitch, 2);
+constexpr auto kHighPerc808 = perc808(HT, 17, 43, kHTSwitch, 4);
 constexpr SetupRule kRimshot808[] = {
     rule<&Rimshot808::setLevel>(level(RS)),
     rule<&Rimshot808::setTune>(tune + 0.5f),
