@@ -179,10 +179,21 @@ void PCMPlayer::tick(float* stereoOut)
     if (uint8_t(dualMode) == 0) {
         const SampleBuffer* recordLeft = bank.records[a];
         const SampleBuffer* recordRight = bank.records[a + 1];
-        if (!hasData(recordLeft) && !hasData(recordRight))
+        const bool leftData = hasData(recordLeft);
+        const bool rightData = hasData(recordRight);
+        if (!leftData && !rightData)
             return;
-        left = readInterpolated(recordLeft, i, t);
-        right = readInterpolated(recordRight, i, t);
+        if (leftData && rightData && i + 1 < recordLeft->length && i + 1 < recordRight->length) {
+            // Both pairs of neighbours lie inside their records (i is not
+            // negative here): readInterpolated without its checks.
+            const float* l = recordLeft->data.get() + i;
+            const float* r = recordRight->data.get() + i;
+            left = l[0] * (1.0f - t) + l[1] * t;
+            right = r[0] * (1.0f - t) + r[1] * t;
+        } else {
+            left = readInterpolated(recordLeft, i, t);
+            right = readInterpolated(recordRight, i, t);
+        }
         if (i > int64_t(playEnd) - 10 && loop > 0.0f) {
             position = 0.0f;
             computePlayRange(bank);
