@@ -103,6 +103,22 @@ TEST_F(MenuEntryPoints, PickedItemsOfTheThreeMenusTakeEffect)
     EXPECT_TRUE(findMenuItem(editor->menu, kqv::kGuiLargeItem)->ticked);
     editor->pick(0);
 
+    // A skin entry of the data folder becomes the skin of the next editor,
+    // and a message box says so.
+    ASSERT_TRUE(data.folder.getChildFile("Steel-Large.skn").replaceWithText("x"));
+    editor->skinList.refresh();
+    scanned(editor->skinList);
+    editor->showOptionsMenu();
+    const MenuItem* skinItem = findMenuItem(editor->menu, kqv::kFirstSkinItem);
+    ASSERT_NE(skinItem, nullptr);
+    EXPECT_EQ(skinItem->text, "Steel-Large");
+    editor->pick(skinItem->id);
+    EXPECT_EQ(kqv::processSkinSettings().skinFileName, "Steel-Large.skn");
+    auto* message = dynamic_cast<juce::AlertWindow*>(juce::Component::getCurrentlyModalComponent());
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->getName(), kqv::kSkinMessageTitle);
+    message->exitModalState(0);
+
     // Pattern menu: copy on pattern 3, paste on pattern 9; item 55's text.
     engine.selectPattern(3);
     engine.patterns[3].length = 5;
@@ -292,20 +308,14 @@ TEST_F(MenuEntryPoints, EditorClosingWhileAMenuOrChooserIsOpen)
     EXPECT_EQ(kitPath(0, 0), own.getFullPathName().toStdString());
 
     // The real menu and chooser close with the editor: the sample chooser's
-    // previews are undone and the next chooser may open. (A menu stays open
-    // only while a window of the process has the focus.)
+    // previews are undone and the next chooser may open.
     {
-        paneltest::ShownWindow window;
         auto real = std::make_unique<PluginEditor>(*processor);
-        window.show(*real, real->getLocalBounds());
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(300);
-        window.host.getPeer()->grabFocus();
         real->showPartMenu(0, false);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(300);
-        EXPECT_GT(openModal(), 0);
+        EXPECT_EQ(openModal(), 1);
         real.reset();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
         EXPECT_EQ(openModal(), 0);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
     }
 
     editor = std::make_unique<AnsweringEditor>(*processor);
