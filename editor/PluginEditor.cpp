@@ -136,11 +136,17 @@ void PluginEditor::buildWindow()
     setSize(pluginProcessor->uiWidth, pluginProcessor->uiHeight);
 }
 
-// Writes Gui.ini (skipped when it cannot be written), stops the timer and
+// Closes an open menu and file chooser, writes Gui.ini (skipped when it cannot be written), stops the timer and
 // the scanners, then deletes the panel, the images, the "Menu" button and
 // the status line; the members follow in reverse order.
 PluginEditor::~PluginEditor()
 {
+    // An open menu or chooser closes first (the menu's callback then gets
+    // 0 and finds no editor); a load or sample chooser puts the pattern back
+    // as a cancel would.
+    if (auto* menu = openMenu.getComponent())
+        menu->exitModalState(0);
+    fileChooser.reset();
     GuiSettingsFile::write(pluginProcessor->dataFolderFile);
 
     stopTimer();

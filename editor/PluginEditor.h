@@ -13,6 +13,8 @@
 
 #include "editor/EditorMenus.h"
 #include "editor/KQV2Display.h"
+#include "editor/menus/MenuModel.h"
+#include "editor/menus/choosers/ChooserRequest.h"
 #include "editor/controls/CPatchDisplay.h"
 #include "editor/controls/ValueChangedListener.h"
 #include "editor/skin/SkinLoader.h"
@@ -68,6 +70,17 @@ public:
     void showPatternMenu() override;
     void showPartMenu(int part, bool straightToChooser) override;
     void chooseSample(int part) override;
+    // Carries out the options menu's result (0 when it was dismissed: nothing)
+    // on the editor; null does nothing. Items with a file chooser open it.
+    static void handleOptionsMenuResult(int result, PluginEditor* editor);
+    // The processor's pattern folder, where the patch choosers start.
+    void setPatternFolder(const juce::File& folder);
+    // The current pattern's state into the pattern snapshot, and back into
+    // the pattern it was taken from.
+    void takeSampleSnapshot();
+    void restoreSampleSnapshot();
+    // Whether one of this editor's file choosers is open.
+    bool isChooserOpen() const { return chooserOpen; }
 
     // The status line of the status mode 0: tempo, modes, MIDI output, or
     // the MIDI-learn line whose colon blinks with tickCount.
@@ -100,6 +113,9 @@ public:
     PatchPreviewComponent patchPreview;
     KitPreviewComponent kitPreview;
     PatternPreviewComponent patternPreview;
+    // The file chooser shown last; it closes with the editor, before the
+    // previews it may show.
+    std::unique_ptr<juce::FileChooser> fileChooser;
     // The alternative panels: built and kept, never given a parent.
     KQV2Editor kqv2Panel;
     TarnEditor tarnPanel;
@@ -135,7 +151,41 @@ public:
     // The component under the main mouse pointer; tests replace it.
     std::function<juce::Component*()> componentUnderMouse;
 
+    // The file chosen last in the options menu's choosers and patch items
+    // and in the pattern menu's export; where those choosers start.
+    juce::String lastChosenFile;
+
+    // What a menu or chooser hands back when it closes: its result, or the
+    // chosen files (none when cancelled).
+    using MenuDone = std::function<void(int result)>;
+    using ChooserDone = std::function<void(const juce::Array<juce::File>& chosen)>;
+
+protected:
+    // Shows a menu at the control named targetId when that is a child of
+    // the editor, else at the mouse; `done` receives the result (0 when
+    // dismissed, also when the editor closes meanwhile). Tests replace it
+    // to pick an item.
+    virtual void presentMenu(const MenuModel& menu, const juce::String& targetId, MenuDone done);
+    // Launches the chooser the request describes, with the preview (or
+    // none); `done` receives the chosen files. Tests replace it to choose
+    // files.
+    virtual void presentChooser(const kqv::ChooserRequest& request, juce::FilePreviewComponent* preview,
+                                ChooserDone done);
+
 private:
+    // The menu and chooser steps, each run only while the editor exists.
+    void showMenu(const MenuModel& menu, const juce::String& targetId, std::function<void(PluginEditor&, int)> then);
+    bool showChooser(const kqv::ChooserRequest& request, juce::FilePreviewComponent* preview,
+                     std::function<void(PluginEditor&, const juce::Array<juce::File>&)> then);
+    void openOptionsChooser(int result);
+    void openPatternChooser(int result);
+    juce::FilePreviewComponent* previewOf(kqv::PreviewKind kind);
+    void listFolder(juce::DirectoryContentsList& list, const juce::File& folder);
+    void showMenuStatus(const juce::String& text);
+
+    bool chooserOpen = false;
+    // The window of the menu shown last, while it is open.
+    juce::Component::SafePointer<juce::Component> openMenu;
     void buildWindow();
     void startDirectoryLists();
     void setLookAndFeelColours();

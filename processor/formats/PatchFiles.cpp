@@ -91,7 +91,13 @@ bool companionPath(const char* path, const char* cutAt, const char* extension, c
     out[0] = '\0';
     if (path == nullptr || path[0] == '\0' || cutAt == nullptr || extension == nullptr)
         return false;
-    const char* cut = cutAt[0] != '\0' ? std::strstr(path, cutAt) : nullptr;
+    // Only the file name is searched: a folder such as "my.kqv.files" must
+    // not cut the path, or the companions land beside that folder.
+    const char* name = path;
+    for (const char* c = path; *c != '\0'; ++c)
+        if (*c == '/' || *c == '\\')
+            name = c + 1;
+    const char* cut = cutAt[0] != '\0' ? std::strstr(name, cutAt) : nullptr;
     const size_t baseLength = cut != nullptr ? size_t(cut - path) : std::strlen(path);
     const size_t extensionLength = std::strlen(extension);
     if (baseLength + extensionLength >= size_t(kPatchPathSize))

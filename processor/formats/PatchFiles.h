@@ -44,8 +44,9 @@ struct PatchAccess {
     std::function<void(int pattern, const KitPaths& paths)> loadSampleSet;
 };
 
-// The companion of `path`: `path` cut at the first occurrence of `cutAt`,
-// followed by `extension`. False when the path is null or empty, or the
+// The companion of `path`: `path` cut at the first occurrence of `cutAt`
+// in its file name (the folders are never searched), followed by
+// `extension`. False when the path is null or empty, or the
 // result would not fit in kPatchPathSize - 1 characters; `out` is then "".
 bool companionPath(const char* path, const char* cutAt, const char* extension, char (&out)[kPatchPathSize]);
 

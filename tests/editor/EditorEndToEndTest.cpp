@@ -3,11 +3,15 @@
 // - the standalone program: starting in pattern-select mode, switch to write
 //   mode, select the bass drum, program steps 1 and 5, press start, close the
 //   window; the state the program saved holds the steps;
+// - the standalone program: the bass drum's instrument selector opens the
+//   part menu, whose "909 Analog Emulation" item sets the bass drum's model
+//   in the saved state;
 // - the VST3 plug-in, its editor opened by a host: a drag on a knob changes
 //   the host parameter, inside one gesture.
 
 #include "editor/KQV2Display.h"
 #include "editor/skin/SkinLoader.h"
+#include "processor/HostParameterAccess.h"
 #include "processor/PluginProcessor.h"
 #include "support/HostRecorder.h"
 #include "support/HostedPlugin.h"
@@ -48,52 +52,81 @@ juce::PropertiesFile::Options settingsOptions()
     return options;
 }
 
-TEST(EditorEndToEnd, StandaloneProgramKeepsTheStepsClickedOnThePanel)
-{
-    if (std::getenv("DISPLAY") == nullptr)
-        GTEST_SKIP() << "no X display (run the tests under xvfb-run)";
-    juce::TemporaryFile home;
-    ASSERT_TRUE(home.getFile().createDirectory());
-    const juce::File settings = kqvtest::StandaloneProgram::settingsFile(home.getFile());
-    testing_support::ScopedDataFolder data;
-
-    // The program starts from a saved state in pattern-select mode.
+// The standalone program on a temporary home and data folder, started from
+// a saved state, its panel found in its window; closed, its saved state.
+struct ProgramOnPanel {
+    // Starts the program from the seed's state; false (with the reason as
+    // a test failure) when its window does not show.
+    bool start(PluginProcessor& seed)
     {
-        PluginProcessor seed;
-        seed.engine->patternWrite = 0;
+        if (!home.getFile().createDirectory())
+            return false;
         juce::MemoryBlock state;
         seed.getStateInformation(state);
         settings.getParentDirectory().createDirectory();
         juce::PropertiesFile file(settings, settingsOptions());
         file.setValue("filterState", state.toBase64Encoding());
-        ASSERT_TRUE(file.save());
+        if (!file.save() || !program.start())
+            return false;
+        if (!program.waitForWindow()) {
+            ADD_FAILURE() << program.problem;
+            return false;
+        }
+        juce::Thread::sleep(1000); // the window maps and paints
+        // The panel fills the window below its title bar, inside its border.
+        const auto window = program.windowBounds();
+        panel.x = (window.getWidth() - kPanelWidth) / 2;
+        panel.y = window.getHeight() - kPanelHeight - panel.x;
+        return panel.x >= 0 && panel.y >= 0;
     }
 
-    kqvtest::StandaloneProgram program(
-        home.getFile(), {juce::String(kqv::kInstallPathVariable) + "=" + data.folder.getFullPathName()});
-    ASSERT_TRUE(program.start());
-    ASSERT_TRUE(program.waitForWindow()) << program.problem;
-    juce::Thread::sleep(1000); // the window maps and paints
-    // The panel fills the window below its title bar, inside its border.
-    const auto window = program.windowBounds();
-    const int left = (window.getWidth() - kPanelWidth) / 2;
-    const int top = window.getHeight() - kPanelHeight - left;
-    ASSERT_GE(left, 0);
-    ASSERT_GE(top, 0);
-    for (const char* name : {"CLEARBUTTON", "BDSELECT", "STEPBUTTON01", "STEPBUTTON05", "STARTSTOPBUTTON"}) {
+    // A click on the centre of the default skin's control.
+    bool clickControl(const char* name) const
+    {
         const auto centre = controlBounds(name).getCentre();
-        ASSERT_NE(centre, juce::Point<int>()) << name;
-        ASSERT_TRUE(program.click(left + centre.x, top + centre.y)) << name;
+        return centre != juce::Point<int>() && program.click(panel.x + centre.x, panel.y + centre.y);
     }
-    ASSERT_TRUE(program.closeAndWait()) << "the program did not end after its window closed";
-    EXPECT_EQ(program.exitCode(), 0u);
 
-    juce::PropertiesFile saved(settings, settingsOptions());
-    juce::MemoryBlock state;
-    ASSERT_TRUE(state.fromBase64Encoding(saved.getValue("filterState")));
-    PluginProcessor restored;
-    restored.setStateInformation(state.getData(), int(state.getSize()));
-    const kqv::Synth808& engine = *restored.engine;
+    // Closes the window; the state the program saved then.
+    std::unique_ptr<PluginProcessor> closeAndRestore()
+    {
+        if (!program.closeAndWait()) {
+            ADD_FAILURE() << "the program did not end after its window closed";
+            return nullptr;
+        }
+        EXPECT_EQ(program.exitCode(), 0u);
+        juce::PropertiesFile saved(settings, settingsOptions());
+        juce::MemoryBlock state;
+        if (!state.fromBase64Encoding(saved.getValue("filterState")))
+            return nullptr;
+        auto restored = std::make_unique<PluginProcessor>();
+        restored->setStateInformation(state.getData(), int(state.getSize()));
+        return restored;
+    }
+
+    juce::TemporaryFile home;
+    juce::File settings = kqvtest::StandaloneProgram::settingsFile(home.getFile());
+    testing_support::ScopedDataFolder data;
+    kqvtest::StandaloneProgram program{
+        home.getFile(), {juce::String(kqv::kInstallPathVariable) + "=" + data.folder.getFullPathName()}};
+    juce::Point<int> panel;
+};
+
+TEST(EditorEndToEnd, StandaloneProgramKeepsTheStepsClickedOnThePanel)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "no X display (run the tests under xvfb-run)";
+    ProgramOnPanel run;
+    // The program starts from a saved state in pattern-select mode.
+    PluginProcessor seed;
+    seed.engine->patternWrite = 0;
+    ASSERT_TRUE(run.start(seed));
+    for (const char* name : {"CLEARBUTTON", "BDSELECT", "STEPBUTTON01", "STEPBUTTON05", "STARTSTOPBUTTON"})
+        ASSERT_TRUE(run.clickControl(name)) << name;
+
+    const auto restored = run.closeAndRestore();
+    ASSERT_NE(restored, nullptr);
+    const kqv::Synth808& engine = *restored->engine;
     EXPECT_EQ(engine.patternWrite, 1);
     EXPECT_EQ(engine.currentPattern, 0);
     for (int step = 0; step < 32; ++step) {
@@ -101,7 +134,47 @@ TEST(EditorEndToEnd, StandaloneProgramKeepsTheStepsClickedOnThePanel)
         EXPECT_EQ(engine.patterns[0].steps[step].rows[kqv::SD], 0) << step;
     }
     // The editor wrote its settings when the window closed.
-    EXPECT_TRUE(data.folder.getChildFile("Gui.ini").existsAsFile());
+    EXPECT_TRUE(run.data.folder.getChildFile("Gui.ini").existsAsFile());
+}
+
+// The bass drum's instrument selector opens the part menu at the pointer;
+// a click on "909 Analog Emulation" makes the bass drum a 909 one.
+TEST(EditorEndToEnd, StandalonePartMenuPicksTheBassDrumsModel)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "no X display (run the tests under xvfb-run)";
+    ProgramOnPanel run;
+    PluginProcessor seed;
+    // Host values stand on their own: with pattern parameters on, the saved
+    // pattern's values (which only the audio blocks update, and the program
+    // has no audio device here) would come back over them.
+    seed.usePatternParameters = 0;
+    kqv::setHostParameter(seed, kqv::kBDselect, 0.0f);
+    kqv::setHostParameter(seed, kqv::kBDselect + 1, 0.0f);
+    ASSERT_TRUE(run.start(seed));
+    ASSERT_TRUE(run.program.focus());
+    ASSERT_TRUE(run.clickControl("INSSELECT1"));
+
+    juce::Rectangle<int> menu;
+    for (int i = 0; i < 50 && menu.isEmpty(); ++i, juce::Thread::sleep(100))
+        menu = run.program.otherWindowBounds();
+    ASSERT_FALSE(menu.isEmpty()) << "no menu appeared";
+    // The items of the default look: "505 PCM", "606 ...", "707 PCM", "727
+    // PCM", "808 ...", "909 ..." from the top, one height each.
+    juce::LookAndFeel_V4 look;
+    int width = 0, height = 0;
+    look.getIdealPopupMenuItemSize("909 Analog Emulation", false, -1, width, height);
+    const int y = menu.getY() + look.getPopupMenuBorderSize() + 5 * height + height / 2;
+    const int x = menu.getCentreX();
+    ASSERT_TRUE(kqvtest::runXdotool({"mousemove", juce::String(x), juce::String(y), "sleep", "0.4", "mousedown", "1",
+                                     "sleep", "0.15", "mouseup", "1", "sleep", "0.5"},
+                                    false));
+    EXPECT_TRUE(run.program.otherWindowBounds().isEmpty()) << "the menu stayed open";
+
+    const auto restored = run.closeAndRestore();
+    ASSERT_NE(restored, nullptr);
+    EXPECT_FLOAT_EQ(kqv::getHostParameter(*restored, kqv::kBDselect), 0.0625f);
+    EXPECT_FLOAT_EQ(kqv::getHostParameter(*restored, kqv::kBDselect + 1), 0.0f);
 }
 
 

@@ -108,7 +108,7 @@ bool sameSteps(const Pattern& a, const Pattern& b, int steps)
 
 } // namespace
 
-TEST(PatchFiles, CompanionsShareTheBaseNameCutAtTheFirstMarker)
+TEST(PatchFiles, CompanionsShareTheBaseNameCutAtTheFirstMarkerOfTheFileName)
 {
     const std::string base250(250, 'b');
     const struct {
@@ -119,7 +119,10 @@ TEST(PatchFiles, CompanionsShareTheBaseNameCutAtTheFirstMarker)
         std::string expected;
     } cases[] = {
         {"C:\\Songs\\beat.kqv", ".kqv", ".kqvp", true, "C:\\Songs\\beat.kqvp"},
-        {"C:\\my.kqv.files\\beat.kqv", ".kqv", ".pcf", true, "C:\\my.pcf"},
+        {"C:\\my.kqv.files\\beat.kqv", ".kqv", ".pcf", true, "C:\\my.kqv.files\\beat.pcf"},
+        {"/home/me/my.kqv.files/beat.kqv", ".kqv", ".kqvp", true, "/home/me/my.kqv.files/beat.kqvp"},
+        {"/kits.pcm/drums.pcm", ".pcm", ".pcf", true, "/kits.pcm/drums.pcf"},
+        {"/songs.kqv/", ".kqv", ".pcf", true, "/songs.kqv/.pcf"},
         {"/songs/beat.kqvp", ".kqv", ".pcm", true, "/songs/beat.pcm"},
         {"x.txt", ".kqv", ".kqvp", true, "x.txt.kqvp"},
         {"beat.KQV", ".kqv", ".pcf", true, "beat.KQV.pcf"},
@@ -201,7 +204,9 @@ TEST(PatchFiles, APatchSavedFromPattern5LoadsIntoPattern9)
     EXPECT_EQ(t.count, 7);
 }
 
-TEST(PatchFiles, AFolderNameHoldingTheMarkerCutsTheBaseThere)
+// A folder whose name holds the marker ("my.kqv.files"): the patch and its
+// companions are written inside it, nothing beside it, and load back.
+TEST(PatchFiles, AFolderNameHoldingTheMarkerKeepsThePatchInsideIt)
 {
     TempFolder folder;
     std::filesystem::create_directory(folder.path("my.kqv.files"));
@@ -209,16 +214,14 @@ TEST(PatchFiles, AFolderNameHoldingTheMarkerCutsTheBaseThere)
     fillPattern5(*p);
     const std::string path = folder.path("my.kqv.files/beat.kqv");
     ASSERT_TRUE(savePatch(p->access(), path.c_str()));
+    for (const char* name : {"beat.kqv", "beat.kqvp", "beat.pcm", "beat.pcf"})
+        EXPECT_TRUE(TempFolder::exists(folder.path(std::string("my.kqv.files/") + name))) << name;
     for (const char* name : {"my.kqv", "my.kqvp", "my.pcm", "my.pcf"})
-        EXPECT_TRUE(TempFolder::exists(folder.path(name))) << name;
-    EXPECT_FALSE(TempFolder::exists(path));
+        EXPECT_FALSE(TempFolder::exists(folder.path(name))) << name;
 
-    // Loading the same path reads the pattern from the path itself, which
-    // does not exist, and the companions from the cut base.
     p->currentPattern = 9;
-    const Pattern before = p->patterns[9];
     ASSERT_TRUE(loadPatch(p->access(), path.c_str()));
-    EXPECT_EQ(std::memcmp(&p->patterns[9], &before, sizeof before), 0);
+    EXPECT_TRUE(sameSteps(p->patterns[9], p->patterns[5], 12));
     EXPECT_STREQ(p->kitPaths[9][0], "/samples/kit five/part 0.wav");
     EXPECT_EQ(p->automation.lookup(35, 9, 15), 1.0f);
 }

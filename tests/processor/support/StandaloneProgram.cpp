@@ -103,6 +103,7 @@ struct StandaloneProgram::X {
     Atom deleteWindow = 0;
     Atom pid = 0;
     Window window = 0;
+    long process = -1;
 
     ~X()
     {
@@ -174,7 +175,7 @@ bool StandaloneProgram::waitForWindow()
     while (program.isRunning() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         if (pid < 0)
-            pid = childRunning(executable);
+            pid = x->process = childRunning(executable);
         if (x->window == 0 && pid >= 0)
             x->window = findWindowNamed(x->display, DefaultRootWindow(x->display), kWindowTitle, pid, x->pid);
         if (x->window != 0 && XGetWindowAttributes(x->display, x->window, &attributes) != 0
@@ -196,6 +197,53 @@ juce::Rectangle<int> StandaloneProgram::windowBounds() const
     if (x->window == 0 || XGetGeometry(x->display, x->window, &root, &wx, &wy, &width, &height, &border, &depth) == 0)
         return {};
     return {wx, wy, int(width), int(height)};
+}
+
+namespace {
+
+// The largest viewable window below `window` that process `pid` made, other
+// than `except`.
+void largestWindowOf(Display* display, Window window, long pid, Atom pidAtom, Window except,
+                     juce::Rectangle<int>& largest)
+{
+    XWindowAttributes attributes = {};
+    if (window != except && XGetWindowAttributes(display, window, &attributes) != 0
+        && attributes.map_state == IsViewable && windowProcess(display, window, pidAtom) == pid
+        && attributes.width * attributes.height > largest.getWidth() * largest.getHeight()) {
+        int sx = 0, sy = 0;
+        Window child = 0;
+        XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &sx, &sy, &child);
+        largest = {sx, sy, attributes.width, attributes.height};
+    }
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &count) == 0)
+        return;
+    for (unsigned int i = 0; i < count; ++i)
+        if (children[i] != except)
+            largestWindowOf(display, children[i], pid, pidAtom, except, largest);
+    if (children != nullptr)
+        XFree(children);
+}
+
+} // namespace
+
+bool StandaloneProgram::focus() const
+{
+    if (x->window == 0)
+        return false;
+    XSetInputFocus(x->display, x->window, RevertToParent, CurrentTime);
+    XSync(x->display, False);
+    return true;
+}
+
+juce::Rectangle<int> StandaloneProgram::otherWindowBounds() const
+{
+    juce::Rectangle<int> largest;
+    if (x->display != nullptr && x->process >= 0)
+        largestWindowOf(x->display, DefaultRootWindow(x->display), x->process, x->pid, x->window, largest);
+    return largest;
 }
 
 bool StandaloneProgram::click(int cx, int cy) const

@@ -25,6 +25,13 @@ public:
     juce::String problem;
     // The window's size (its frame included, as X reports it).
     juce::Rectangle<int> windowBounds() const;
+    // Gives the window the keyboard focus, as a window manager does when a
+    // window is clicked (a bare X server has none; the program's menus close
+    // at once while none of its windows has the focus).
+    bool focus() const;
+    // The largest shown window of the program other than its main one (an
+    // open menu), in screen coordinates; empty when there is none.
+    juce::Rectangle<int> otherWindowBounds() const;
     // A press and release of the left button at (x, y) of the window, the
     // button held for a moment as a hand would.
     bool click(int x, int y) const;

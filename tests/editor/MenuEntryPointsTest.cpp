@@ -1,0 +1,342 @@
+// The editor's menus and choosers as the user meets them: the panel's
+// controls open the menus, a picked item or chosen files take effect on the
+// processor, the editor's file lists and its last chosen file; and the
+// editor can close while a menu or chooser is open.
+
+#include "editor/PluginEditor.h"
+#include "editor/menus/OptionsMenu.h"
+#include "editor/menus/PartMenu.h"
+#include "editor/menus/PatternMenu.h"
+#include "editor/menus/choosers/SampleChooser.h"
+#include "tests/editor/menus/MenuTestKit.h"
+#include "tests/editor/support/EditorTestKit.h"
+#include "tests/panels/support/PanelTestKit.h"
+
+#include "voices/PCMPlayer.h"
+
+namespace {
+
+// An editor whose menus and choosers are not shown: the test sees what
+// would be shown and answers in its place, now or later.
+class AnsweringEditor : public PluginEditor {
+public:
+    using PluginEditor::PluginEditor;
+
+    void presentMenu(const MenuModel& model, const juce::String& target, MenuDone done) override
+    {
+        menu = model;
+        menuTarget = target;
+        menuDone = std::move(done);
+    }
+    void presentChooser(const kqv::ChooserRequest& r, juce::FilePreviewComponent* p, ChooserDone done) override
+    {
+        if (realChoosers) {
+            PluginEditor::presentChooser(r, p, std::move(done));
+            return;
+        }
+        request = r;
+        preview = p;
+        chooserDone = std::move(done);
+    }
+
+    // Picks the menu item with this id (0: dismisses the menu).
+    void pick(int id)
+    {
+        ASSERT_TRUE(menuDone != nullptr);
+        ASSERT_TRUE(id == 0 || findMenuItem(menu, id) != nullptr) << id;
+        auto done = std::move(menuDone);
+        menuDone = nullptr;
+        done(id);
+    }
+    void choose(const juce::Array<juce::File>& files)
+    {
+        ASSERT_TRUE(chooserDone != nullptr);
+        auto done = std::move(chooserDone);
+        chooserDone = nullptr;
+        done(files);
+    }
+
+    bool realChoosers = false;
+    MenuModel menu;
+    juce::String menuTarget;
+    MenuDone menuDone;
+    kqv::ChooserRequest request;
+    juce::FilePreviewComponent* preview = nullptr;
+    ChooserDone chooserDone;
+};
+
+struct MenuEntryPoints : kqvtest::MenuTest {
+    MenuEntryPoints() { editor = std::make_unique<AnsweringEditor>(*processor); editor->stopTimer(); }
+    ~MenuEntryPoints() override { editor.reset(); }
+
+    float host(int index) const { return kqv::getHostParameter(*processor, index); }
+    // Waits until the list's scanner has listed its folder.
+    static std::vector<juce::File> scanned(juce::DirectoryContentsList& list)
+    {
+        for (int i = 0; i < 500 && list.isStillLoading(); ++i)
+            juce::Thread::sleep(5);
+        return listedFiles(list);
+    }
+
+    editortest::SavedSkinSettings skin;
+    std::unique_ptr<AnsweringEditor> editor;
+};
+
+TEST_F(MenuEntryPoints, PickedItemsOfTheThreeMenusTakeEffect)
+{
+    // Options menu: a switch, a size, an instrument set; dismissing does nothing.
+    editor->showOptionsMenu();
+    EXPECT_EQ(editor->menuTarget, "OPTIONMENU");
+    EXPECT_EQ(findMenuItem(editor->menu, kqv::kMidiLearnItem)->text, "MIDI Learn");
+    editor->pick(0);
+    EXPECT_EQ(processor->midiLearn, 0);
+    for (int id : {kqv::kMidiLearnItem, kqv::kGuiLargeItem, kqv::kSet909Item}) {
+        editor->showOptionsMenu();
+        editor->pick(id);
+    }
+    EXPECT_EQ(processor->midiLearn, 1);
+    EXPECT_EQ(kqv::processSkinSettings().skinScale, 1.25f);
+    for (int p = 0; p < kqv::kPartCount; ++p)
+        EXPECT_FLOAT_EQ(host(kqv::kBDselect + p), 0.0625f) << p;
+    editor->showOptionsMenu();
+    EXPECT_TRUE(findMenuItem(editor->menu, kqv::kMidiLearnItem)->ticked);
+    EXPECT_TRUE(findMenuItem(editor->menu, kqv::kGuiLargeItem)->ticked);
+    editor->pick(0);
+
+    // A skin entry of the data folder becomes the skin of the next editor,
+    // and a message box says so.
+    ASSERT_TRUE(data.folder.getChildFile("Steel-Large.skn").replaceWithText("x"));
+    editor->skinList.refresh();
+    scanned(editor->skinList);
+    editor->showOptionsMenu();
+    const MenuItem* skinItem = findMenuItem(editor->menu, kqv::kFirstSkinItem);
+    ASSERT_NE(skinItem, nullptr);
+    EXPECT_EQ(skinItem->text, "Steel-Large");
+    editor->pick(skinItem->id);
+    EXPECT_EQ(kqv::processSkinSettings().skinFileName, "Steel-Large.skn");
+    auto* message = dynamic_cast<juce::AlertWindow*>(juce::Component::getCurrentlyModalComponent());
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->getName(), kqv::kSkinMessageTitle);
+    message->exitModalState(0);
+
+    // Pattern menu: copy on pattern 3, paste on pattern 9; item 55's text.
+    engine.selectPattern(3);
+    engine.patterns[3].length = 5;
+    engine.patterns[3].steps[2].rows[kqv::SD] = 1;
+    editor->showPatternMenu();
+    EXPECT_EQ(editor->menuTarget, "PATTERNMENU");
+    EXPECT_EQ(findMenuItem(editor->menu, kqv::kClearParameterItem)->text, "Clear Parameter ");
+    editor->pick(kqv::kCopyPatternItem);
+    engine.selectPattern(9);
+    editor->showPatternMenu();
+    editor->pick(kqv::kPastePatternItem);
+    EXPECT_EQ(engine.patterns[9].length, 5);
+    EXPECT_EQ(engine.patterns[9].steps[2].rows[kqv::SD], 1);
+    editor->showPatternMenu();
+    editor->pick(kqv::kClearPatternItem);
+    EXPECT_EQ(engine.patterns[9].steps[2].rows[kqv::SD], 0);
+    EXPECT_EQ(editor->chooserDone, nullptr);
+
+    // Part menu: its item 8 names the part's sample, which becomes where
+    // the part's chooser starts; a model item sets the select parameter.
+    engine.selectPattern(0);
+    const juce::File snare = sample("kit/snare 1.wav");
+    ASSERT_TRUE(processor->loadSample(1, 0, snare.getFullPathName().toRawUTF8()));
+    editor->showPartMenu(1, false);
+    EXPECT_EQ(findMenuItem(editor->menu, kqv::kPartSamplerItem)->text, "PCM Sampler (snare 1.wav)");
+    EXPECT_EQ(editor->partSamplePaths[1], snare.getFullPathName());
+    editor->pick(kqv::kPart606Item);
+    EXPECT_FLOAT_EQ(host(kqv::kBDselect + 1), 0.125f);
+    editor->showPartMenu(1, false);
+    editor->pick(kqv::kPartChooseSampleItem);
+    EXPECT_EQ(editor->request.title, "Select Sample");
+    EXPECT_EQ(editor->request.start, snare);
+    EXPECT_EQ(editor->preview, &editor->samplePreview);
+    editor->choose({});
+
+    // Parts outside 0..10 open nothing.
+    editor->menuDone = nullptr;
+    for (int part : {-1, 11}) {
+        editor->showPartMenu(part, false);
+        editor->chooseSample(part);
+    }
+    EXPECT_EQ(editor->menuDone, nullptr);
+    EXPECT_EQ(editor->chooserDone, nullptr);
+}
+
+TEST_F(MenuEntryPoints, LoadPatchesWithPreviewThenThePatchListOffersTheirFolder)
+{
+    const juce::Array<juce::File> patches{patch("set/a.kqv", 3, 0.1f), patch("set/b.kqv", 4, 0.2f),
+                                          patch("set/c.kqv", 5, 0.3f)};
+    engine.selectPattern(10);
+    editor->showOptionsMenu();
+    editor->pick(kqv::kLoadPatchItem);
+    EXPECT_EQ(editor->request.title, "Load Patch...");
+    EXPECT_EQ(editor->request.flags, kqv::kOpenFilesWithPreviewFlags);
+    ASSERT_EQ(editor->preview, &editor->patchPreview);
+    // The preview loads each selection into the current pattern at once.
+    editor->preview->selectedFileChanged(patches[2]);
+    EXPECT_EQ(engine.patterns[10].length, 5);
+    // While a chooser is open no other opens.
+    editor->chooseSample(0);
+    EXPECT_FALSE(kqv::SampleChooserSession::isOpen());
+
+    editor->choose(patches);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(engine.patterns[10 + i].length, 3 + i) << i;
+    EXPECT_EQ(engine.currentPattern, 12);
+    EXPECT_EQ(editor->lastChosenFile, patches[0].getFullPathName());
+    EXPECT_EQ(processor->patternFolder, file("set"));
+    EXPECT_EQ(editor->patchList.getDirectory(), file("set"));
+    EXPECT_EQ(editor->kqvPatchList.getDirectory(), file("set"));
+
+    // The next menu lists the folder's patches; an entry loads into the
+    // current pattern, no chooser.
+    scanned(editor->kqvPatchList);
+    engine.selectPattern(20);
+    editor->showOptionsMenu();
+    const MenuItem* entry = findMenuItem(editor->menu, kqv::kFirstPatchItem + 1);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->text, "b");
+    editor->pick(entry->id);
+    EXPECT_EQ(engine.patterns[20].length, 4);
+    EXPECT_EQ(editor->chooserDone, nullptr);
+}
+
+TEST_F(MenuEntryPoints, CancelledKitChooserPutsThePatternBack)
+{
+    engine.selectPattern(6);
+    const juce::File own = sample("own.wav", 77);
+    ASSERT_TRUE(processor->loadSample(2, 6, own.getFullPathName().toRawUTF8()));
+    kqv::setHostParameter(*processor, kqv::kBDlevel, 0.4f);
+    const juce::File kit = patch("kits/k.kqv", 9, 0.8f).withFileExtension(".pcm");
+    ASSERT_TRUE(kit.existsAsFile());
+
+    editor->showOptionsMenu();
+    editor->pick(kqv::kLoadKitItem);
+    ASSERT_EQ(editor->preview, &editor->kitPreview);
+    editor->preview->selectedFileChanged(kit);
+    EXPECT_NE(kitPath(6, 0), "");
+    editor->choose({});
+    EXPECT_EQ(kitPath(6, 0), "");
+    EXPECT_EQ(kitPath(6, 2), own.getFullPathName().toStdString());
+    EXPECT_FLOAT_EQ(host(kqv::kBDlevel), 0.4f);
+    EXPECT_TRUE(editor->lastChosenFile.isEmpty());
+}
+
+TEST_F(MenuEntryPoints, SaveAndExportRememberTheFileAndAPatchSavedIsListed)
+{
+    engine.patterns[0].length = 11;
+    editor->showOptionsMenu();
+    editor->pick(kqv::kSavePatchItem);
+    EXPECT_EQ(editor->request.title, "Save Patch...");
+    EXPECT_EQ(editor->preview, nullptr);
+    editor->choose({file("saved/groove")});
+    EXPECT_TRUE(file("saved/groove.kqv").existsAsFile());
+    EXPECT_EQ(editor->lastChosenFile, file("saved/groove").getFullPathName());
+    EXPECT_EQ(editor->kqvPatchList.getDirectory(), file("saved"));
+    EXPECT_EQ(scanned(editor->kqvPatchList), std::vector<juce::File>{file("saved/groove.kqv")});
+
+    // The pattern menu's export writes the name as chosen and remembers it;
+    // the import starts there.
+    editor->showPatternMenu();
+    editor->pick(kqv::kExportPatternItem);
+    EXPECT_EQ(editor->request.title, "Export Pattern...");
+    editor->choose({file("saved/plain")});
+    EXPECT_TRUE(file("saved/plain").existsAsFile());
+    EXPECT_EQ(editor->lastChosenFile, file("saved/plain").getFullPathName());
+    editor->showPatternMenu();
+    editor->pick(kqv::kImportPatternItem);
+    EXPECT_EQ(editor->request.start, file("saved/plain"));
+    engine.patterns[0].length = 2;
+    editor->choose({file("saved/plain")});
+    EXPECT_EQ(engine.patterns[0].length, 11);
+
+    // A path too long for the file functions is refused on the status line.
+    editor->showOptionsMenu();
+    editor->pick(kqv::kSaveKitItem);
+    editor->choose({file(juce::String::repeatedString("x", 300))});
+    EXPECT_TRUE(editor->patchDisplay->getText().startsWith("Path too long")) << editor->patchDisplay->getText();
+}
+
+TEST_F(MenuEntryPoints, SampleFilesChosenForCymbalAndTheSampleListFollows)
+{
+    engine.selectPattern(2);
+    const juce::Array<juce::File> chosen{sample("hats/1.wav", 11), sample("hats/2.wav", 12), sample("hats/3.wav", 13),
+                                         sample("hats/4.wav", 14)};
+    editor->showPartMenu(8, true); // straight to the chooser
+    EXPECT_EQ(editor->menuDone, nullptr);
+    EXPECT_EQ(editor->request.title, "Select Sample");
+    EXPECT_EQ(editor->samplePreview.part, 8);
+    EXPECT_EQ(editor->samplePreview.bank, 2);
+    EXPECT_TRUE(kqv::SampleChooserSession::isOpen());
+    editor->choose(chosen);
+    EXPECT_FALSE(kqv::SampleChooserSession::isOpen());
+    for (int k = 8; k <= 10; ++k)
+        EXPECT_EQ(kitPath(2, k), chosen[k - 8].getFullPathName().toStdString());
+    EXPECT_EQ(engine.editPart, 11);
+    EXPECT_EQ(editor->samplesList.getDirectory(), file("hats"));
+
+    // The next part menu lists the folder; entry 1003 loads the fourth file.
+    EXPECT_EQ(scanned(editor->samplesList).size(), 4u);
+    editor->showPartMenu(0, false);
+    editor->pick(kqv::kFirstSampleItem + 3);
+    EXPECT_EQ(kitPath(2, 0), chosen[3].getFullPathName().toStdString());
+    EXPECT_FLOAT_EQ(host(kqv::kBDselect), 0.1875f);
+}
+
+TEST_F(MenuEntryPoints, EditorClosingWhileAMenuOrChooserIsOpen)
+{
+    ASSERT_TRUE(paneltest::windowManagerAtomsMade);
+    const auto openModal = [] { return juce::ModalComponentManager::getInstance()->getNumModalComponents(); };
+
+    // A chooser answered after its editor closed does nothing; dropping it
+    // puts the pattern back.
+    const juce::File own = sample("own.wav", 77);
+    ASSERT_TRUE(processor->loadSample(0, 0, own.getFullPathName().toRawUTF8()));
+    editor->showOptionsMenu();
+    editor->pick(kqv::kLoadKitItem);
+    engine.selectPattern(0);
+    kqv::setHostParameter(*processor, kqv::kBDlevel, 0.9f);
+    auto late = std::move(editor->chooserDone);
+    const juce::File folderBefore = processor->patternFolder;
+    editor.reset();
+    late({patch("late/k.kqv", 9, 0.8f).withFileExtension(".pcm")});
+    EXPECT_EQ(processor->patternFolder, folderBefore);
+    EXPECT_EQ(kitPath(0, 0), own.getFullPathName().toStdString());
+    late = nullptr;
+    EXPECT_EQ(kitPath(0, 0), own.getFullPathName().toStdString());
+
+    // The real menu and chooser close with the editor: the sample chooser's
+    // previews are undone and the next chooser may open.
+    {
+        auto real = std::make_unique<PluginEditor>(*processor);
+        real->showPartMenu(0, false);
+        EXPECT_EQ(openModal(), 1);
+        real.reset();
+        EXPECT_EQ(openModal(), 0);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
+    }
+
+    editor = std::make_unique<AnsweringEditor>(*processor);
+    editor->realChoosers = true;
+    editor->chooseSample(0);
+    ASSERT_TRUE(kqv::SampleChooserSession::isOpen());
+    EXPECT_TRUE(editor->isChooserOpen());
+    juce::Component* dialog = nullptr;
+    for (auto* child : editor->getChildren())
+        if (dynamic_cast<juce::FileChooserDialogBox*>(child) != nullptr)
+            dialog = child;
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->getName(), "Select Sample");
+    editor->samplePreview.selectedFileChanged(sample("try.wav", 501));
+    EXPECT_EQ(engine.kitPlayers[0][0]->getSampleBuffer(0)->length, 501);
+    editor.reset();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
+    EXPECT_FALSE(kqv::SampleChooserSession::isOpen());
+    EXPECT_EQ(kitPath(0, 0), own.getFullPathName().toStdString());
+    EXPECT_EQ(engine.kitPlayers[0][0]->getSampleBuffer(0)->length, 77);
+    EXPECT_EQ(openModal(), 0);
+}
+
+} // namespace
