@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 
 namespace kqvtest {
 namespace {
@@ -11,6 +12,33 @@ void clipWindow(const Signal& x, int& start, int& count)
     start = std::clamp(start, 0, int(x.size()));
     if (count < 0 || start + count > int(x.size()))
         count = int(x.size()) - start;
+}
+
+// In-place radix-2 FFT; the size is a power of two.
+void fft(std::vector<std::complex<double>>& a)
+{
+    const size_t n = a.size();
+    for (size_t i = 1, j = 0; i < n; ++i) {
+        size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1)
+            j ^= bit;
+        j ^= bit;
+        if (i < j)
+            std::swap(a[i], a[j]);
+    }
+    for (size_t len = 2; len <= n; len <<= 1) {
+        const double angle = -2.0 * M_PI / double(len);
+        const std::complex<double> step(std::cos(angle), std::sin(angle));
+        for (size_t i = 0; i < n; i += len) {
+            std::complex<double> w(1.0, 0.0);
+            for (size_t k = 0; k < len / 2; ++k) {
+                const std::complex<double> u = a[i + k], v = a[i + k + len / 2] * w;
+                a[i + k] = u + v;
+                a[i + k + len / 2] = u - v;
+                w *= step;
+            }
+        }
+    }
 }
 
 } // namespace
@@ -155,6 +183,86 @@ double dominantFrequency(const Signal& x, int start, int count, double sampleRat
         }
     }
     return best;
+}
+
+double spectralCentroid(const Signal& x, int start, int count, double sampleRate)
+{
+    constexpr int kFrame = 2048;
+    clipWindow(x, start, count);
+    std::vector<double> power(kFrame / 2 + 1, 0.0);
+    std::vector<std::complex<double>> frame(kFrame);
+    // A window shorter than a frame is windowed over its own length.
+    const int span = std::min(count, kFrame);
+    for (int at = start; at == start || at + kFrame <= start + count; at += kFrame / 2) {
+        for (int i = 0; i < kFrame; ++i) {
+            const double hann = 0.5 - 0.5 * std::cos(2.0 * M_PI * i / span);
+            frame[size_t(i)] = i < span ? hann * x[size_t(at + i)] : 0.0;
+        }
+        fft(frame);
+        for (size_t k = 0; k < power.size(); ++k)
+            power[k] += std::norm(frame[k]);
+    }
+    double weighted = 0.0, total = 0.0;
+    for (size_t k = 0; k < power.size(); ++k) {
+        const double magnitude = std::sqrt(power[k]);
+        weighted += magnitude * double(k) * sampleRate / kFrame;
+        total += magnitude;
+    }
+    return total > 0.0 ? weighted / total : 0.0;
+}
+
+double energyDecayTime(const Signal& x, double dropDb)
+{
+    double total = 0.0;
+    for (float v : x)
+        total += double(v) * v;
+    if (total <= 0.0)
+        return -1.0;
+    const double target = total * std::pow(10.0, -dropDb / 10.0);
+    // Energy from sample i to the end, walked backwards: the last i whose
+    // remaining energy still exceeds the target.
+    double remaining = 0.0;
+    for (int i = int(x.size()) - 1; i >= 0; --i) {
+        const double before = remaining;
+        remaining += double(x[size_t(i)]) * x[size_t(i)];
+        if (remaining > target)
+            return i + (remaining - target) / (remaining - before);
+    }
+    return 0.0;
+}
+
+double autocorrelationPitch(const Signal& x, int start, int count, double sampleRate, double fLow, double fHigh)
+{
+    clipWindow(x, start, count);
+    const int shortest = std::max(1, int(sampleRate / fHigh));
+    const int longest = std::min(count / 2, int(sampleRate / fLow) + 1);
+    if (longest <= shortest + 1)
+        return 0.0;
+    std::vector<double> r(size_t(longest + 2), 0.0);
+    for (int lag = shortest - 1; lag <= longest + 1; ++lag) {
+        double xy = 0.0, xx = 0.0, yy = 0.0;
+        for (int i = start; i + lag < start + count; ++i) {
+            const double a = x[size_t(i)], b = x[size_t(i + lag)];
+            xy += a * b;
+            xx += a * a;
+            yy += b * b;
+        }
+        r[size_t(lag)] = xx > 0.0 && yy > 0.0 ? xy / std::sqrt(xx * yy) : 0.0;
+    }
+    double best = 0.0;
+    for (int lag = shortest; lag <= longest; ++lag)
+        best = std::max(best, r[size_t(lag)]);
+    if (best <= 0.0)
+        return 0.0;
+    for (int lag = shortest; lag <= longest; ++lag) {
+        const double a = r[size_t(lag - 1)], b = r[size_t(lag)], c = r[size_t(lag + 1)];
+        if (b >= 0.9 * best && b >= a && b >= c) {
+            const double curvature = a - 2.0 * b + c;
+            const double offset = curvature < 0.0 ? 0.5 * (a - c) / curvature : 0.0;
+            return sampleRate / (lag + offset);
+        }
+    }
+    return 0.0;
 }
 
 } // namespace kqvtest
