@@ -20,7 +20,6 @@ namespace {
 using namespace kqv;
 
 constexpr int kStretch = 256;
-constexpr int kSettleSamples = 2048; // the parameter and mute smoothing settle to 1e-9
 
 // The sample layers of each part by model: 606, 808 and 909 (-1: none).
 const int kLayerOfPart[kPartCount][3] = {{-1, -1, 7},  {-1, -1, 8}, {-1, -1, 10}, {-1, -1, 11},
@@ -30,12 +29,24 @@ const int kLayerOfPart[kPartCount][3] = {{-1, -1, 7},  {-1, -1, 8}, {-1, -1, 10}
 const int kFactory909OfPart[kPartCount][2] = {{-1, -1}, {2, 12}, {3, -1}, {4, -1}, {5, -1}, {6, -1},
                                               {7, -1},  {10, -1}, {11, -1}, {9, -1}, {8, -1}};
 
-void setEverywhere(Synth808& e, int i, float v)
+// A parameter's current value and its stored value in every pattern (render
+// reloads the stored values at every call), with or without its smoothing.
+void setEverywhere(Synth808& e, int i, float v, bool settled = true)
 {
     e.parameters[i].value = v;
-    e.parameters[i].smoothed = v;
+    if (settled)
+        e.parameters[i].smoothed = v;
     for (auto& pattern : e.patternParameters)
         pattern[i] = v;
+}
+
+void hitPart(Synth808& e, const PartHit& hit, int velocity)
+{
+    PatternStep step = {};
+    step.rows[BD + hit.part] = 1;
+    step.rows[AC] = velocity >= 2 ? 1 : 0;
+    step.rows[PCFRow] = uint8_t(hit.filterCode);
+    e.triggerStep(step);
 }
 
 // Fills the players that a hit of the part on this model can play.
@@ -111,12 +122,14 @@ std::vector<StereoSignal> renderPartHit(const PartHit& hit)
     loadPlayersOf(*e, hit.part, hit.model, hit.improved);
 
     std::vector<StereoSignal> out(static_cast<size_t>(kPartCount + 1));
-    render(*e, out, kSettleSamples);
-    PatternStep step = {};
-    step.rows[BD + hit.part] = 1;
-    step.rows[AC] = hit.velocity >= 2 ? 1 : 0;
-    step.rows[PCFRow] = uint8_t(hit.filterCode);
-    e->triggerStep(step);
+    render(*e, out, int(hit.settleSeconds * 44100.0));
+    if (hit.earlierVelocity > 0) {
+        hitPart(*e, hit, hit.earlierVelocity);
+        render(*e, out, int(hit.earlierSeconds * 44100.0));
+    }
+    for (const Setting& s : hit.atHit)
+        setEverywhere(*e, s.first, s.second, false);
+    hitPart(*e, hit, hit.velocity);
     render(*e, out, int(hit.seconds * 44100.0));
     return out;
 }
@@ -136,15 +149,18 @@ PartMeasures measurePair(const StereoSignal& pair, const PitchWindow& w)
     PartMeasures m = {};
     m.peak = peak(x);
     m.rms = rms(x);
+    m.onset = rms(x, 0, int(0.005 * rate));
     m.centroid = spectralCentroid(x, 0, int(x.size()), rate);
+    m.earlyDecay = energyDecayTime(x, 20.0) / rate;
     m.decay = energyDecayTime(x, 40.0) / rate;
     const int from = int(w.from * rate), length = int(w.length * rate);
     if (length > 0 && rms(x, from, length) > 0.001 * m.peak) {
-        if (w.low < 1000.0) {
+        if (w.high <= 3000.0) {
             m.pitch = autocorrelationPitch(x, from, length, rate, w.low, w.high);
         } else {
             // Periods of a few samples are too coarse for the autocorrelation:
-            // the strongest tone instead, found coarsely and then finely.
+            // in a range that reaches them, the strongest tone, found
+            // coarsely and then finely.
             const double coarse = dominantFrequency(x, from, length, rate, w.low, w.high, 10.0);
             m.pitch = dominantFrequency(x, from, length, rate, coarse - 10.0, coarse + 10.0, 0.25);
         }

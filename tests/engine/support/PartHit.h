@@ -27,6 +27,16 @@ struct PartHit {
     int velocity = 1;              // 1 a plain hit, 2 with the accent row set
     int filterCode = 0;            // code of the step's filter-effect row
     double seconds = 1.0;          // rendered after the hit
+    // Controls moved together with the hit: their values change at the hit
+    // and any smoothing follows from there.
+    std::vector<Setting> atHit;
+    // An earlier hit of the part (velocity 0: none), earlierSeconds before
+    // the one measured.
+    int earlierVelocity = 0;
+    double earlierSeconds = 0.25;
+    // Rendered before any hit, for the parameter and mixer smoothing (and the
+    // filter effect's own, ten times slower) to settle.
+    double settleSeconds = 0.05;
 };
 
 // The defaults every hit starts from: levels and accent 0.75, every other
@@ -34,7 +44,8 @@ struct PartHit {
 // the filter effect, mutes and sends off.
 float defaultParameterValue(int parameter);
 
-// Renders the hit. Result: the 12 output pairs from the sample of the hit on:
+// Renders the hit (after the earlier one, if any). Result: the 12 output
+// pairs from the sample of the measured hit on:
 // the main pair first, then the 11 parts' own pairs (multi-out pairs 1 to
 // 11), so pair k + 1 is part k's.
 std::vector<StereoSignal> renderPartHit(const PartHit& hit);
@@ -48,13 +59,14 @@ struct PitchWindow {
     double from, length, low, high;
 };
 
-// What the tests measure of a pair, on its mono sum: peak, RMS, spectral
-// centroid (Hz), decay time (s, until the remaining energy is 40 dB down),
-// pitch (Hz; 0 without a pitch window or where the sound has left the
-// window, 60 dB below its peak; by autocorrelation below 1 kHz, above it the
+// What the tests measure of a pair, on its mono sum: peak, RMS, the RMS of
+// the onset (the first 5 ms), spectral centroid (Hz), the early and the full
+// decay time (s, until the remaining energy is 20 and 40 dB down), pitch
+// (Hz; 0 without a pitch window or where the sound has left the window, 60
+// dB below its peak; by autocorrelation for ranges up to 3 kHz, else the
 // strongest tone), and the balance (right RMS over left RMS).
 struct PartMeasures {
-    double peak, rms, centroid, decay, pitch, balance;
+    double peak, rms, onset, centroid, earlyDecay, decay, pitch, balance;
 };
 PartMeasures measurePair(const StereoSignal& pair, const PitchWindow& pitch);
 

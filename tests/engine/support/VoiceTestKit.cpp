@@ -189,15 +189,30 @@ double spectralCentroid(const Signal& x, int start, int count, double sampleRate
 {
     constexpr int kFrame = 2048;
     clipWindow(x, start, count);
-    std::vector<double> power(kFrame / 2 + 1, 0.0);
-    std::vector<std::complex<double>> frame(kFrame);
     // A window shorter than a frame is windowed over its own length.
     const int span = std::min(count, kFrame);
+    std::vector<double> hann(static_cast<size_t>(span));
+    for (int i = 0; i < span; ++i)
+        hann[size_t(i)] = 0.5 - 0.5 * std::cos(2.0 * M_PI * i / span);
+    std::vector<int> frames;
+    std::vector<double> energies;
     for (int at = start; at == start || at + kFrame <= start + count; at += kFrame / 2) {
-        for (int i = 0; i < kFrame; ++i) {
-            const double hann = 0.5 - 0.5 * std::cos(2.0 * M_PI * i / span);
-            frame[size_t(i)] = i < span ? hann * x[size_t(at + i)] : 0.0;
-        }
+        double e = 0.0;
+        for (int i = 0; i < span; ++i)
+            e += hann[size_t(i)] * hann[size_t(i)] * double(x[size_t(at + i)]) * x[size_t(at + i)];
+        frames.push_back(at);
+        energies.push_back(e);
+    }
+    // Frames 60 dB or more below the loudest carry no weight, so a faint
+    // floor after the sound does not pull the centroid.
+    const double loudest = *std::max_element(energies.begin(), energies.end());
+    std::vector<double> power(kFrame / 2 + 1, 0.0);
+    std::vector<std::complex<double>> frame(kFrame);
+    for (size_t f = 0; f < frames.size(); ++f) {
+        if (loudest <= 0.0 || energies[f] < 1e-6 * loudest)
+            continue;
+        for (int i = 0; i < kFrame; ++i)
+            frame[size_t(i)] = i < span ? hann[size_t(i)] * x[size_t(frames[f] + i)] : 0.0;
         fft(frame);
         for (size_t k = 0; k < power.size(); ++k)
             power[k] += std::norm(frame[k]);

@@ -52,7 +52,8 @@ double dominantFrequency(const Signal& x, int start, int count, double sampleRat
 // average power spectrum of Hann-windowed frames of 2048 samples, half
 // overlapping, over the window (when the window is shorter than a frame,
 // one frame windowed over the window's length and padded with zeros).
-// 0 for a silent window.
+// Frames 60 dB or more below the loudest are left out. 0 for a silent
+// window.
 double spectralCentroid(const Signal& x, int start, int count, double sampleRate);
 
 // Energy decay time (backward integration): the time in samples, counted

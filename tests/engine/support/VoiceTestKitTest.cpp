@@ -77,3 +77,19 @@ TEST(VoiceTestKit, MeasuresCentroidDecayAndPitchOfKnownSignals)
     EXPECT_NEAR(autocorrelationPitch(twoSines, 0, 8192, rate, 200.0, 4000.0), 1000.0, 0.5);
     EXPECT_EQ(autocorrelationPitch(Signal(8192, 0.0f), 0, 8192, rate, 40.0, 1000.0), 0.0);
 }
+
+// A faint floor after a sound (here 70 dB below it, ten times its length)
+// does not move the centroid of the whole; counted in, it would by 30 Hz.
+TEST(VoiceTestKit, CentroidLeavesOutAFaintFloor)
+{
+    const double rate = 44100.0;
+    int n = 0;
+    const Signal x = renderMono(242550, [&] {
+        const int i = n++;
+        if (i >= 22050)
+            return i % 2 ? 3e-4f : -3e-4f;
+        const double fade = i < 22050 - 4096 ? 1.0 : 0.5 + 0.5 * std::cos(M_PI * (i - 22050 + 4096) / 4096.0);
+        return float(fade * std::sin(2.0 * M_PI * 1000.0 * i / rate));
+    });
+    EXPECT_NEAR(spectralCentroid(x, 0, int(x.size()), rate), 1000.0, 5.0);
+}
