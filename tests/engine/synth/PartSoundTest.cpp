@@ -1,12 +1,15 @@
 // What each part sounds like on each of its models, held in place. One hit
 // at 44.1 kHz, rendered through the whole engine (voices, sample players and
 // the parameters that drive them) and measured on the part's own output
-// pair: peak, RMS, spectral centroid, decay time (the remaining energy 40 dB
-// down), pitch where the sound has one, and the balance of the pair (right
-// RMS over left RMS). The filter effect is measured on the main pair.
+// pair: peak, RMS, the RMS of its first 5 ms, spectral centroid, decay time
+// (until the remaining energy is 20 and 40 dB down), pitch where the sound
+// has one, and the balance of the pair (right RMS over left RMS). Each sound
+// is measured at its defaults, accented, with its controls near either end
+// and as a plain hit a quarter second after an accented one. The filter
+// effect is measured on the main pair, with the cymbal routed through it.
 //
 // The expected values are the reviewed output of the current engine, held
-// to tolerances that a 5 % change of any gain, filter or envelope constant
+// to a tolerance that a 5 % change of any gain, filter or envelope constant
 // of a voice, a player or the parameter application breaks. A second, short
 // table checks the values that the voices' formulas give (pitches, decay
 // times, accent gains), so that the first one is never updated to an
@@ -33,7 +36,6 @@ using namespace kqv;
 using namespace kqvtest;
 
 namespace {
-
 
 // Where the pitch of a sound is measured.
 const PitchWindow kNoPitch = {0.0, 0.0, 0.0, 0.0};
