@@ -4,6 +4,8 @@
 find_package(JUCE CONFIG REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(KQV_CODECS REQUIRED IMPORTED_TARGET flac vorbis vorbisenc vorbisfile ogg)
+# libpng's checked reader for the PNG files users put in the data folder.
+pkg_check_modules(KQV_PNG REQUIRED IMPORTED_TARGET libpng)
 
 # The project's own pictures, drawn at build time (resources/artwork).
 add_subdirectory(${CMAKE_SOURCE_DIR}/resources/artwork ${CMAKE_BINARY_DIR}/resources/artwork)
@@ -28,7 +30,7 @@ file(GLOB_RECURSE KQV_PLUGIN_SOURCES CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/processor/*.cpp ${CMAKE_SOURCE_DIR}/processor/*.h
     ${CMAKE_SOURCE_DIR}/editor/*.cpp ${CMAKE_SOURCE_DIR}/editor/*.h
     ${CMAKE_SOURCE_DIR}/panels/*.cpp ${CMAKE_SOURCE_DIR}/panels/*.h)
-list(FILTER KQV_PLUGIN_SOURCES EXCLUDE REGEX "/processor/formats/")
+list(FILTER KQV_PLUGIN_SOURCES EXCLUDE REGEX "/processor/formats/|/editor/skin/formats/")
 target_sources(KQV1x PRIVATE ${KQV_PLUGIN_SOURCES})
 target_include_directories(KQV1x PUBLIC ${CMAKE_SOURCE_DIR})
 
@@ -43,10 +45,17 @@ target_compile_definitions(KQV1x
         JUCE_MODAL_LOOPS_PERMITTED=1)
 
 include(${CMAKE_SOURCE_DIR}/cmake/BuiltInSamples.cmake)
+include(${CMAKE_SOURCE_DIR}/cmake/DefaultSkin.cmake)
+include(${CMAKE_SOURCE_DIR}/cmake/PanelArt.cmake)
+include(${CMAKE_SOURCE_DIR}/cmake/TextScreenArt.cmake)
 
 target_link_libraries(KQV1x
     PRIVATE
         KqvBuiltInSamples
+        KqvDefaultSkin
+        KqvPanelArt
+        KqvPanelFonts
+        KqvTextScreenArt
         juce::juce_audio_utils
         juce::juce_audio_processors
         juce::juce_audio_formats
@@ -55,7 +64,9 @@ target_link_libraries(KQV1x
     PUBLIC
         kqv_engine
         kqv_formats
+        kqv_skin_formats
         PkgConfig::KQV_CODECS
+        PkgConfig::KQV_PNG
         juce::juce_recommended_config_flags)
 
 # Installing: the VST3 bundle where Linux hosts look for plug-ins, the

@@ -82,7 +82,9 @@ void followHostTransport(PluginProcessor& processor, kqv::Synth808& engine)
         if (!std::isfinite(ticks) || std::abs(ticks) > kLargestFollowedTicks)
             ticks = std::numeric_limits<double>::quiet_NaN(); // never synced, always "moved"
 
-        synced = processor.syncMode == 1 && position.isPlaying && ticks > 0.0;
+        // A host playing from its very start (position 0) is synced too, so
+        // the first step sounds at the first sample the host plays.
+        synced = processor.syncMode == 1 && position.isPlaying && ticks >= 0.0;
         if (processor.syncMode == 1 && !synced && !(ticks == processor.lastHostTicks)) {
             if (!processor.startStopLatch)
                 stopEngine(engine);
@@ -90,6 +92,7 @@ void followHostTransport(PluginProcessor& processor, kqv::Synth808& engine)
         }
 
         const int play = (synced || processor.startStopLatch) ? 1 : 0;
+        const bool starting = play == 1 && engine.running != 1;
         if (engine.running != play)
             clearPosition(engine);
         engine.running = play;
@@ -112,6 +115,11 @@ void followHostTransport(PluginProcessor& processor, kqv::Synth808& engine)
                 engine.stepPhase = processor.hostStepPhase;
                 engine.currentStep = step;
                 engine.stepSampleCounter = processor.syncBlockCount;
+            } else if (apart && starting) {
+                // The host starts exactly where a step begins: the sequencer
+                // starts at that step (its phase and counter are 0), which
+                // sounds at the first sample of this block.
+                engine.currentStep = step;
             }
             processor.lastHostTicks = ticks;
         }

@@ -74,7 +74,7 @@ void PluginProcessor::handleMidiEvent(const juce::MidiMessage& message)
 
     if (d1 == kAllNotesOffController || d1 == kAllSoundOffController) {
         midiActivity = kActivityHold;
-        kqv::traceAudio("AllNotesOff\n");
+        kqv::trace("AllNotesOff\n");
         if (engine != nullptr) {
             engine->stopKitPlayers();
             engine->running = 0;
@@ -144,7 +144,7 @@ void PluginProcessor::noteOff(int note, int channel)
             picked = k;
     }
     if (heldCount == 0) {
-        kqv::traceAudio("Synth808::NoteOff channel:%d note:%d\n", channel, note);
+        kqv::trace("Synth808::NoteOff channel:%d note:%d\n", channel, note);
         return;
     }
     if (midiMode == 0 && !isDrumNote(n) && engine != nullptr && picked >= 0)

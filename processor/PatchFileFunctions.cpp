@@ -33,7 +33,7 @@ kqv::PatchAccess patchAccessOf(PluginProcessor& processor)
         engine.automation,
         [&processor](int index) { return kqv::getHostParameter(processor, index); },
         [&processor](int index, float value) { kqv::setHostParameter(processor, index, value); },
-        [&processor](int index, float value) { processor.setParameterFromEditor(index, value); },
+        [&processor](int index, float value) { processor.applyParameterFromFile(index, value); },
         [&processor](int pattern, const kqv::KitPaths& paths) { processor.loadSampleSet(pattern, paths); },
     };
 }
@@ -44,7 +44,7 @@ bool PluginProcessor::savePatch(const char* path)
 {
     if (engine == nullptr || !kqv::savePatch(patchAccessOf(*this), path))
         return false;
-    patternNames[currentPatternOf(*engine)] = juce::String(path);
+    patternNames[currentPatternOf(*engine)] = juce::String::fromUTF8(path);
     return true;
 }
 
@@ -52,7 +52,7 @@ bool PluginProcessor::loadPatch(const char* path)
 {
     if (engine == nullptr || !kqv::loadPatch(patchAccessOf(*this), path))
         return false;
-    patternNames[currentPatternOf(*engine)] = juce::String(path);
+    patternNames[currentPatternOf(*engine)] = juce::String::fromUTF8(path);
     return true;
 }
 
@@ -73,7 +73,16 @@ bool PluginProcessor::writeParameterFile(const char* path)
 
 bool PluginProcessor::readParameterFile(const char* path)
 {
-    return kqv::readParameterFile([this](int index, float value) { setParameterFromEditor(index, value); }, path);
+    return kqv::readParameterFile([this](int index, float value) { applyParameterFromFile(index, value); }, path);
+}
+
+void PluginProcessor::applyParameterFromFile(int index, float value)
+{
+    // Unlike a control, a file does not make the parameter the last-touched
+    // one: MIDI learn and the editor keep the one the user moved.
+    setParameterFromEditor(index, value, false);
+    if (engine != nullptr && index >= 0 && index < kqv::kParameterSlotCount)
+        engine->setParameter(index, value);
 }
 
 void PluginProcessor::resetParametersToDefaults()

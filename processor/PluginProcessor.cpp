@@ -16,7 +16,8 @@ namespace {
 constexpr int kOutputBusCount = 25;
 // canAddBus allows a new output bus only below this many.
 constexpr int kAddableOutputBusLimit = 16;
-constexpr const char* kVersionText = "1.6.1.3 PC 64-bit ";
+// The project's version, as hosts see it too.
+constexpr const char* kVersionText = JucePlugin_VersionString " PC 64-bit ";
 
 } // namespace
 
@@ -105,8 +106,8 @@ PluginProcessor::PluginProcessor()
         if (written < 0 || size_t(written) >= sizeof(samplesPath))
             samplesPath[0] = 0;
     }
-    const bool fitsEngine = std::strlen(samplesPath) < sizeof(engine->dataFolder);
-    engine->setDataFolder(fitsEngine ? samplesPath : "");
+    if (!engine->setDataFolder(samplesPath))
+        engine->setDataFolder("");
 
     for (auto& name : patternNames)
         name = juce::String();

@@ -13,6 +13,10 @@
 #include <memory>
 #include <mutex>
 
+namespace kqv {
+struct DecodedSample;
+}
+
 class PluginProcessor : public juce::AudioProcessor {
 public:
     PluginProcessor();
@@ -80,6 +84,10 @@ public:
     bool loadSampleFromFile(kqv::PCMPlayer* player, const char* path);
     bool loadSampleFromMemory(kqv::PCMPlayer* player, const void* data, size_t size);
     bool loadChannelFromMemory(kqv::SampleBuffer* target, const void* data, size_t size, int channel);
+    // Hands a decoded pair to the player as every load above does: its rate,
+    // the exchange of its first pairs, the sample gain. False without both
+    // channels.
+    bool loadDecodedSample(kqv::PCMPlayer* player, kqv::DecodedSample& decoded);
     void setSampleGain(float gain);
 
     // MIDI input, learn and maps -------------------------------------------
@@ -99,6 +107,10 @@ public:
     bool loadKit(const char* path);
     bool writeParameterFile(const char* path);
     bool readParameterFile(const char* path);
+    // One line of a parameter file: host parameter `index` with host
+    // notification and the engine parameter; the last-touched parameter
+    // stays as it was.
+    void applyParameterFromFile(int index, float value);
     bool writeMidiMapFile(const char* path);
     bool parseMidiMapFile(const char* path);
     void resetParametersToDefaults();

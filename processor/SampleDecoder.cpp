@@ -1,24 +1,23 @@
 #include "processor/SampleDecoder.h"
 
-#include <algorithm>
 #include <cmath>
 #include <new>
 
 namespace kqv {
 namespace {
 
-void zeroNonFinite(SampleBuffer& buffer)
+void zeroNonFinite(float* samples, int n)
 {
-    float* data = buffer.data.get();
-    for (int32_t i = 0; i < buffer.length; ++i)
-        if (!std::isfinite(data[i]))
-            data[i] = 0.0f;
+    for (int i = 0; i < n; ++i)
+        if (!std::isfinite(samples[i]))
+            samples[i] = 0.0f;
 }
 
-std::unique_ptr<SampleBuffer> newChannel(int frames, double rate)
+// A new buffer of `frames` zeros; `samples` receives its data to fill.
+std::unique_ptr<SampleBuffer> newChannel(int frames, double rate, float*& samples)
 {
     auto buffer = std::make_unique<SampleBuffer>();
-    buffer->allocate(frames);
+    samples = buffer->allocate(frames);
     buffer->sampleRate = int32_t(std::lround(rate));
     buffer->frameCount = frames;
     return buffer;
@@ -38,20 +37,22 @@ bool decodeSample(juce::AudioFormatReader& reader, DecodedSample& out)
 
     try {
         const int n = int(frames);
-        std::unique_ptr<SampleBuffer> left = newChannel(n, rate);
-        std::unique_ptr<SampleBuffer> right = newChannel(n, rate);
         const int readChannels = sourceChannels >= 2 ? 2 : 1;
-        float* const destinations[2] = {left->data.get(), right->data.get()};
+        std::unique_ptr<SampleBuffer> channels[2];
+        float* destinations[2] = {};
+        for (int c = 0; c < readChannels; ++c)
+            channels[c] = newChannel(n, rate, destinations[c]);
         if (!reader.read(destinations, readChannels, 0, n))
             return false;
+        for (int c = 0; c < readChannels; ++c)
+            zeroNonFinite(destinations[c], n);
+        // A mono source plays its one channel on both sides: the right
+        // buffer shares the left one's data.
         if (readChannels == 1)
-            std::copy(left->data.get(), left->data.get() + n, right->data.get());
-        zeroNonFinite(*left);
-        zeroNonFinite(*right);
+            channels[1] = std::make_unique<SampleBuffer>(*channels[0]);
 
-        out.channels[0] = std::move(left);
-        out.channels[1] = std::move(right);
-        out.sourceChannels = sourceChannels;
+        out.channels[0] = std::move(channels[0]);
+        out.channels[1] = std::move(channels[1]);
         out.sampleRate = rate;
         return true;
     } catch (const std::bad_alloc&) {

@@ -20,10 +20,9 @@ constexpr int64_t kMaxDecodedFrames = int64_t(44100) * 60 * 5;
 constexpr double kMaxSourceRate = 768000.0;
 
 struct DecodedSample {
-    // Left and right: a mono source fills both with the same data, a source
+    // Left and right: a mono source gives both one shared block of data, a source
     // with more than two channels gives its first two.
     std::unique_ptr<SampleBuffer> channels[2];
-    int sourceChannels = 0;
     double sampleRate = 0.0;
 };
 

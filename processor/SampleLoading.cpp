@@ -57,19 +57,22 @@ bool PluginProcessor::loadSample(int part, int bank, const char* path)
     if (part < 0 || part >= kqv::kPartCount || bank < 0 || bank >= kqv::kPatternCount)
         return false;
     // A copy first: callers may pass the very kit path that a load rewrites.
-    char passed[kqv::kKitPathLength];
+    char passed[kqv::kKitPathLength] = {};
     if (!copyKitPath(path, passed))
         return false;
 
+    // Paths are UTF-8 bytes.
+    const juce::String passedText = juce::String::fromUTF8(passed);
+    const juce::String samplesFolderText = juce::String::fromUTF8(samplesPath);
     kqv::DecodedSample decoded;
     bool found = false;
-    for (const juce::File& candidate : kqv::samplePathCandidates(passed, samplesPath, patternFolder))
+    for (const juce::File& candidate : kqv::samplePathCandidates(passedText, samplesFolderText, patternFolder))
         if ((found = kqv::decodeSampleFile(*formatManager, candidate, decoded)))
             break;
     if (!found) {
         kqv::trace("Attempting to load relative pattern path: %s\n", passed);
         kqv::trace("Pattern path: %s\n", patternFolder.getFullPathName().toRawUTF8());
-        const juce::File candidate = kqv::patternFolderCandidate(passed, patternFolder);
+        const juce::File candidate = kqv::patternFolderCandidate(passedText, patternFolder);
         found = candidate != juce::File() && kqv::decodeSampleFile(*formatManager, candidate, decoded);
     }
     if (!found)
@@ -111,9 +114,7 @@ bool PluginProcessor::loadSampleFromFile(kqv::PCMPlayer* player, const char* pat
     kqv::DecodedSample decoded;
     if (!kqv::decodeSampleFile(*formatManager, juce::File(native), decoded))
         return false;
-    std::lock_guard<std::mutex> lock(sampleLoadLock);
-    handOver(*player, decoded, sampleGain);
-    return true;
+    return loadDecodedSample(player, decoded);
 }
 
 bool PluginProcessor::loadSampleFromMemory(kqv::PCMPlayer* player, const void* data, size_t size)
@@ -122,6 +123,13 @@ bool PluginProcessor::loadSampleFromMemory(kqv::PCMPlayer* player, const void* d
         return false;
     kqv::DecodedSample decoded;
     if (!kqv::decodeSampleMemory(*formatManager, data, size, decoded))
+        return false;
+    return loadDecodedSample(player, decoded);
+}
+
+bool PluginProcessor::loadDecodedSample(kqv::PCMPlayer* player, kqv::DecodedSample& decoded)
+{
+    if (player == nullptr || decoded.channels[0] == nullptr || decoded.channels[1] == nullptr)
         return false;
     std::lock_guard<std::mutex> lock(sampleLoadLock);
     handOver(*player, decoded, sampleGain);

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -63,7 +64,7 @@ void PluginProcessor::getStateInformation(juce::MemoryBlock& destData)
     state->sampleFolder = sampleFolder.getFullPathName();
 
     const std::unique_ptr<juce::XmlElement> document = kqv::writeStateDocument(*state);
-    copyXmlToBinary(*document, destData);
+    kqv::writeStateChunk(*document, destData);
 }
 
 void PluginProcessor::setStateInformation(const void* data, int sizeInBytes)
@@ -115,13 +116,21 @@ void PluginProcessor::setStateInformation(const void* data, int sizeInBytes)
             if (state->keyGiven[i])
                 midiKeyMap[i] = state->keyMap[i];
         }
+        // The restored sound starts at its levels, not gliding from the old.
+        if (engine != nullptr)
+            engine->settleSmoothing();
     }
 
     if (engine == nullptr || !state->hasEngineSection)
         return;
+    // An older document's single kit: the engine's kit loader, with its own
+    // fallbacks below the sample folder, fills the first kit's players and
+    // records each path that loaded for the current pattern.
+    if (state->legacyKit.present) {
+        std::lock_guard<std::mutex> lock(sampleLoadLock);
+        engine->loadKitSamples(state->legacyKit.paths);
+    }
     // Pass copies: the loads record the paths into the engine's kit paths.
-    if (state->legacyKit.present)
-        loadSampleSet(0, state->legacyKit.paths);
     for (int p = 0; p < kqv::kPatternCount; ++p)
         if (state->kits[size_t(p)].present)
             loadSampleSet(p, state->kits[size_t(p)].paths);

@@ -16,27 +16,25 @@ void IOModule::getOutputName(int, char* text, int textSize)
         std::snprintf(text, size_t(textSize), "%s", "Generic output");
 }
 
-DelayLine::DelayLine() : buffer(new double[kBufferLength]())
+DelayLine::DelayLine() : buffer(makeZeroedArray<double>(kBufferLength))
 {
 }
 
 void DelayLine::clear()
 {
-    for (int i = 0; i < kBufferLength; ++i)
-        buffer[i] = 0.0;
+    buffer = makeZeroedArray<double>(kBufferLength);
 }
 
-DelayBuffer::DelayBuffer() : samples(new float[kLength]())
+DelayBuffer::DelayBuffer() : samples(makeZeroedArray<float>(kLength))
 {
 }
 
 void DelayBuffer::clear()
 {
-    for (int i = 0; i < kLength; ++i)
-        samples[i] = 0.0f;
+    samples = makeZeroedArray<float>(kLength);
 }
 
-MultiTapDelay::MultiTapDelay() : buffer(new double[kBufferLength]())
+MultiTapDelay::MultiTapDelay() : buffer(makeZeroedArray<double>(kBufferLength))
 {
     static const int delaysMs[kTaps] = {500, 750, 1000, 1250, 323, 5999, 2313, 4342};
     for (int i = 0; i < kTaps; ++i)

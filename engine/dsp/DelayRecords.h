@@ -1,6 +1,10 @@
 #pragma once
 // Delay records that the engine and the processor build, clear and keep.
 // Nothing processes them yet; they hold their buffers and constants only.
+// Their buffers are zeroed pages that cost an instance no memory until
+// something writes them.
+
+#include "util/ZeroedPages.h"
 
 #include <cstdint>
 #include <memory>
@@ -22,9 +26,11 @@ public:
     static constexpr int kBufferLength = kBufferBytes / int(sizeof(double));
 
     DelayLine();
+    // Zeroes the buffer by taking fresh zeroed pages (not for the audio
+    // thread).
     void clear();
 
-    std::unique_ptr<double[]> buffer;
+    ZeroedArray<double> buffer;
     double sampleRate = 44100.0;
     double inverseSampleRate = 1.0 / 44100.0;
     double gain = 1.0;
@@ -41,10 +47,11 @@ struct DelayBuffer {
     static constexpr int kLength = 352800; // eight seconds at 44.1 kHz
 
     DelayBuffer();
+    // As DelayLine::clear.
     void clear();
 
     int32_t length = kLength;
-    std::unique_ptr<float[]> samples;
+    ZeroedArray<float> samples;
     int32_t position = 0;
     float constants[7] = {0.5f, 1.0f, 0.0f, 0.0f, 0.0f, 0.9f, 0.01f};
     int32_t stateA = 0;
@@ -61,7 +68,7 @@ struct MultiTapDelay {
 
     MultiTapDelay();
 
-    std::unique_ptr<double[]> buffer;
+    ZeroedArray<double> buffer;
     int32_t tapDelay[kTaps] = {};
     float tapGain[kTaps] = {0.5f, 0.4f, 0.3f, 0.2f, 0.1f, 0.2f, 0.05f, 0.01f};
     int32_t writePosition = 0;

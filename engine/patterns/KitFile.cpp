@@ -38,6 +38,7 @@ bool readKitFile(char (&paths)[kPartCount][kKitPathSize], const char* path)
     char result[kPartCount][kKitPathSize];
     char entry[kKitPathSize] = {};
     int entryLength = 0;
+    bool entryFits = true;
     for (int part = 0; part < kPartCount; ++part) {
         int c;
         do
@@ -46,14 +47,22 @@ bool readKitFile(char (&paths)[kPartCount][kKitPathSize], const char* path)
 
         if (c == '"') {
             entryLength = 0;
-            while ((c = std::fgetc(file)) != EOF && c != '"')
+            entryFits = true;
+            while ((c = std::fgetc(file)) != EOF && c != '"') {
                 if (entryLength < kKitPathSize - 1)
                     entry[entryLength++] = char(c);
+                else
+                    entryFits = false;
+            }
             entry[entryLength] = '\0';
         }
         // Anything else (also the end of the file) is dropped and the
-        // previous entry repeats.
-        std::memcpy(result[part], entry, size_t(entryLength) + 1);
+        // previous entry repeats. A path too long for its buffer is refused
+        // and leaves the part without a path: cut, it would name another file.
+        if (entryFits)
+            std::memcpy(result[part], entry, size_t(entryLength) + 1);
+        else
+            result[part][0] = '\0';
     }
     const bool readError = std::ferror(file) != 0;
     std::fclose(file);

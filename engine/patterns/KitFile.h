@@ -12,11 +12,13 @@ constexpr int kKitPathSize = 256; // 255 characters and the terminating NUL
 // false when the file cannot be opened or written completely.
 bool writeKitFile(const char (&paths)[kPartCount][kKitPathSize], const char* path);
 
-// Reads 11 entries into paths. Each quoted entry keeps its first 255
-// characters (the rest up to the closing quote is dropped); an entry that
-// does not start with a quote, or is missing, repeats the previous entry
-// (empty for the first). Returns true when the file was opened, whatever it
-// holds; false when it cannot be opened, with the buffers untouched.
+// Reads 11 entries into paths (UTF-8 bytes, kept as they are). An entry
+// that does not start with a quote, or is missing, repeats the previous
+// entry (empty for the first). A quoted entry longer than 255 bytes does not
+// fit its buffer and is refused: that part gets no path (nor does an entry
+// repeating it), since a cut path would name another file. Returns true when
+// the file was opened, whatever it holds; false when it cannot be opened,
+// with the buffers untouched.
 bool readKitFile(char (&paths)[kPartCount][kKitPathSize], const char* path);
 
 } // namespace kqv

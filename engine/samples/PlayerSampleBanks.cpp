@@ -12,18 +12,39 @@ int clampRecordIndex(int index)
     return std::clamp(index, 0, kSampleRecordCount - 1);
 }
 
+// The record that every new set starts with: empty, shared by all players,
+// never written and never freed. Most players (the kit players of patterns
+// without samples) never load anything, so they hold no records of their
+// own; a loader that asks for a record to write gets one in its place.
+SampleBuffer* sharedEmptyRecord()
+{
+    static SampleBuffer empty;
+    return &empty;
+}
+
+bool isSharedEmpty(const SampleBuffer* record)
+{
+    return record == sharedEmptyRecord();
+}
+
+void freeRecord(SampleBuffer* record)
+{
+    if (!isSharedEmpty(record))
+        delete record;
+}
+
 SampleBank* newBankOfEmptyRecords()
 {
     auto* bank = new SampleBank;
     for (SampleBuffer*& record : bank->records)
-        record = new SampleBuffer;
+        record = sharedEmptyRecord();
     return bank;
 }
 
 void deleteRecords(SampleBank* bank)
 {
     for (SampleBuffer*& record : bank->records) {
-        delete record;
+        freeRecord(record);
         record = nullptr;
     }
 }
@@ -49,7 +70,7 @@ PlayerSampleBanks::~PlayerSampleBanks()
     for (SampleBank* bank : retired)
         delete bank;
     for (SampleBuffer* record : pendingRecords)
-        delete record;
+        freeRecord(record);
 }
 
 const SampleBank* PlayerSampleBanks::acquireFront() noexcept
@@ -72,15 +93,28 @@ void PlayerSampleBanks::releaseFront() noexcept
     inUse.store(nullptr, std::memory_order_release);
 }
 
-SampleBuffer* PlayerSampleBanks::frontRecord(int index) const
-{
-    return front.load(std::memory_order_acquire)->records[clampRecordIndex(index)];
-}
-
-SampleBuffer* PlayerSampleBanks::backRecord(int index) const
+SampleBuffer* PlayerSampleBanks::frontRecord(int index)
 {
     std::lock_guard<std::mutex> lock(loaderLock);
-    return back->records[clampRecordIndex(index)];
+    const int i = clampRecordIndex(index);
+    SampleBuffer* record = front.load(std::memory_order_relaxed)->records[i]; // only loaders write it
+    if (!isSharedEmpty(record))
+        return record;
+    // A record of its own takes the shared one's place, handed over as any
+    // new record is.
+    std::unique_ptr<SampleBuffer> own[1] = {std::make_unique<SampleBuffer>()};
+    record = own[0].get();
+    replaceFrontLocked(i, own, 1);
+    return record;
+}
+
+SampleBuffer* PlayerSampleBanks::backRecord(int index)
+{
+    std::lock_guard<std::mutex> lock(loaderLock);
+    SampleBuffer*& record = back->records[clampRecordIndex(index)];
+    if (isSharedEmpty(record))
+        record = new SampleBuffer;
+    return record;
 }
 
 SampleBank* PlayerSampleBanks::takeSpareBank()
@@ -137,7 +171,7 @@ void PlayerSampleBanks::collectRetired()
     auto freeable = [this](SampleBuffer* record) {
         if (inRetiredBank(record))
             return false;
-        delete record;
+        freeRecord(record);
         return true;
     };
     pendingRecords.erase(std::remove_if(pendingRecords.begin(), pendingRecords.end(), freeable),
@@ -171,11 +205,11 @@ void PlayerSampleBanks::swapFrontAndBack()
 
     // The old pairs go to the back set, where loaders rewrite them, unless a
     // bank the audio thread may still read holds them: then they wait to be
-    // freed and the back set gets new empty records.
+    // freed and the back set gets empty records.
     for (int i = 0; i < kSwappedRecordCount; ++i) {
-        if (inRetiredBank(leaving[i])) {
+        if (!isSharedEmpty(leaving[i]) && inRetiredBank(leaving[i])) {
             pendingRecords.push_back(leaving[i]);
-            back->records[i] = new SampleBuffer;
+            back->records[i] = sharedEmptyRecord();
         } else {
             back->records[i] = leaving[i];
         }
@@ -187,6 +221,12 @@ bool PlayerSampleBanks::replaceFront(int first, std::unique_ptr<SampleBuffer>* r
     std::lock_guard<std::mutex> lock(loaderLock);
     if (first < 0 || count < 0 || first + count > kSampleRecordCount || (count > 0 && !records))
         return false; // the unique_ptrs keep what they hold
+    replaceFrontLocked(first, records, count);
+    return true;
+}
+
+void PlayerSampleBanks::replaceFrontLocked(int first, std::unique_ptr<SampleBuffer>* records, int count)
+{
     collectRetired();
 
     SampleBank* current = front.load(std::memory_order_relaxed);
@@ -202,12 +242,13 @@ bool PlayerSampleBanks::replaceFront(int first, std::unique_ptr<SampleBuffer>* r
     finishExchange(current);
 
     for (SampleBuffer* record : leaving) {
+        if (isSharedEmpty(record))
+            continue;
         if (inRetiredBank(record))
             pendingRecords.push_back(record);
         else
             delete record;
     }
-    return true;
 }
 
 int PlayerSampleBanks::retiredCount() const

@@ -17,6 +17,11 @@
 // One audio thread reads a player's banks at a time. Loader calls may come
 // from any non-audio thread; they are serialised by a lock that the audio
 // thread never takes.
+//
+// Both sets start with every record the one shared empty record, which is
+// never written or freed: a player that never loads a sample holds no
+// records of its own. frontRecord and backRecord, which hand out records to
+// write, first put a record of the player's own in the shared one's place.
 
 #include "samples/SampleBuffer.h"
 
@@ -38,7 +43,7 @@ struct SampleBank {
 
 class PlayerSampleBanks {
 public:
-    // Both sets start as 16 new empty records.
+    // Both sets start as 16 empty records (the shared one).
     PlayerSampleBanks();
     // Frees every record of both sets and everything retired. No audio
     // thread may read the banks any more.
@@ -77,14 +82,16 @@ public:
     // milliseconds under the lock). Indices are clamped to 0..15. The
     // returned front record may be written only while no audio thread plays
     // this player (at construction); a back record may be written at any
-    // time until the next swapFrontAndBack.
-    SampleBuffer* frontRecord(int index) const;
-    SampleBuffer* backRecord(int index) const;
+    // time until the next swapFrontAndBack. Never the shared empty record: a
+    // record of the player's own takes its place first (in the front set by
+    // an exchange, as replaceFront does).
+    SampleBuffer* frontRecord(int index);
+    SampleBuffer* backRecord(int index);
 
     // Exchanges front and back records 0 to 7; records 8 to 15 stay where
     // they are. Two exchanges in a row restore both sets (unless the audio
     // thread held the old front bank past the wait, in which case the back
-    // set receives new empty records in place of the retired ones).
+    // set receives empty records in place of the retired ones).
     void swapFrontAndBack();
 
     // Puts records[0..count) in place of front records first..first+count-1
@@ -102,6 +109,8 @@ public:
     void releaseFront() noexcept;
 
 private:
+    // replaceFront with a range already checked, under the loader lock.
+    void replaceFrontLocked(int first, std::unique_ptr<SampleBuffer>* records, int count);
     // Makes next the front bank (the loader has read the old one already).
     void publish(SampleBank* next);
     // After an exchange: the old front bank becomes the spare once the audio

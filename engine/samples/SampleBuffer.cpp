@@ -2,13 +2,16 @@
 
 namespace kqv {
 
-void SampleBuffer::allocate(int count)
+float* SampleBuffer::allocate(int count)
 {
     if (count < 0)
         count = 0;
-    data.reset(new float[size_t(count)]());
+    std::unique_ptr<float[]> samples(new float[size_t(count)]());
+    float* writable = samples.get();
+    data = std::move(samples);
     length = count;
     loaded = true;
+    return writable;
 }
 
 void SampleBuffer::takeFrom(SampleBuffer& other)

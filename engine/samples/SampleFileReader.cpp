@@ -171,9 +171,9 @@ void fillFrames(SampleBuffer& decoded, int frames, int32_t rate, int bits, const
     decoded.sampleRate = rate;
     decoded.length = frames;
     decoded.frameCount = frames;
-    decoded.allocate(frames);
+    float* samples = decoded.allocate(frames);
     if (bits == 16 || bits == 24)
-        convertChannel(bytes, byteCount, frames, frameStride, firstSample, bits / 8, bigEndian, decoded.data.get());
+        convertChannel(bytes, byteCount, frames, frameStride, firstSample, bits / 8, bigEndian, samples);
 }
 
 int bytesPerSampleOf(int bits)

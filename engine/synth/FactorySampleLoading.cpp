@@ -2,12 +2,15 @@
 // sample folder, and the user's kit files with their fallback locations.
 // Every load decodes into new buffers and hands them to the player or voice,
 // which publishes them to the audio thread; a file that cannot be read
-// leaves what played before.
+// leaves what played before. The factory files are read once per process:
+// every engine shares their data (SharedSampleCache); kit files are read
+// for each load.
 
 #include "synth/Synth808.h"
 
 #include "samples/SampleBuffer.h"
 #include "samples/SampleFileReader.h"
+#include "samples/SharedSampleCache.h"
 #include "util/Trace.h"
 #include "voices/BassDrum909.h"
 #include "voices/Metal606.h"
@@ -16,6 +19,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace kqv {
 namespace {
@@ -73,14 +78,20 @@ bool isSeparator(char c)
     return c == '/' || c == '\\';
 }
 
-// Reads channel 0 of a file into a new buffer; null when it cannot be read.
-std::unique_ptr<SampleBuffer> readChannel(const char* path)
+// One channel of a factory file as a new buffer that shares its data with
+// every engine in the process; null when it cannot be read.
+std::unique_ptr<SampleBuffer> readFactoryChannel(const char* path, int channel)
 {
-    auto buffer = std::make_unique<SampleBuffer>();
-    if (readSampleFile(*buffer, path, 0) != 1)
-        return nullptr;
-    buffer->loaded = true;
-    return buffer;
+    std::vector<SampleBuffer> buffers;
+    const std::string key = "file:" + std::to_string(channel) + ":" + path;
+    const bool read = SharedSampleCache::obtain(key, buffers, [&](std::vector<SampleBuffer>& out) {
+        out.resize(1);
+        if (readSampleFile(out[0], path, channel) != 1)
+            return false;
+        out[0].loaded = true;
+        return true;
+    });
+    return read ? std::make_unique<SampleBuffer>(std::move(buffers[0])) : nullptr;
 }
 
 } // namespace
@@ -93,23 +104,24 @@ bool Synth808::loadFactorySamples()
         return joinPath(path, dataFolder, folderLength, name, std::strlen(name));
     };
 
+    // Each player gets channels 0 and 1 of its file, as loadSampleFile reads them.
     for (int k = 0; k < kFactory909PlayerCount; ++k)
         if (factoryPath(kFactory909Files[k]))
-            factory909Players[k]->loadSampleFile(path, 0);
+            factory909Players[k]->loadSamplePair(0, readFactoryChannel(path, 0), readFactoryChannel(path, 1));
 
     for (int j = 0; j < kBassDrumVariantCount; ++j) {
         char name[24];
         std::snprintf(name, sizeof name, "909/BD%d.wav", j);
         if (!factoryPath(name))
             continue;
-        if (auto buffer = readChannel(path))
+        if (auto buffer = readFactoryChannel(path, 0))
             factory909Players[0]->setSampleBuffer(j, std::move(buffer));
     }
 
     for (int i = 0; i < 2; ++i) {
         if (!factoryPath(kBassDrum909Files[i]))
             continue;
-        if (auto buffer = readChannel(path))
+        if (auto buffer = readFactoryChannel(path, 0))
             bassDrum909->setSampleBuffer(i, std::move(buffer));
     }
 
@@ -119,7 +131,9 @@ bool Synth808::loadFactorySamples()
 
 bool Synth808::loadKitPart(int part, const char* path, size_t pathLength)
 {
-    if (part < 0 || part >= kPartCount || path == nullptr || pathLength == 0)
+    // A path that does not fit a kit path is refused: it could be recorded
+    // only cut, and a cut path names another file.
+    if (part < 0 || part >= kPartCount || path == nullptr || pathLength == 0 || pathLength >= size_t(kKitPathLength))
         return false;
     PCMPlayer& player = *kitPlayers[0][part];
     const size_t folderLength = boundedLength(dataFolder, sizeof dataFolder - 1);
@@ -154,9 +168,8 @@ bool Synth808::loadKitPart(int part, const char* path, size_t pathLength)
     // The path as it was given is recorded. The source may be this very
     // entry (a kit restored from kitPaths), hence the overlapping copy.
     char* recorded = kitPaths[std::clamp(currentPattern, 0, kPatternCount - 1)][part];
-    const size_t n = std::min(pathLength, size_t(kKitPathLength - 1));
-    std::memmove(recorded, path, n);
-    recorded[n] = '\0';
+    std::memmove(recorded, path, pathLength);
+    recorded[pathLength] = '\0';
     return true;
 }
 

@@ -31,11 +31,11 @@ const int kPartNotes[kRowCount] = {-1, 35, 38, 41, 45, 50, 37, 39, 49, 51, 46, 4
 
 void Synth808::NoteOn(int note, int velocity, int channel)
 {
-    traceAudio("Synth808::NoteOn channel=%d note=%d velocity=%d\n", channel, note, velocity);
+    trace("Synth808::NoteOn channel=%d note=%d velocity=%d\n", channel, note, velocity);
     if (velocity == 0)
         return;
     if (usePitchMode) {
-        traceAudio("... editPart: %d\n", editPart);
+        trace("... editPart: %d\n", editPart);
         // Only channels that name a row select it; others leave the edited
         // part as it is.
         if (channel > 0) {
@@ -67,7 +67,7 @@ void Synth808::NoteOn(int note, int velocity, int channel)
 
 void Synth808::NoteOff(int channel, int note)
 {
-    traceAudio("Synth808::NoteOff channel:%d note:%d\n", channel, note);
+    trace("Synth808::NoteOff channel:%d note:%d\n", channel, note);
 }
 
 void Synth808::stopKitPlayers()

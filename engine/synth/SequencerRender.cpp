@@ -21,25 +21,25 @@ double stepRateFactorOfScale(int scale)
     return factors[std::clamp(scale, 0, 3)];
 }
 
-// The row bytes of a step as played at its start: codes only, flam flags and
-// any other bits dropped. The PCF row keeps its code too.
+// The row bytes of a step as played at its start: the accent and part rows
+// keep their codes, flam flags and any other bits dropped. The PCF row's byte
+// passes as it is, so a PCF step that holds only its flam flag fires too.
 PatternStep stepAtStart(const PatternStep& fetched)
 {
     PatternStep s = fetched;
-    for (int row = 0; row <= PCFRow; ++row)
+    for (int row = 0; row < PCFRow; ++row)
         s.rows[row] = uint8_t(s.rows[row] & kStepCodeMask);
     return s;
 }
 
 // The step replayed at the flam point: the rows whose flam flag is set keep
-// their code, all others are silent. The PCF row fires again when it fired
-// at the step.
+// their code, all others are silent. The PCF row's byte passes as it is: it
+// fires again when it fired at the step.
 PatternStep stepAtFlamPoint(const PatternStep& last)
 {
     PatternStep s = last;
     for (int row = 0; row < PCFRow; ++row)
         s.rows[row] = (s.rows[row] & kStepFlamFlag) ? uint8_t(s.rows[row] & kStepCodeMask) : uint8_t(0);
-    s.rows[PCFRow] = uint8_t(s.rows[PCFRow] & kStepCodeMask);
     return s;
 }
 
@@ -52,10 +52,15 @@ void Synth808::render(const OutputPair* pairs, int /*channelCount*/, int n)
     wakeRestingVoices();
     if (usePatternParameters)
         reloadParameters(currentPattern, currentStep);
+    if (n <= 0 || pairs == nullptr) {
+        if (improved909)
+            setUp909Layers();
+        return;
+    }
+    if (smoothingToSettle.exchange(false, std::memory_order_acq_rel))
+        settleSmoothedValuesNow();
     if (improved909)
         setUp909Layers();
-    if (n <= 0 || pairs == nullptr)
-        return;
 
     // A step length that is not a finite positive number (a tempo written
     // from outside) falls back to 120 BPM so the clock never stalls or

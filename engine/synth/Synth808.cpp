@@ -119,9 +119,16 @@ void Synth808::selectPattern(int p)
         currentPattern = p;
 }
 
-void Synth808::setDataFolder(const char* path)
+bool Synth808::setDataFolder(const char* path)
 {
-    std::snprintf(dataFolder, sizeof dataFolder, "%s", path != nullptr ? path : "");
+    if (path == nullptr)
+        path = "";
+    // A cut path would name another folder: one that does not fit is refused.
+    const size_t length = std::strlen(path);
+    if (length >= sizeof dataFolder)
+        return false;
+    std::memcpy(dataFolder, path, length + 1);
+    return true;
 }
 
 void Synth808::recomputeSamplesPerStep()
@@ -139,8 +146,23 @@ void Synth808::setSampleRate(float rate)
 {
     if (!std::isfinite(rate) || rate <= 0.0f)
         return;
+    if (rate != sampleRate)
+        settleSmoothing();
     sampleRate = rate;
     setGlobalSampleRate(rate);
+}
+
+void Synth808::settleSmoothing()
+{
+    smoothingToSettle.store(true, std::memory_order_release);
+}
+
+void Synth808::settleSmoothedValuesNow()
+{
+    for (ParameterSlot& slot : parameters)
+        slot.smoothed = slot.value;
+    for (int k = 0; k < kPartCount; ++k)
+        muteSmoothers[k].value = 1.0 - double(parameters[kBDmute + k].value);
 }
 
 } // namespace kqv

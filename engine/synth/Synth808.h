@@ -17,6 +17,7 @@
 #include "voices/Metal606TableSet.h"
 #include "voices/SideChain.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -85,9 +86,17 @@ public:
     // --- Engine object ---
     Pattern& getCurrentPattern();
     void selectPattern(int p);
-    void setDataFolder(const char* path);
+    // The sample folder (UTF-8, ending with a separator). False, with the
+    // folder as it was, when the path does not fit dataFolder.
+    bool setDataFolder(const char* path);
     void setTempo(double bpm);
+    // A new rate also settles the smoothing (settleSmoothing).
     void setSampleRate(float rate);
+    // The next render starts every smoothed parameter value and the mixer's
+    // part gains at their targets instead of gliding there, so the first
+    // note sounds at its level. Asked for at construction, at a new sample
+    // rate, and by the processor when it restores a state. Any thread.
+    void settleSmoothing();
 
     // --- Parameters and automation ---
     void setParameter(int i, float v);
@@ -229,6 +238,7 @@ private:
         slot.smoothed += (slot.value - slot.smoothed) * slot.smoothing;
         return slot.smoothed;
     }
+    void settleSmoothedValuesNow();
     void roundRobin(PCMPlayer& player, int n, bool randomSkip);
     void recomputeSamplesPerStep();
 
@@ -271,6 +281,7 @@ private:
     bool firstPartOfPlayer[kPartCount] = {};
     std::unique_ptr<MultiTapDelay> multiTapDelays[2];
     EngineRandom random;
+    std::atomic<bool> smoothingToSettle{true};
 
 public:
     // --- Edit commands (message thread) ---

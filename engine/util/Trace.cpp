@@ -1,5 +1,6 @@
 #include "util/Trace.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -10,7 +11,7 @@ namespace {
 
 struct TraceState {
     std::mutex lock;
-    bool useSink = false;
+    std::atomic<bool> useSink{false};
     std::function<void(const std::string&)> sink;
 };
 
@@ -20,9 +21,9 @@ TraceState& traceState()
     return state;
 }
 
-bool audioTraceEnabled()
+bool tracingEnabled()
 {
-    static const bool enabled = std::getenv("KQV1X_TRACE") != nullptr;
+    static const bool enabled = std::getenv(kTraceVariable) != nullptr;
     return enabled;
 }
 
@@ -44,15 +45,7 @@ void emit(const char* format, va_list args)
 
 void trace(const char* format, ...)
 {
-    va_list args;
-    va_start(args, format);
-    emit(format, args);
-    va_end(args);
-}
-
-void traceAudio(const char* format, ...)
-{
-    if (!audioTraceEnabled())
+    if (!tracingEnabled() && !traceState().useSink.load(std::memory_order_relaxed))
         return;
     va_list args;
     va_start(args, format);
@@ -64,8 +57,8 @@ void setTraceSink(std::function<void(const std::string&)> sink)
 {
     TraceState& state = traceState();
     std::lock_guard<std::mutex> guard(state.lock);
-    state.useSink = true;
     state.sink = std::move(sink);
+    state.useSink = true;
 }
 
 void resetTraceSink()

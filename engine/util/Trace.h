@@ -1,19 +1,21 @@
 #pragma once
-// The engine's trace lines. Every line goes through trace(); lines written on
-// the audio thread use traceAudio(), which prints only when the environment
-// variable KQV1X_TRACE is set. Tests can silence or capture all lines.
+// The program's trace lines: diagnostics for developers, never output. Every
+// line, on any thread, goes through trace(), which prints to standard output
+// only while the environment variable KQV1X_TRACE is set (read once, at the
+// first line). Without it a call returns at once, so it is safe on the audio
+// thread. Tests can capture or silence every line instead.
 
 #include <functional>
 #include <string>
 
 namespace kqv {
 
-void trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// Real-time safe when tracing is off (the default): it returns at once.
-void traceAudio(const char* format, ...) __attribute__((format(printf, 1, 2)));
+constexpr const char* kTraceVariable = "KQV1X_TRACE";
 
-// Replaces where lines go (standard output by default); an empty function
-// silences them. For tests.
+void trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Hands every line to `sink` in place of standard output, whether or not the
+// variable is set; an empty function silences them. For tests.
 void setTraceSink(std::function<void(const std::string&)> sink);
 void resetTraceSink();
 

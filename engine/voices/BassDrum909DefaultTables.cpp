@@ -3,17 +3,19 @@
 #include "GeneratedTables.h"
 #include "voices/BassDrum909.h"
 
-#include <algorithm>
 #include <memory>
 
 namespace kqv {
 
 namespace {
+// A buffer that reads the generated table in place: tables of static
+// storage need no copy per instance and no freeing.
 std::unique_ptr<SampleBuffer> bufferFrom(const float* values, int count)
 {
     auto buffer = std::make_unique<SampleBuffer>();
-    buffer->allocate(count);
-    std::copy(values, values + count, buffer->data.get());
+    buffer->data = std::shared_ptr<const float[]>(values, [](const float*) {});
+    buffer->length = count;
+    buffer->loaded = true;
     buffer->sampleRate = 44100;
     buffer->frameCount = count;
     return buffer;

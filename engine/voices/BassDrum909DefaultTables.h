@@ -6,9 +6,8 @@ namespace kqv {
 
 class BassDrum909;
 
-// Copies the generated body cycle and click into two new buffers (44.1 kHz)
-// and hands them to the voice, which owns them. Allocates: not for the
-// audio thread.
+// Hands the voice two new buffers (44.1 kHz) that read the generated body
+// cycle and click in place. Allocates: not for the audio thread.
 void loadDefaultBassDrum909Tables(BassDrum909& voice);
 
 } // namespace kqv

@@ -8,7 +8,7 @@
 
 namespace kqv {
 
-Cy606::Cy606() : scratch(new float[kScratchLength]())
+Cy606::Cy606() : scratch(makeZeroedArray<float>(kScratchLength))
 {
     setType(0);
 }

@@ -6,6 +6,7 @@
 #include "dsp/Generator.h"
 #include "dsp/SvfSection.h"
 #include "samples/SwappableSampleBuffer.h"
+#include "util/ZeroedPages.h"
 
 #include <cstdint>
 #include <memory>
@@ -63,7 +64,7 @@ private:
     float a1 = 0.0f, b1 = 0.0f, a2 = 0.0f, b2 = 0.0f;
 
     SwappableSampleBuffer files[kFileSlotCount];
-    std::unique_ptr<float[]> scratch; // kScratchLength floats, not read
+    ZeroedArray<float> scratch; // kScratchLength floats, not read
     float* externalBuffer = nullptr;
     int spareA = 0, spareB = 0;
 };

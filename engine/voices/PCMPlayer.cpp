@@ -274,6 +274,17 @@ bool PCMPlayer::loadSampleFile(const char* path, int slot)
                                                 std::make_unique<SampleBuffer>()};
     for (int c = 0; c < 2; ++c)
         records[c]->loaded = readSampleFile(*records[c], path, slot + c) == 1;
+    return loadSamplePair(slot, std::move(records[0]), std::move(records[1]));
+}
+
+bool PCMPlayer::loadSamplePair(int slot, std::unique_ptr<SampleBuffer> left, std::unique_ptr<SampleBuffer> right)
+{
+    if (slot < 0 || slot > kSampleRecordCount - 2)
+        return false;
+    std::unique_ptr<SampleBuffer> records[2] = {std::move(left), std::move(right)};
+    for (auto& record : records)
+        if (!record)
+            record = std::make_unique<SampleBuffer>();
     const bool leftRead = records[0]->loaded;
     const bool rightRead = records[1]->loaded;
     if (!leftRead && !rightRead)

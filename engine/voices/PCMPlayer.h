@@ -128,6 +128,13 @@ public:
         pairGainB = b;
     }
 
+    // What loadSampleFile does once it has read the file's two channels:
+    // left and right take the place of front records slot and slot + 1. A
+    // record's loaded flag tells whether its channel was read; a null record
+    // counts as not read. True when both were read. When neither was, or the
+    // slot lies outside 0..14, nothing changes.
+    bool loadSamplePair(int slot, std::unique_ptr<SampleBuffer> left, std::unique_ptr<SampleBuffer> right);
+
     // Exchanges front and back records 0 to 7 (the first four pairs).
     void swapSampleBanks();
     void setLatchPitch(bool on) { latchPitch = on; }

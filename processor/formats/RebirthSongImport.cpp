@@ -21,6 +21,7 @@ constexpr uint32_t kContainerId = fourCC("CAT ");
 constexpr uint32_t k303Id = fourCC("303 ");
 constexpr uint32_t k808Id = fourCC("808 ");
 constexpr uint32_t k909Id = fourCC("909 ");
+constexpr uint32_t kSongSettingsId = fourCC("GLOB");
 
 uint32_t readBigEndian32(const uint8_t* bytes)
 {
@@ -54,16 +55,19 @@ constexpr DrumChunkKind k909Kind{kRebirth909RecordOffset, 32, 1.0f / 16.0f, true
 // Engine rows of the 12 step bytes of a 909 record.
 constexpr int k909RowOfByte[kRebirthStepBytes] = {AC, BD, SD, LT, MT, HT, RS, CP, CH, OH, CB, CY};
 
-// Applies one 194-byte record to a pattern: length (0 means 1, at most 32)
-// and shuffle (at most 127), and every step below the record's length. A
+// Applies one 194-byte record to a pattern: length (0 means 1, at most 32),
+// the shuffle switch (any value but 0 is on) and, when the song has one, its
+// shuffle amount (at most 127), and every step below the record's length. A
 // record holds 16 steps; steps beyond them that the length asks for are
 // written empty.
-void convertRecord(const uint8_t* record, const DrumChunkKind& kind, Pattern& pattern)
+void convertRecord(const uint8_t* record, const DrumChunkKind& kind, const RebirthChunks& song, Pattern& pattern)
 {
     const int recordLength = record[1];
     const int steps = std::min(recordLength, kMaxPatternSteps);
     pattern.length = int8_t(std::max(steps, 1));
-    pattern.shuffle = int8_t(std::min<int>(record[0], 127));
+    pattern.shuffleOn = int8_t(record[0] != 0 ? 1 : 0);
+    if (song.hasShuffleAmount)
+        pattern.shuffle = int8_t(std::min<int>(song.shuffleAmount, 127));
     for (int s = 0; s < steps; ++s) {
         uint8_t* rows = pattern.steps[s].rows;
         std::memset(rows, 0, kRowCount);
@@ -122,7 +126,7 @@ bool importDrumChunk(PatternImportTarget& target, const char* path, const DrumCh
     auto converted = std::make_unique<Pattern[]>(size_t(records));
     for (int i = 0; i < records; ++i) {
         converted[i] = target.patterns[kind.firstPattern + i];
-        convertRecord(data + kind.recordOffset + kRebirthPatternRecordSize * i, kind, converted[i]);
+        convertRecord(data + kind.recordOffset + kRebirthPatternRecordSize * i, kind, *chunks, converted[i]);
     }
     const int selected = is909 ? 32 + (data[1] & 31) : std::min<int>(data[1], 127);
 
@@ -177,6 +181,13 @@ int readRebirthChunks(std::FILE* file, long end, RebirthChunks& chunks, int dept
             chunks.drums909Size = readInto(file, chunks.drums909, kRebirthDrumChunkSize, inside);
             chunks.found909 = saturatingIncrement(chunks.found909);
             trace("909 chunk\n");
+        } else if (id == kSongSettingsId && depth == 1) {
+            // Song settings sit directly in the file's container.
+            uint8_t settings[kRebirthShuffleAmountByte + 1];
+            if (readInto(file, settings, int(sizeof settings), inside) == int(sizeof settings)) {
+                chunks.hasShuffleAmount = true;
+                chunks.shuffleAmount = settings[kRebirthShuffleAmountByte];
+            }
         }
 
         position = dataStart + int64_t(length) + int64_t(length & 1u);

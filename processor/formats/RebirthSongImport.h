@@ -3,9 +3,11 @@
 // big-endian chunks (four-character id, 32-bit length, data, a pad byte when
 // the length is odd); "CAT " chunks hold a four-character type and nested
 // chunks. The "808 " and "909 " chunks each carry 32 pattern records of 194
-// bytes (shuffle, length, 16 steps of 12 instrument bytes); the 808 patterns
-// become patterns 0 to 31 played by the 808 voices, the 909 patterns
-// patterns 32 to 63 played by the 909 voices. "303 " chunks are kept and not
+// bytes (shuffle switch, length, 16 steps of 12 instrument bytes); the 808
+// patterns become patterns 0 to 31 played by the 808 voices, the 909 patterns
+// patterns 32 to 63 played by the 909 voices. The song's shuffle amount is
+// byte 14 of the "GLOB" chunk of the top-level container; a song without one
+// leaves the patterns' amounts as they were. "303 " chunks are kept and not
 // converted.
 //
 // The walk is bounded by the file and by each container: a chunk whose
@@ -32,6 +34,7 @@ constexpr int kRebirthRecordSteps = 16;
 constexpr int kRebirthStepBytes = 12;
 constexpr int kRebirth808RecordOffset = 30;
 constexpr int kRebirth909RecordOffset = 31;
+constexpr int kRebirthShuffleAmountByte = 14; // of the "GLOB" chunk
 constexpr int kMaxRebirthNesting = 32;
 constexpr int kMaxRebirthChunks = 16384;
 
@@ -52,6 +55,9 @@ struct RebirthChunks {
     uint8_t drums909[kRebirthDrumChunkSize] = {};
     int drums909Size = 0;
     int found909 = 0;
+    // The song's shuffle amount, from the top-level container's "GLOB" chunk.
+    bool hasShuffleAmount = false;
+    uint8_t shuffleAmount = 0;
     int chunksWalked = 0; // every chunk header read, at any depth
 };
 
@@ -61,8 +67,10 @@ struct RebirthChunks {
 int readRebirthChunks(std::FILE* file, long end, RebirthChunks& chunks, int depth = 0);
 
 // Each walks the whole file and converts its chunk into the target: the
-// pattern records, the part model selects of the imported patterns (808 or
-// 909 for all 11 parts) and the pattern selection named by the chunk.
+// pattern records (each record's first byte switches the pattern's shuffle
+// on or off; the amount is the song's, 0 to 127), the part model selects of
+// the imported patterns (808 or 909 for all 11 parts) and the pattern
+// selection named by the chunk.
 // False, with nothing written, when the file cannot be opened or has no
 // chunk of the kind with a whole pattern record.
 bool importRebirth808Patterns(PatternImportTarget target, const char* path);

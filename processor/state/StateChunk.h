@@ -17,4 +17,11 @@ std::unique_ptr<juce::XmlElement> parseStateChunk(const void* data, int sizeInBy
 // The same for bare XML text of n bytes; the text ends at its first NUL.
 std::unique_ptr<juce::XmlElement> parseStateText(const char* text, size_t n);
 
+// The document wrapped as juce::AudioProcessor::copyXmlToBinary wraps it,
+// byte for byte: "VC2!", the text's length, the text as
+// juce::XmlElement::writeTo writes it on a single line with its header, and
+// a terminating zero. Written in runs rather than character by character, so
+// that the large memory-block attributes cost little.
+void writeStateChunk(const juce::XmlElement& document, juce::MemoryBlock& destination);
+
 } // namespace kqv

@@ -85,15 +85,46 @@ bool readBlock(const juce::XmlElement& element, juce::StringRef name, void* dest
     return element.hasAttribute(name) && decodeRawStateBlock(element.getStringAttribute(name), destination, size);
 }
 
+// i for an attribute named "Parameter<i>" (i written plainly, 0 to 165);
+// -1 for any other name.
+int parameterIndexOf(const juce::String& name)
+{
+    static const juce::String prefix("Parameter");
+    if (!name.startsWith(prefix))
+        return -1;
+    const char* digits = name.toRawUTF8() + prefix.length();
+    int index = 0;
+    int count = 0;
+    for (; digits[count] >= '0' && digits[count] <= '9' && count < 4; ++count)
+        index = index * 10 + (digits[count] - '0');
+    const bool plain = count > 0 && digits[count] == 0 && (count == 1 || digits[0] != '0');
+    return plain && index < kStateParameterCount ? index : -1;
+}
+
+// Parameter<i> for i below the count, each the first attribute of its name
+// as a lookup by name would find it, in one pass over the attributes.
+void readParameters(const juce::XmlElement& section, const float* parameterDefaults, PluginStateData& state)
+{
+    bool given[kStateParameterCount] = {};
+    const int attributeCount = section.getNumAttributes();
+    for (int a = 0; a < attributeCount; ++a) {
+        const int i = parameterIndexOf(section.getAttributeName(a));
+        if (i < 0 || i >= state.parameterCount || given[i])
+            continue;
+        given[i] = true;
+        state.parameterValues[i] = parameterValue(section.getAttributeValue(a).getDoubleValue());
+    }
+    for (int i = 0; i < state.parameterCount; ++i)
+        if (!given[i])
+            state.parameterValues[i] = parameterValue(parameterDefaults != nullptr ? parameterDefaults[i] : 0.0);
+}
+
 void readEngineSection(const juce::XmlElement& section, const float* parameterDefaults, PluginStateData& state)
 {
     state.hasEngineSection = true;
     state.currentPattern = std::clamp(readIntAttribute(section, "CurrentPattern", 0), 0, kPatternCount - 1);
     state.parameterCount = std::clamp(readIntAttribute(section, "NumberOfParameters", 0), 0, kStateParameterCount);
-    for (int i = 0; i < state.parameterCount; ++i) {
-        const double fallback = parameterDefaults != nullptr ? parameterDefaults[i] : 0.0;
-        state.parameterValues[i] = parameterValue(readDoubleAttribute(section, numbered("Parameter", i), fallback));
-    }
+    readParameters(section, parameterDefaults, state);
     state.patternWrite = readIntAttribute(section, "PatternWrite", 1);
     state.usePitchMode = readIntAttribute(section, "UsePitchMode", 0);
     state.useLatchPitch = readIntAttribute(section, "UseLatchPitch", 1);

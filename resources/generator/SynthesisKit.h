@@ -3,6 +3,7 @@
 // pseudo-random generator, envelopes and filters. Everything here gives the
 // same numbers on every run, so generated files are reproducible.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -54,15 +55,26 @@ inline void onePoleHighPass(std::vector<double>& x, double cutoffHz, double rate
     }
 }
 
-// Two-pole resonant band-pass (state-variable form), in place.
+// Two-pole resonant band-pass, in place: a state-variable filter in its
+// trapezoidal form with a prewarped centre, so the peak sits at centreHz at
+// every centre below the Nyquist frequency and the filter stays stable there
+// (gain q at the centre, falling 6 dB per octave on both sides). Centres at
+// or above the Nyquist frequency are taken just below it.
 inline void bandPass(std::vector<double>& x, double centreHz, double q, double rate)
 {
-    const double f = 2.0 * std::sin(kPi * std::min(centreHz, rate / 6.0) / rate);
-    double low = 0, band = 0;
+    const double centre = std::min(centreHz, 0.49 * rate);
+    const double g = std::tan(kPi * centre / rate);
+    const double k = 1.0 / q;
+    const double a1 = 1.0 / (1.0 + g * (g + k));
+    const double a2 = g * a1;
+    const double a3 = g * a2;
+    double s1 = 0, s2 = 0; // the two integrators' states
     for (double& v : x) {
-        const double high = v - low - band / q;
-        band += f * high;
-        low += f * band;
+        const double v3 = v - s2;
+        const double band = a1 * s1 + a2 * v3;
+        const double low = s2 + a2 * s1 + a3 * v3;
+        s1 = 2.0 * band - s1;
+        s2 = 2.0 * low - s2;
         v = band;
     }
 }

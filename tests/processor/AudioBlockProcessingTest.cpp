@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -67,11 +68,15 @@ TEST_F(AudioBlock, PlayingHostPositionBecomesStepAndPhase)
 
 TEST_F(AudioBlock, HostAtTheStartOfAStepOrCloseToTheEngineIsLeftAlone)
 {
-    head.set(120.0, 0.25, true); // step 1 exactly: phase 0, no re-sync
+    // A playing engine about to enter step 1 by itself: phase 0, no re-sync.
+    head.set(120.0, 0.2, true);
+    syncOnly();
+    engine.stepPhase = 0.9995;
+    head.set(120.0, 0.25, true);
     syncOnly();
     EXPECT_EQ(engine.running, 1);
     EXPECT_EQ(engine.currentStep, 0);
-    EXPECT_EQ(engine.stepPhase, 0.0);
+    EXPECT_EQ(engine.stepPhase, 0.9995);
 
     engine.currentStep = 1;
     engine.stepPhase = 0.2 + 0.0009;
@@ -85,15 +90,32 @@ TEST_F(AudioBlock, HostAtTheStartOfAStepOrCloseToTheEngineIsLeftAlone)
     EXPECT_NEAR(engine.stepPhase, 0.2, 1e-9);
 }
 
-TEST_F(AudioBlock, PositionZeroIsNotSyncedUntilTheHostMoves)
+// A host that starts where a step begins (its very start, a bar line, any
+// step) starts the sequencer at that step, to sound at the block's first
+// sample.
+TEST_F(AudioBlock, HostStartingOnAStepStartsTheSequencerThere)
 {
-    head.set(120.0, 0.0, true);
-    syncOnly();
-    EXPECT_EQ(engine.running, 0);
-    EXPECT_EQ(processor->wasHostSynced, 0);
-    head.set(120.0, 0.01, true);
-    syncOnly();
-    EXPECT_EQ(engine.running, 1);
+    const struct {
+        double ppq;
+        int length;
+        int step;
+    } cases[] = {{0.0, 16, 0}, {8.0, 16, 0}, {0.5, 16, 2}, {4.0, 12, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ppq);
+        auto p = makeProcessor();
+        p->setPlayHead(&head);
+        p->engine->patterns[0].length = int8_t(c.length);
+        head.set(120.0, c.ppq, false);
+        runBlock(*p, 0);
+        head.set(120.0, c.ppq, true);
+        runBlock(*p, 0);
+        EXPECT_EQ(p->engine->running, 1);
+        EXPECT_EQ(p->wasHostSynced, 1);
+        EXPECT_EQ(p->engine->currentStep, c.step);
+        EXPECT_EQ(p->engine->stepPhase, 0.0);
+        EXPECT_EQ(p->engine->stepSampleCounter, 0);
+        p->setPlayHead(nullptr);
+    }
 }
 
 TEST_F(AudioBlock, ReSyncCountsBlocksSinceTheHostEnteredAStep)
@@ -370,6 +392,57 @@ TEST_F(AudioBlock, IncomingMidiIsNotPassedOn)
     juce::MidiBuffer out;
     runBlock(*processor, 64, {{3, juce::MidiMessage::controllerEvent(1, 7, 100)}}, &out);
     EXPECT_TRUE(out.isEmpty());
+}
+
+// Smoothed values start at their targets in a new instance, at a new
+// sample rate and after a state restore: the first note has the level of
+// the same note played a moment later.
+TEST(FirstNote, SoundsAtTheLevelOfTheSameNoteLater)
+{
+    // The low tom: its voice keeps nothing from one hit to the next (the 808
+    // kick, for one, hits its first note a little softer by design).
+    const auto tom = juce::MidiMessage::noteOn(1, 41, juce::uint8(100));
+    // Peak of the main output over the tom played at the start of a block.
+    auto tomPeak = [&tom](PluginProcessor& p, double rate) {
+        const int n = int(rate / 10.0);
+        juce::AudioBuffer<float> first = runBlock(p, 512, {{0, tom}});
+        float peak = std::max(first.getMagnitude(0, 0, 512), first.getMagnitude(1, 0, 512));
+        for (int done = 512; done < n; done += 512) {
+            const auto block = runBlock(p, 512);
+            peak = std::max({peak, block.getMagnitude(0, 0, 512), block.getMagnitude(1, 0, 512)});
+        }
+        return peak;
+    };
+    auto letRingOut = [](PluginProcessor& p, double rate) {
+        for (int done = 0; done < int(rate * 2.0); done += 512)
+            runBlock(p, 512);
+    };
+
+    const struct {
+        const char* what;
+        double rate;
+        bool restore;
+    } cases[] = {{"new instance", 44100.0, false}, {"new instance at 96 kHz", 96000.0, false},
+                 {"restored state", 44100.0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto p = makeProcessor(c.rate);
+        if (c.restore) {
+            // A quiet instance gets a loud state.
+            auto loud = makeProcessor();
+            kqv::setHostParameter(*loud, kqv::kMasterVolume, 1.0f);
+            juce::MemoryBlock state;
+            loud->getStateInformation(state);
+            kqv::setHostParameter(*p, kqv::kMasterVolume, 0.2f);
+            letRingOut(*p, c.rate);
+            p->setStateInformation(state.getData(), int(state.getSize()));
+        }
+        const float first = tomPeak(*p, c.rate);
+        letRingOut(*p, c.rate);
+        const float later = tomPeak(*p, c.rate);
+        ASSERT_GT(later, 0.05f);
+        EXPECT_NEAR(20.0 * std::log10(first / later), 0.0, 0.1) << "first " << first << ", later " << later;
+    }
 }
 
 } // namespace

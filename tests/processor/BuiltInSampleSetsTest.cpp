@@ -4,9 +4,12 @@
 // sample sounds like the instrument it stands for.
 
 #include "processor/BuiltInSamples.h"
+#include "processor/HostParameterAccess.h"
 #include "processor/PluginProcessor.h"
+#include "support/ProcessorTestKit.h"
 #include "support/ScopedDataFolder.h"
 
+#include "samples/SharedSampleCache.h"
 #include "voices/BassDrum909.h"
 #include "voices/PCMPlayer.h"
 
@@ -340,6 +343,19 @@ TEST(BuiltInSamples, EachSoundsLikeItsInstrument)
     }
 }
 
+// Writes the audio as a 16-bit WAV file at 44.1 kHz.
+void writeWav(const juce::File& file, const juce::AudioBuffer<float>& audio)
+{
+    file.getParentDirectory().createDirectory();
+    auto stream = file.createOutputStream();
+    ASSERT_NE(stream, nullptr);
+    std::unique_ptr<juce::AudioFormatWriter> writer(
+        juce::WavAudioFormat().createWriterFor(stream.get(), 44100.0, unsigned(audio.getNumChannels()), 16, {}, 0));
+    ASSERT_NE(writer, nullptr);
+    stream.release();
+    ASSERT_TRUE(writer->writeFromAudioSampleBuffer(audio, 0, audio.getNumSamples()));
+}
+
 TEST(BuiltInSamples, FactoryFilesStayOnlyWhereNoBuiltInSampleReplacesThem)
 {
     testing_support::ScopedDataFolder data;
@@ -348,14 +364,7 @@ TEST(BuiltInSamples, FactoryFilesStayOnlyWhereNoBuiltInSampleReplacesThem)
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < frames; ++i)
                 audio.setSample(c, i, 0.25f * float(c + 1));
-        file.getParentDirectory().createDirectory();
-        auto stream = file.createOutputStream();
-        ASSERT_NE(stream, nullptr);
-        std::unique_ptr<juce::AudioFormatWriter> writer(
-            juce::WavAudioFormat().createWriterFor(stream.get(), 44100.0, 2, 16, {}, 0));
-        ASSERT_NE(writer, nullptr);
-        stream.release();
-        ASSERT_TRUE(writer->writeFromAudioSampleBuffer(audio, 0, frames));
+        writeWav(file, audio);
     };
     writeStereo(data.file("Samples/909/haze-bd909-click3.wav"), 1234);
     writeStereo(data.file("Samples/909/BD-Tune0-Attack0-Decay100-noclick-cycle_2.wav"), 999);
@@ -371,6 +380,80 @@ TEST(BuiltInSamples, FactoryFilesStayOnlyWhereNoBuiltInSampleReplacesThem)
         ASSERT_TRUE(processor.loadChannelFromMemory(&expected, file.data, file.size, 0));
         EXPECT_TRUE(sameData(players[k]->getSampleBuffer(0), &expected)) << k;
     }
+}
+
+// What an instance plays in half a second per model (808, 909, 606, kit,
+// 505, 707, 727) on every part: a pattern of all parts, with notes from MIDI
+// between its steps, the kit of pattern 0 holding the user's file.
+std::vector<float> playEveryModel(PluginProcessor& processor, const juce::File& userSample)
+{
+    EXPECT_TRUE(processor.loadSample(0, 0, userSample.getFullPathName().toRawUTF8()));
+    EXPECT_TRUE(processor.loadSample(7, 0, userSample.getFullPathName().toRawUTF8()));
+    kqv::Synth808& engine = *processor.engine;
+    processor.usePatternParameters = 0;
+    processor.syncMode = 0;
+    processor.startStopLatch = true;
+    kqvtest::setPatternSteps(engine, 0, 16, kqv::BD, {0, 4, 8, 12});
+    for (int s = 0; s < 16; ++s)
+        for (int row = kqv::SD; row <= kqv::CH; ++row)
+            if ((s + row) % 3 == 0)
+                engine.patterns[0].steps[s].rows[row] = uint8_t(1 + s % 2);
+    std::vector<float> played;
+    int block = 0;
+    for (int model : {0, 1, 2, 3, 5, 7, 8}) {
+        for (int k = 0; k < kqv::kPartCount; ++k)
+            kqv::setHostParameter(processor, kqv::kBDselect + k, float(model) / 16.0f);
+        for (int done = 0; done < 22050; done += 512, ++block) {
+            const juce::MidiMessage note = juce::MidiMessage::noteOn(1, 35 + block % 17, juce::uint8(100));
+            const auto out = block % 5 == 2 ? kqvtest::runBlock(processor, 512, {{100, note}})
+                                            : kqvtest::runBlock(processor, 512);
+            for (int c = 0; c < 2; ++c)
+                played.insert(played.end(), out.getReadPointer(c), out.getReadPointer(c) + 512);
+        }
+    }
+    return played;
+}
+
+TEST(BuiltInSamples, InstancesShareOneCopyAndTheThirdOfThreePlaysAsASingleOne)
+{
+    testing_support::ScopedDataFolder data;
+    const juce::File userSample = data.file("Samples/user.wav");
+    juce::AudioBuffer<float> hit(1, 3000);
+    for (int i = 0; i < 3000; ++i)
+        hit.setSample(0, i, 0.8f * std::sin(0.03f * float(i)) * std::exp(-float(i) / 800.0f));
+    writeWav(userSample, hit);
+
+    std::vector<float> alone;
+    std::weak_ptr<const float[]> builtIn;
+    {
+        auto single = kqvtest::makeProcessor();
+        alone = playEveryModel(*single, userSample);
+        builtIn = single->engine->set505Players[3]->getSampleBuffer(0)->data;
+    }
+    EXPECT_TRUE(builtIn.expired()) << "the built-in samples go with the last instance";
+    EXPECT_EQ(kqv::SharedSampleCache::liveSourceCount(), 0);
+
+    auto first = kqvtest::makeProcessor();
+    auto second = kqvtest::makeProcessor();
+    auto third = kqvtest::makeProcessor();
+    kqv::Synth808& a = *first->engine;
+    kqv::Synth808& c = *third->engine;
+    EXPECT_EQ(c.set505Players[3]->getSampleBuffer(0)->data, a.set505Players[3]->getSampleBuffer(0)->data);
+    EXPECT_EQ(c.set707727Players[20]->getSampleBuffer(1)->data, a.set707727Players[20]->getSampleBuffer(1)->data);
+    EXPECT_EQ(c.factory909Players[7]->getSampleBuffer(0)->data, a.factory909Players[7]->getSampleBuffer(0)->data);
+    EXPECT_EQ(c.layerPlayers[14]->getSampleBuffer(5)->data, a.layerPlayers[14]->getSampleBuffer(5)->data);
+    EXPECT_EQ(c.bassDrum909->getSampleBuffer(0)->data, a.bassDrum909->getSampleBuffer(0)->data);
+
+    playEveryModel(*first, userSample);
+    const std::vector<float> ofThree = playEveryModel(*third, userSample);
+    EXPECT_NE(c.kitPlayers[0][0]->getSampleBuffer(0)->data, a.kitPlayers[0][0]->getSampleBuffer(0)->data)
+        << "a user's sample is each part's own";
+    EXPECT_GT(*std::max_element(alone.begin(), alone.end()), 0.2f);
+    ASSERT_EQ(ofThree.size(), alone.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < alone.size(); ++i)
+        differing += ofThree[i] != alone[i];
+    EXPECT_EQ(differing, 0u) << "the third of three instances plays exactly as a single one";
 }
 
 TEST(BuiltInSamples, LookupTable)

@@ -195,6 +195,57 @@ TEST(HostedPlayback, SequencerFollowsTheHostAndSendsThePatternsNotes)
     }
 }
 
+// A host that starts its transport on a bar line, at the song's start or
+// later, hears step 0 from the first sample it plays: the kick on step 0 at
+// once, the hat on step 2 two sixteenth notes later.
+TEST(HostedPlayback, TransportStartedOnABarLinePlaysStepZeroAtOnce)
+{
+    for (const double start : {0.0, 8.0}) {
+        SCOPED_TRACE(start);
+        auto plugin = loadHostedPlugin();
+        ASSERT_NE(plugin, nullptr);
+        setState(*plugin, localState([](PluginProcessor& p) {
+                     kqvtest::setPatternSteps(*p.engine, 0, 16, kqv::BD, {0});
+                     p.engine->patterns[0].steps[2].rows[kqv::CH] = 1;
+                     p.syncMode = 1;
+                     p.multioutEnabled = 1;
+                 }));
+        ASSERT_TRUE(plugin->enableAllBuses());
+        plugin->prepareToPlay(44100.0, 512);
+        kqvtest::TestPlayHead head;
+        plugin->setPlayHead(&head);
+
+        // Stopped at the start position for a while, then playing from it.
+        const int stoppedBlocks = 4;
+        const int blocks = stoppedBlocks + 24;
+        juce::AudioBuffer<float> out(plugin->getTotalNumOutputChannels(), blocks * 512);
+        juce::AudioBuffer<float> buffer(out.getNumChannels(), 512);
+        double ppq = start;
+        for (int b = 0; b < blocks; ++b) {
+            const bool playing = b >= stoppedBlocks;
+            head.set(120.0, ppq, playing);
+            juce::MidiBuffer midi;
+            buffer.clear();
+            plugin->processBlock(buffer, midi);
+            for (int c = 0; c < out.getNumChannels(); ++c)
+                out.copyFrom(c, b * 512, buffer, c, 0, 512);
+            if (playing)
+                ppq += 512.0 / 44100.0 * 2.0;
+        }
+        plugin->setPlayHead(nullptr);
+
+        // Channels 0/1 are the main pair, 2/3 the kick's bus, 22/23 the
+        // closed hat's.
+        const int firstPlayed = stoppedBlocks * 512;
+        EXPECT_LT(out.getMagnitude(0, 0, firstPlayed), 1e-6f) << "nothing before the transport starts";
+        EXPECT_EQ(kqvtest::firstSampleAbove(out, 2, 1e-4f), firstPlayed) << "the kick at the first sample";
+        EXPECT_NEAR(kqvtest::firstSampleAbove(out, 0, 1e-4f), firstPlayed, 2);
+        // The hat's attack takes a few samples to rise.
+        EXPECT_NEAR(kqvtest::firstSampleAbove(out, 22, 1e-4f), firstPlayed + 2 * 5512.5, 8)
+            << "the hat two steps later";
+    }
+}
+
 TEST(HostedPlayback, AStateMovesToAFreshInstanceUnchanged)
 {
     auto first = loadHostedPlugin();

@@ -43,6 +43,7 @@ TEST(HostedPlugin, DescriptionAsAHostSeesIt)
     ASSERT_NE(plugin, nullptr);
     EXPECT_EQ(description.name, "KQV1x");
     EXPECT_EQ(description.manufacturerName, "Corvanta");
+    EXPECT_EQ(description.version, "1.6.1.3");
     EXPECT_TRUE(description.isInstrument);
     EXPECT_EQ(description.category, "Instrument|Drum|Sampler|Synth");
     ASSERT_EQ(plugin->getBusCount(false), 25);

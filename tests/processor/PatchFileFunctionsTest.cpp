@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -54,6 +55,36 @@ TEST_F(PatchFileFunctions, APatchSavedFromPattern5LoadsIntoPattern9)
     EXPECT_FALSE(processor->loadPatch(path("missing.kqv").c_str()));
     EXPECT_FALSE(processor->loadPatch(""));
     EXPECT_EQ(processor->patternNames[9], juce::String(patch));
+}
+
+// Files set the host and engine parameters they name, but the parameter the
+// user last moved stays the one MIDI learn binds and the editor shows.
+TEST_F(PatchFileFunctions, FileLoadsLeaveTheLastTouchedParameterAlone)
+{
+    kqv::Synth808& engine = *processor->engine;
+    kqv::setHostParameter(*processor, kqv::kSDtone, 0.375f);
+    const std::string patch = path("keep.kqv");
+    ASSERT_TRUE(processor->savePatch(patch.c_str()));
+    const std::string kit = path("keep.pcm");
+    ASSERT_TRUE(processor->saveKit(kit.c_str()));
+    const std::string parameters = path("keep.kqvp");
+
+    const struct {
+        const char* what;
+        std::function<bool()> load;
+    } loads[] = {
+        {"patch", [&] { return processor->loadPatch(patch.c_str()); }},
+        {"kit", [&] { return processor->loadKit(kit.c_str()); }},
+        {"parameter file", [&] { return processor->readParameterFile(parameters.c_str()); }},
+    };
+    for (const auto& load : loads) {
+        SCOPED_TRACE(load.what);
+        engine.lastTouchedParameter = kqv::kBDtune;
+        engine.parameters[kqv::kSDtone].value = 0.0f;
+        ASSERT_TRUE(load.load());
+        EXPECT_EQ(engine.lastTouchedParameter, kqv::kBDtune);
+        EXPECT_NEAR(engine.parameters[kqv::kSDtone].value, 0.375f, 1e-6f) << "the engine still takes the values";
+    }
 }
 
 TEST_F(PatchFileFunctions, MidiMapsRoundTripAndResetsSkipTheMasterVolume)

@@ -6,6 +6,7 @@
 #include "processor/SampleDecoder.h"
 #include "processor/SamplePathCandidates.h"
 #include "support/ScopedDataFolder.h"
+#include "support/TestAudioFiles.h"
 
 #include "util/Trace.h"
 #include "voices/PCMPlayer.h"
@@ -22,47 +23,10 @@
 
 namespace {
 
-using Channels = std::vector<std::vector<float>>;
-
-// Channel c of a test source: a constant c + 1 tenths plus a small ramp, so
-// that channels and lengths tell the sources apart.
-Channels testChannels(int channelCount, int frames)
-{
-    Channels out(size_t(channelCount), std::vector<float>(size_t(frames), 0.0f));
-    for (int c = 0; c < channelCount; ++c)
-        for (int i = 0; i < frames; ++i)
-            out[size_t(c)][size_t(i)] = 0.1f * float(c + 1) + 0.0001f * float(i % 100);
-    return out;
-}
-
-enum class Format { wav, aiff };
-
-void writeAudioFile(const juce::File& file, Format format, const Channels& channels, double rate, int bits)
-{
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-    std::unique_ptr<juce::AudioFormat> audioFormat;
-    if (format == Format::wav)
-        audioFormat = std::make_unique<juce::WavAudioFormat>();
-    else
-        audioFormat = std::make_unique<juce::AiffAudioFormat>();
-    auto stream = file.createOutputStream();
-    ASSERT_NE(stream, nullptr);
-    std::unique_ptr<juce::AudioFormatWriter> writer(audioFormat->createWriterFor(
-        stream.get(), rate, unsigned(channels.size()), bits, {}, 0));
-    ASSERT_NE(writer, nullptr);
-    stream.release(); // the writer owns it now
-    std::vector<const float*> pointers;
-    for (const auto& c : channels)
-        pointers.push_back(c.data());
-    ASSERT_TRUE(writer->writeFromFloatArrays(pointers.data(), int(pointers.size()), int(channels[0].size())));
-}
-
-// A mono 16-bit WAV of `frames` frames.
-void writeMono(const juce::File& file, int frames)
-{
-    writeAudioFile(file, Format::wav, testChannels(1, frames), 44100.0, 16);
-}
+using kqvtest::testChannels;
+using kqvtest::writeAudioFile;
+using kqvtest::writeMono;
+using Format = kqvtest::AudioFileFormat;
 
 struct Loader : ::testing::Test {
     testing_support::ScopedDataFolder data;

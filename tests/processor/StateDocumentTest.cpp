@@ -6,6 +6,10 @@
 #include "processor/HostParameterAccess.h"
 #include "processor/state/RawStateBlock.h"
 #include "support/ProcessorTestKit.h"
+#include "support/ScopedDataFolder.h"
+#include "support/TestAudioFiles.h"
+
+#include "voices/PCMPlayer.h"
 
 #include <gtest/gtest.h>
 
@@ -348,6 +352,30 @@ TEST_F(Restore, OlderPatternKitAndControllerForms)
     EXPECT_EQ(processor->midiControllerMap[4], 11);
     EXPECT_EQ(processor->midiControllerMap[7], -1);
     EXPECT_EQ(processor->midiKeyMap[9], 10);
+}
+
+// An older document's single kit goes through the engine's own kit loader:
+// its fallbacks below the sample folder find a kit moved from another
+// machine, the first kit's players take the samples, and each path that
+// loaded is recorded for the current pattern too.
+TEST(StateDocumentOlderKit, LoadsThroughTheEnginesKitLoader)
+{
+    testing_support::ScopedDataFolder data;
+    kqvtest::writeMono(data.file("Samples/Kits/kick.wav"), 301);
+    auto processor = makeProcessor();
+    kqv::Synth808& engine = *processor->engine;
+    const auto document = juce::parseXML("<MYPLUGINSETTINGS><KQV2 CurrentPattern=\"5\">"
+                                         "<KQV2PCMPack pcmname0=\"D:\\old\\Samples\\Kits\\kick.wav\"/>"
+                                         "</KQV2></MYPLUGINSETTINGS>");
+    ASSERT_NE(document, nullptr);
+    restore(*processor, *document);
+
+    EXPECT_EQ(engine.currentPattern, 5);
+    EXPECT_EQ(engine.kitPlayers[0][0]->getSampleBuffer(0)->length, 301);
+    EXPECT_EQ(engine.kitPlayers[5][0]->getSampleBuffer(0)->length, 0);
+    EXPECT_STREQ(engine.kitPaths[0][0], "D:\\old\\Samples\\Kits\\kick.wav");
+    EXPECT_STREQ(engine.kitPaths[5][0], "D:\\old\\Samples\\Kits\\kick.wav");
+    EXPECT_STREQ(engine.kitPaths[5][1], "") << "a part that did not load is not recorded";
 }
 
 TEST_F(Restore, MasterVolumeComesOnlyFromItsOwnValue)

@@ -173,6 +173,10 @@ Signal shaker(double attack, double decayTime, double cutoffHz, int shakes, doub
     }
     onePoleHighPass(x, cutoffHz, kRate);
     onePoleHighPass(x, cutoffHz, kRate);
+    // Beads rattle brightly, in a band above the cutoff and not beyond the
+    // treble's top.
+    bandPass(x, 1.6 * cutoffHz, 0.8, kRate);
+    onePoleLowPass(x, 12000.0, kRate);
     return finish(x, 0.8);
 }
 

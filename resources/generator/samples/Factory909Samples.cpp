@@ -129,6 +129,10 @@ std::vector<double> cymbal(double decayTime, double seconds, double metalScale, 
         v = (1.0 - noiseMix) * v + noiseMix * noise.next();
     onePoleHighPass(x, highPassHz, kRate);
     onePoleHighPass(x, highPassHz, kRate);
+    // The metal rings in a band above the high-pass, as a real cymbal's, and
+    // its brightness ends in the upper treble.
+    bandPass(x, 1.4 * highPassHz, 0.9, kRate);
+    onePoleLowPass(x, 12000.0, kRate);
     for (int i = 0; i < n; ++i) {
         const double t = i / kRate;
         const double attack = std::min(1.0, t / 0.0005);

@@ -414,8 +414,9 @@ TEST_F(PatternFilesTest, KitReadingRules)
         {"five entries", "\"1\"\n\"2\"\n\"3\"\n\"4\"\n\"5\"\n", repeat({"1", "2", "3", "4"}, "5")},
         {"crlf", "\"1\"\r\n\"2\"\r\n", repeat({"1"}, "2")},
         {"empty file", "", repeat({}, "")},
-        {"long path keeps 255 characters", "\"" + p300 + "\"\n\"next\"\n",
-         repeat({std::string(255, 'p')}, "next")},
+        {"a path too long for its buffer is refused, not cut", "\"" + p300 + "\"\nx\n\"next\"\n",
+         repeat({"", ""}, "next")},
+        {"255 bytes fit", "\"" + std::string(255, 'p') + "\"\n", repeat({}, std::string(255, 'p'))},
         {"unterminated quote", "\"a\"\n\"b c", repeat({"a"}, "b c")},
         {"unquoted entries repeat the previous", "\"a\"\nxy\n\"b\"\n", repeat({"a", "a", "a"}, "b")},
         {"further entries ignored", std::string(12, ' ') + [] {

@@ -12,9 +12,9 @@ namespace {
 
 void fillConstant(SampleBuffer& record, int n, float value)
 {
-    record.allocate(n);
+    float* samples = record.allocate(n);
     for (int i = 0; i < n; ++i)
-        record.data[size_t(i)] = value;
+        samples[i] = value;
 }
 
 } // namespace
@@ -133,6 +133,46 @@ TEST(PlayerSampleBanks, RetiredBanksAreFreedOnceReleased)
         banks.swapFrontAndBack();
         EXPECT_EQ(banks.retiredCount(), 0);
     }
+}
+
+TEST(PlayerSampleBanks, RecordsOfTheirOwnOnlyOnceAskedFor)
+{
+    // Players that never load share one empty record. One handed out to be
+    // written is the player's own, so writing it changes no other player.
+    PlayerSampleBanks a, b;
+    const SampleBuffer* shared = nullptr;
+    {
+        PlayerSampleBanks::ReadScope scope(a);
+        shared = scope.bank().records[5];
+    }
+    {
+        PlayerSampleBanks::ReadScope scope(b);
+        EXPECT_EQ(scope.bank().records[5], shared);
+        EXPECT_EQ(scope.bank().records[12], shared);
+    }
+    SampleBuffer* front = a.frontRecord(5);
+    SampleBuffer* back = a.backRecord(5);
+    ASSERT_NE(front, shared);
+    ASSERT_NE(back, shared);
+    EXPECT_NE(front, back);
+    fillConstant(*front, 8, 1.0f);
+    fillConstant(*back, 4, 2.0f);
+    EXPECT_EQ(a.frontRecord(5), front) << "asked again: the same record";
+    {
+        PlayerSampleBanks::ReadScope scope(a);
+        EXPECT_EQ(scope.bank().records[5], front);
+        EXPECT_EQ(scope.bank().records[4], shared);
+    }
+    {
+        PlayerSampleBanks::ReadScope scope(b);
+        EXPECT_EQ(scope.bank().records[5]->length, 0);
+    }
+    // After an exchange the back set holds what played, the front what was
+    // loaded; neither is the shared record.
+    a.swapFrontAndBack();
+    EXPECT_EQ(a.frontRecord(5), back);
+    EXPECT_EQ(a.backRecord(5), front);
+    EXPECT_NE(a.backRecord(4), shared);
 }
 
 TEST(PlayerSampleBanks, ReplaceFrontChecksItsRange)

@@ -79,13 +79,13 @@ std::string fileName(const std::string& suffix)
 // A buffer that already holds a sample, as a player's buffer would.
 struct FilledBuffer {
     SampleBuffer buffer;
-    float* data = nullptr;
+    const float* data = nullptr;
 
     FilledBuffer()
     {
-        buffer.allocate(5);
+        float* samples = buffer.allocate(5);
         for (int i = 0; i < 5; ++i)
-            buffer.data[size_t(i)] = 0.1f * float(i + 1);
+            samples[i] = 0.1f * float(i + 1);
         buffer.sampleRate = 12345;
         buffer.frameCount = 5;
         data = buffer.data.get();

@@ -10,9 +10,9 @@ namespace {
 std::unique_ptr<SampleBuffer> filled(int count, float value)
 {
     auto b = std::make_unique<SampleBuffer>();
-    b->allocate(count);
+    float* samples = b->allocate(count);
     for (int i = 0; i < count; ++i)
-        b->data[i] = value;
+        samples[i] = value;
     return b;
 }
 } // namespace

@@ -82,14 +82,10 @@ const SampleFiles& sampleFiles()
     return files;
 }
 
+// Buffers share their read-only data, so a copy is cheap.
 std::unique_ptr<kqv::SampleBuffer> copyOf(const kqv::SampleBuffer& b)
 {
-    auto copy = std::make_unique<kqv::SampleBuffer>();
-    copy->allocate(b.length);
-    std::copy(b.data.get(), b.data.get() + b.length, copy->data.get());
-    copy->sampleRate = b.sampleRate;
-    copy->frameCount = b.frameCount;
-    return copy;
+    return std::make_unique<kqv::SampleBuffer>(b);
 }
 
 } // namespace

@@ -43,7 +43,7 @@ const std::string& snareNoiseSamplePath();
 // Puts a file's two channels into the player's first pair (front records 0
 // and 1) and, with everyPair, into all eight pairs, so that round robins and
 // the second pair of dual mode play it too. Each file is decoded once by the
-// engine's sample reader; players get copies.
+// engine's sample reader; players get copies that share its data.
 void loadTestSample(kqv::PCMPlayer& player, const std::string& path, bool everyPair = false);
 
 } // namespace kqvtest

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <complex>
 
 namespace kqvtest {
 namespace {
@@ -14,34 +13,67 @@ void clipWindow(const Signal& x, int& start, int& count)
         count = int(x.size()) - start;
 }
 
-// In-place radix-2 FFT; the size is a power of two.
-void fft(std::vector<std::complex<double>>& a)
+// In-place radix-2 FFT of re + i im (sizes a power of two).
+void fft(std::vector<double>& re, std::vector<double>& im)
 {
-    const size_t n = a.size();
+    const size_t n = re.size();
     for (size_t i = 1, j = 0; i < n; ++i) {
         size_t bit = n >> 1;
         for (; j & bit; bit >>= 1)
             j ^= bit;
         j ^= bit;
-        if (i < j)
-            std::swap(a[i], a[j]);
-    }
-    for (size_t len = 2; len <= n; len <<= 1) {
-        const double angle = -2.0 * M_PI / double(len);
-        const std::complex<double> step(std::cos(angle), std::sin(angle));
-        for (size_t i = 0; i < n; i += len) {
-            std::complex<double> w(1.0, 0.0);
-            for (size_t k = 0; k < len / 2; ++k) {
-                const std::complex<double> u = a[i + k], v = a[i + k + len / 2] * w;
-                a[i + k] = u + v;
-                a[i + k + len / 2] = u - v;
-                w *= step;
-            }
+        if (i < j) {
+            std::swap(re[i], re[j]);
+            std::swap(im[i], im[j]);
         }
+    }
+    for (size_t length = 2; length <= n; length <<= 1) {
+        const double angle = -2.0 * 3.14159265358979323846 / double(length);
+        for (size_t i = 0; i < n; i += length)
+            for (size_t k = 0; k < length / 2; ++k) {
+                const double wr = std::cos(angle * double(k)), wi = std::sin(angle * double(k));
+                const size_t a = i + k, b = i + k + length / 2;
+                const double xr = re[b] * wr - im[b] * wi, xi = re[b] * wi + im[b] * wr;
+                re[b] = re[a] - xr;
+                im[b] = im[a] - xi;
+                re[a] += xr;
+                im[a] += xi;
+            }
     }
 }
 
 } // namespace
+
+std::vector<double> averagePowerSpectrum(const Signal& x, int frameSize)
+{
+    std::vector<double> power(size_t(frameSize / 2 + 1), 0.0);
+    std::vector<double> re(static_cast<size_t>(frameSize), 0.0);
+    std::vector<double> im(static_cast<size_t>(frameSize), 0.0);
+    const int hop = frameSize / 2;
+    for (int start = 0; start < int(x.size()); start += hop) {
+        for (int i = 0; i < frameSize; ++i) {
+            const double window = 0.5 - 0.5 * std::cos(2.0 * 3.14159265358979323846 * i / frameSize);
+            const int at = start + i;
+            re[size_t(i)] = at < int(x.size()) ? window * double(x[size_t(at)]) : 0.0;
+            im[size_t(i)] = 0.0;
+        }
+        fft(re, im);
+        for (size_t k = 0; k < power.size(); ++k)
+            power[k] += re[k] * re[k] + im[k] * im[k];
+    }
+    return power;
+}
+
+double spectralCentroid(const std::vector<double>& power, double sampleRate)
+{
+    const double binHz = sampleRate / double(2 * (power.size() - 1));
+    double weighted = 0.0, total = 0.0;
+    for (size_t k = 0; k < power.size(); ++k) {
+        weighted += power[k] * double(k) * binHz;
+        total += power[k];
+    }
+    return total > 0.0 ? weighted / total : 0.0;
+}
 
 StereoSignal renderStereo(int sampleCount, const std::function<void(float* pair)>& tickOne)
 {
@@ -207,15 +239,17 @@ double spectralCentroid(const Signal& x, int start, int count, double sampleRate
     // floor after the sound does not pull the centroid.
     const double loudest = *std::max_element(energies.begin(), energies.end());
     std::vector<double> power(kFrame / 2 + 1, 0.0);
-    std::vector<std::complex<double>> frame(kFrame);
+    std::vector<double> re(kFrame), im(kFrame);
     for (size_t f = 0; f < frames.size(); ++f) {
         if (loudest <= 0.0 || energies[f] < 1e-6 * loudest)
             continue;
-        for (int i = 0; i < kFrame; ++i)
-            frame[size_t(i)] = i < span ? hann[size_t(i)] * x[size_t(frames[f] + i)] : 0.0;
-        fft(frame);
+        for (int i = 0; i < kFrame; ++i) {
+            re[size_t(i)] = i < span ? hann[size_t(i)] * x[size_t(frames[f] + i)] : 0.0;
+            im[size_t(i)] = 0.0;
+        }
+        fft(re, im);
         for (size_t k = 0; k < power.size(); ++k)
-            power[k] += std::norm(frame[k]);
+            power[k] += re[k] * re[k] + im[k] * im[k];
     }
     double weighted = 0.0, total = 0.0;
     for (size_t k = 0; k < power.size(); ++k) {

@@ -48,9 +48,16 @@ double toneMagnitude(const Signal& x, int start, int count, double frequency, do
 double dominantFrequency(const Signal& x, int start, int count, double sampleRate, double fLow, double fHigh,
                          double resolution = 1.0);
 
-// Spectral centroid in Hz: the magnitude-weighted mean frequency of the
-// average power spectrum of Hann-windowed frames of 2048 samples, half
-// overlapping, over the window (when the window is shorter than a frame,
+// Power spectrum of the whole signal, averaged over Hann-windowed frames of
+// frameSize samples (a power of two) that overlap by half; bin k stands for
+// k x sampleRate / frameSize Hz, k = 0 .. frameSize / 2.
+std::vector<double> averagePowerSpectrum(const Signal& x, int frameSize);
+// The power-weighted mean frequency of a spectrum as above.
+double spectralCentroid(const std::vector<double>& power, double sampleRate);
+
+// Spectral centroid in Hz of a window of x: the magnitude-weighted (not
+// power-weighted) mean frequency of the average power spectrum of
+// Hann-windowed frames of 2048 samples, half overlapping, over the window (when the window is shorter than a frame,
 // one frame windowed over the window's length and padded with zeros).
 // Frames 60 dB or more below the loudest are left out. 0 for a silent
 // window.

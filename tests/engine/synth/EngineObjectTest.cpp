@@ -64,9 +64,15 @@ TEST(EngineObject, SelectPatternTempoAndRate)
     engine->setSampleRate(0.0f);
     EXPECT_EQ(engine->sampleRate, 96000.0f);
 
-    std::string longPath(600, 'x');
-    engine->setDataFolder(longPath.c_str());
-    EXPECT_EQ(std::strlen(engine->dataFolder), sizeof engine->dataFolder - 1);
+    // A sample folder that does not fit is refused, never cut.
+    EXPECT_TRUE(engine->setDataFolder("/data/Samples/"));
+    for (const size_t length : {size_t(256), size_t(600)}) {
+        const std::string longPath(length, 'x');
+        EXPECT_FALSE(engine->setDataFolder(longPath.c_str())) << length;
+        EXPECT_STREQ(engine->dataFolder, "/data/Samples/");
+    }
+    EXPECT_TRUE(engine->setDataFolder(std::string(255, 'x').c_str()));
+    EXPECT_EQ(std::strlen(engine->dataFolder), 255u);
 }
 
 using EngineParameters = EngineFixture;

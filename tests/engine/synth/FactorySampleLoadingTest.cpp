@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -83,7 +84,8 @@ TEST_F(KitLoading, CandidatesAreTriedInOrder)
         {"four components are not tried", "C:\\a\\b\\c\\d\\e.wav", 0},
         {"trailing separator names no file", "C:\\a\\Kits\\", 0},
         {"a long path still tries its tails", longDirectory + "Kits/kick.wav", 102},
-        {"a path beyond 255 characters", std::string(300, 'y') + "/Deep/Kits/snare.wav", 104},
+        {"a path beyond 255 characters is refused, never cut", std::string(300, 'y') + "/Deep/Kits/snare.wav", 0},
+        {"non-ASCII names", "C:\\Küche\\Deep\\Kits\\snare.wav", 104},
         {"empty", "", 0},
     };
     for (const Case& c : cases) {
@@ -92,8 +94,8 @@ TEST_F(KitLoading, CandidatesAreTriedInOrder)
         e->setDataFolder(samples.c_str());
         EXPECT_EQ(e->loadKitSample(2, c.path.c_str()), c.expectedLength != 0);
         EXPECT_EQ(loadedLength(*e, 2), c.expectedLength);
-        // The path recorded is the one given (cut to the buffer), not the one that worked.
-        const std::string recorded = c.expectedLength ? c.path.substr(0, kKitPathLength - 1) : "";
+        // The path recorded is the one given, not the one that worked.
+        const std::string recorded = c.expectedLength ? c.path : "";
         EXPECT_EQ(std::string(e->kitPaths[0][2]), recorded);
     }
 }
@@ -247,6 +249,74 @@ TEST_F(FactoryLoading, FillsThePlayersTheBassDrumAndTheMetalSource)
     EXPECT_EQ(engine->bassDrum909->getSampleBuffer(0)->length, fileLength(dir + "Haze909_BD_Cycle.wav"));
     EXPECT_EQ(engine->bassDrum909->getSampleBuffer(1)->length,
               fileLength(dir + "haze-bd909.wav-click-vs-noclick_2.wav"));
+}
+
+TEST_F(FactoryLoading, EnginesShareOneCopyOfTheFilesAndPlayAsASingleOne)
+{
+    ASSERT_TRUE(data->ok());
+    // The 909 model on every part plays the factory players and the 909
+    // bass drum, the engine's own reader's data; BD and SD on every step.
+    auto render = [](Synth808& engine) {
+        engine.seedRandom(99);
+        auto valueOf = [](int i) {
+            if (i >= kBDselect && i < kBDselect + kPartCount)
+                return 1.0f / 16.0f;
+            if ((i >= kBDmute && i < kBDmute + kPartCount) || (i >= kBDfx && i < kBDfx + kPartCount) || i == kPCFenable)
+                return 0.0f;
+            return i == kMasterVolume ? 0.9f : 0.5f;
+        };
+        for (int i = 0; i < kEngineParameterCount; ++i)
+            for (auto& stored : engine.patternParameters)
+                stored[i] = valueOf(i);
+        Pattern& pattern = engine.patterns[0];
+        for (int s = 0; s < 16; ++s)
+            for (int row = BD; row <= CH; ++row)
+                pattern.steps[s].rows[row] = uint8_t((s + row) % 3 == 0 ? 1 : 0);
+        engine.running = 1;
+        std::vector<float> left(44100), right(44100);
+        for (int at = 0; at < 44100; at += 512) {
+            OutputPair pairs[kOutputPairCount];
+            pairs[0] = {left.data() + at, right.data() + at};
+            engine.render(pairs, 2, std::min(512, 44100 - at));
+        }
+        left.insert(left.end(), right.begin(), right.end());
+        return left;
+    };
+    auto loaded = [&] {
+        auto engine = std::make_unique<Synth808>();
+        engine->setDataFolder(data->samplesFolder().c_str());
+        engine->loadFactorySamples();
+        return engine;
+    };
+
+    std::vector<float> alone;
+    std::weak_ptr<const float[]> samples;
+    {
+        auto single = loaded();
+        alone = render(*single);
+        samples = single->factory909Players[2]->getSampleBuffer(0)->data;
+    }
+    EXPECT_TRUE(samples.expired()) << "freed when the last engine goes";
+
+    auto first = loaded();
+    auto second = loaded();
+    auto third = loaded();
+    for (int k = 0; k < kFactory909PlayerCount; ++k)
+        for (int r = 0; r < 2; ++r)
+            EXPECT_EQ(third->factory909Players[k]->getSampleBuffer(r)->data.get(),
+                      first->factory909Players[k]->getSampleBuffer(r)->data.get())
+                << "player " << k << " record " << r;
+    EXPECT_EQ(third->bassDrum909->getSampleBuffer(0)->data.get(), first->bassDrum909->getSampleBuffer(0)->data.get());
+    // What is shared is each file's own channel.
+    SampleBuffer right;
+    ASSERT_EQ(readSampleFile(right, (data->samplesFolder() + "909/909-RS.wav").c_str(), 1), 1);
+    const SampleBuffer* sharedRight = third->factory909Players[6]->getSampleBuffer(1);
+    ASSERT_EQ(sharedRight->length, right.length);
+    EXPECT_EQ(std::memcmp(sharedRight->data.get(), right.data.get(), sizeof(float) * size_t(right.length)), 0);
+    render(*first);
+    const std::vector<float> ofThree = render(*third);
+    EXPECT_GT(*std::max_element(alone.begin(), alone.end()), 0.2f);
+    EXPECT_TRUE(ofThree == alone) << "the third of three engines plays exactly as a single one";
 }
 
 TEST_F(FactoryLoading, AMissingOrTooLongSampleFolderLoadsNothing)

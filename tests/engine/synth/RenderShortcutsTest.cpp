@@ -33,10 +33,10 @@ const int kModels[] = {kModel808, kModel909, kModel606, kModelKit, kModel505, kM
 std::unique_ptr<SampleBuffer> decayingTone(int length, double step)
 {
     auto buffer = std::make_unique<SampleBuffer>();
-    buffer->allocate(length);
+    float* samples = buffer->allocate(length);
     buffer->sampleRate = 44100;
     for (int i = 0; i < length; ++i)
-        buffer->data[i] = float(std::sin(i * step) * std::exp(-i / 600.0));
+        samples[i] = float(std::sin(i * step) * std::exp(-i / 600.0));
     return buffer;
 }
 

@@ -147,18 +147,56 @@ TEST_F(SequencerClock, FlamRepeatsOnlyFlaggedRows)
     EXPECT_EQ(triggerSamples(8192 * 2, SD).size(), 2u);
 }
 
-TEST_F(SequencerClock, FlamIgnoresStrayHighBitsAndOffRowsWithFlags)
+TEST_F(SequencerClock, FlamIgnoresStrayHighBitsOfThePartRows)
 {
     exactClock();
     Pattern& p = engine->patterns[0];
     p.flam = 64;
-    for (auto& step : p.steps) {
+    for (auto& step : p.steps)
         step.rows[BD] = 0x80 | 1; // high bits set by an import, no flam flag
-        step.rows[PCFRow] = kStepFlamFlag; // off, flagged
-    }
     const std::vector<int> bd = triggerSamples(8192);
     EXPECT_EQ(bd.size(), 1u);
-    EXPECT_EQ(engine->pcfLeft->pendingVelocity, 0);
+}
+
+// The PCF row's byte reaches the filter effect as it is, at the step start
+// and again at the flam point: a step that holds only the flam flag (what a
+// step button writes in flam edit mode on the PCF row) fires it twice.
+TEST_F(SequencerClock, PcfRowFiresWithItsByteAtTheStepAndAtTheFlamPoint)
+{
+    const struct {
+        uint8_t pcf;
+        std::vector<int> fired;
+    } cases[] = {
+        {0, {}},
+        {kStepFlamFlag, {0, 4128}},
+        {1, {0, 4128}},
+        {2 | kStepFlamFlag, {0, 4128}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.pcf));
+        SetUp();
+        exactClock();
+        engine->patterns[0].flam = 64;
+        engine->patterns[0].steps[0].rows[PCFRow] = c.pcf;
+        // With the effect switched off nothing consumes the filter's trigger,
+        // so each sample shows whether one arrived.
+        std::vector<int> fired;
+        std::vector<int> velocity;
+        float l = 0, r = 0;
+        OutputPair pairs[kOutputPairCount];
+        pairs[0] = {&l, &r};
+        for (int i = 0; i < 8192; ++i) {
+            engine->pcfLeft->pendingVelocity = 0;
+            engine->render(pairs, 2, 1);
+            if (engine->pcfLeft->pendingVelocity != 0) {
+                fired.push_back(i);
+                velocity.push_back(engine->pcfLeft->pendingVelocity);
+            }
+        }
+        EXPECT_EQ(fired, c.fired);
+        for (int v : velocity)
+            EXPECT_EQ(v, c.pcf);
+    }
 }
 
 TEST_F(SequencerClock, QueuedPatternStartsOnTheWrapWithItsOwnValues)

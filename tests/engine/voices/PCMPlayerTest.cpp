@@ -42,9 +42,9 @@ Signal sine(int n, double frequency, double rate, float amplitude)
 
 void fill(SampleBuffer& record, const Signal& samples)
 {
-    record.allocate(int(samples.size()));
+    float* data = record.allocate(int(samples.size()));
     for (size_t i = 0; i < samples.size(); ++i)
-        record.data[i] = samples[i];
+        data[i] = samples[i];
 }
 
 // Fills back records 2 * pair and 2 * pair + 1 (pairs 0 to 3) and swaps them

@@ -139,9 +139,9 @@ TEST_F(Voices909, BassDrumWithoutBodyIsSilentAndBuffersCanBeFilledInPlace)
     empty.setClickLevel(1.0f);
     // Only a click, no body: still nothing.
     auto clickOnly = std::make_unique<SampleBuffer>();
-    clickOnly->allocate(100);
+    float* click = clickOnly->allocate(100);
     for (int i = 0; i < 100; ++i)
-        clickOnly->data[i] = 0.9f;
+        click[i] = 0.9f;
     empty.setSampleBuffer(BassDrum909::kClickBuffer, std::move(clickOnly));
     empty.setSampleBuffer(BassDrum909::kBodyBuffer, nullptr); // stands for an empty buffer
     const Signal silent = renderOne(5000, hitsAt(empty, {{0, 6}, {100, 1}}));
@@ -150,9 +150,8 @@ TEST_F(Voices909, BassDrumWithoutBodyIsSilentAndBuffersCanBeFilledInPlace)
     // Filling the body in place through getSampleBuffer makes it sound.
     SampleBuffer* body = empty.getSampleBuffer(BassDrum909::kBodyBuffer);
     ASSERT_NE(body, nullptr);
-    body->allocate(kqvtables::BassDrum909BodyLength);
     std::copy(kqvtables::BassDrum909Body, kqvtables::BassDrum909Body + kqvtables::BassDrum909BodyLength,
-              body->data.get());
+              body->allocate(kqvtables::BassDrum909BodyLength));
     const Signal sounding = renderOne(5000, hitsAt(empty, {{0, 1}}));
     EXPECT_GT(peak(sounding), 0.2);
     EXPECT_TRUE(allFinite(sounding));

@@ -328,7 +328,8 @@ TEST(PatchFiles, HostileCompanionsLoadWhatIsValidQuickly)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)); // catches a hang, not slowness
     EXPECT_GE(p->patterns[3].length, 1);
     EXPECT_LE(p->patterns[3].length, 32);
-    EXPECT_EQ(std::strlen(p->kitPaths[3][0]), size_t(kKitPathSize - 1));
+    EXPECT_STREQ(p->kitPaths[3][0], "") << "a path too long for its buffer is refused, not cut";
+    EXPECT_STREQ(p->kitPaths[3][1], "x");
     EXPECT_EQ(p->automation.count, 1);
     EXPECT_EQ(p->automation.lookup(34, 3, 2), 0.5f);
     EXPECT_EQ(p->host[6], 0.25f);

@@ -60,7 +60,7 @@ Bytes container(const std::string& type, const std::vector<Bytes>& chunks,
 }
 
 struct Record {
-    uint8_t shuffle = 0;
+    uint8_t shuffleSwitch = 0; // 0 off, 1 on
     uint8_t length = 16;
     uint8_t steps[kRebirthRecordSteps][kRebirthStepBytes] = {};
 };
@@ -74,7 +74,7 @@ Bytes drumBody(int recordOffset, uint8_t select, const std::vector<Record>& reco
     body[1] = select;
     for (size_t i = 0; i < records.size() && i < size_t(kRebirthPatternRecords); ++i) {
         uint8_t* r = body.data() + recordOffset + kRebirthPatternRecordSize * int(i);
-        r[0] = records[i].shuffle;
+        r[0] = records[i].shuffleSwitch;
         r[1] = records[i].length;
         std::memcpy(r + 2, records[i].steps, sizeof records[i].steps);
     }
@@ -90,25 +90,38 @@ Bytes drums909(uint8_t select, const std::vector<Record>& records)
     return chunk("909 ", drumBody(kRebirth909RecordOffset, select, records));
 }
 
-// A song laid out as the program writes them: header chunks, a device
-// container with mixer, two bass lines and the drum chunks, and a track list.
-Bytes song(const std::vector<Bytes>& drumChunks)
+constexpr uint8_t kSongShuffle = 71;
+
+// The song settings chunk: byte 14 holds the song's shuffle amount, the
+// bytes around it something else.
+Bytes songSettings(uint8_t shuffleAmount, size_t size = 511)
+{
+    Bytes body(size, 2);
+    if (size > size_t(kRebirthShuffleAmountByte))
+        body[size_t(kRebirthShuffleAmountByte)] = shuffleAmount;
+    return chunk("GLOB", body);
+}
+
+// A song laid out as the program writes them: header and song settings
+// chunks, a device container with mixer, two bass lines and the drum chunks,
+// and a track list.
+Bytes song(const std::vector<Bytes>& drumChunks, uint8_t shuffleAmount = kSongShuffle)
 {
     std::vector<Bytes> devices = {chunk("MIXR", Bytes(64, 0x40)), chunk("PCF ", Bytes(13, 7)),
                                   chunk("303 ", Bytes(1097, 0x30)), chunk("303 ", Bytes(1097, 0x31))};
     devices.insert(devices.end(), drumChunks.begin(), drumChunks.end());
-    return container("RB40", {chunk("HEAD", Bytes(256, 1)), chunk("GLOB", Bytes(511, 2)),
+    return container("RB40", {chunk("HEAD", Bytes(256, 1)), songSettings(shuffleAmount),
                               container("DEVL", devices), container("TRKL", {chunk("TRAK", Bytes(31, 3))})});
 }
 
-// Records whose every byte tells where it came from: shuffle i, length
-// 1..16, and step bytes that differ per record, step and instrument (all
-// below 3, so no 909 flam mapping applies).
+// Records whose every byte tells where it came from: shuffle on in the odd
+// ones, length 1..16, and step bytes that differ per record, step and
+// instrument (all below 3, so no 909 flam mapping applies).
 std::vector<Record> numberedRecords()
 {
     std::vector<Record> records(kRebirthPatternRecords);
     for (int i = 0; i < kRebirthPatternRecords; ++i) {
-        records[size_t(i)].shuffle = uint8_t(i);
+        records[size_t(i)].shuffleSwitch = uint8_t(i & 1);
         records[size_t(i)].length = uint8_t(i % 16 + 1);
         for (int s = 0; s < kRebirthRecordSteps; ++s)
             for (int b = 0; b < kRebirthStepBytes; ++b)
@@ -188,9 +201,9 @@ TEST_F(RebirthSongImportTest, Imports808PatternsIntoPatterns0To31WithTheirRowsUn
         const Pattern& p = engine->patterns[i];
         const Record& r = records[size_t(i)];
         ASSERT_EQ(p.length, r.length) << i;
-        EXPECT_EQ(p.shuffle, r.shuffle) << i;
+        EXPECT_EQ(p.shuffleOn, r.shuffleSwitch) << i;
+        EXPECT_EQ(p.shuffle, kSongShuffle) << i;
         EXPECT_EQ(p.scale, 3);
-        EXPECT_EQ(p.shuffleOn, 1);
         EXPECT_EQ(p.flam, 99);
         for (int s = 0; s < kMaxPatternSteps; ++s) {
             const PatternStep& step = p.steps[s];
@@ -246,7 +259,8 @@ TEST_F(RebirthSongImportTest, Imports909PatternsIntoPatterns32To63WithRemappedRo
     for (int n = 0; n < kRebirthPatternRecords; ++n) {
         const Pattern& p = engine->patterns[32 + n];
         EXPECT_EQ(p.length, n == 0 ? 16 : n % 16 + 1) << n;
-        EXPECT_EQ(p.shuffle, n) << n;
+        EXPECT_EQ(p.shuffleOn, n & 1) << n;
+        EXPECT_EQ(p.shuffle, kSongShuffle) << n;
         for (int part = 0; part < kPartCount; ++part)
             EXPECT_EQ(engine->patternParameters[32 + n][kBDselect + part], 1.0f / 16.0f) << n;
     }
@@ -259,22 +273,24 @@ TEST_F(RebirthSongImportTest, Imports909PatternsIntoPatterns32To63WithRemappedRo
     EXPECT_EQ(engine->parameters[kBDselect].value, 1.0f / 16.0f);
 }
 
-TEST_F(RebirthSongImportTest, RecordLengthAndShuffleAreHeldToThePattern)
+TEST_F(RebirthSongImportTest, RecordLengthShuffleSwitchAndSongShuffleAreHeldToThePattern)
 {
     struct Case {
         uint8_t length;
-        uint8_t shuffle;
+        uint8_t shuffleSwitch;
+        uint8_t songShuffle;
         int expectedLength;
+        int expectedShuffleOn;
         int expectedShuffle;
         int stepsWritten; // steps 0..15 from the record, the rest empty
     };
     const Case cases[] = {
-        {0, 0, 1, 0, 0},        // length 0: a pattern of one step, no step copied
-        {1, 127, 1, 127, 1},
-        {16, 1, 16, 1, 16},
-        {20, 128, 20, 127, 20}, // beyond the record's 16 steps: empty steps
-        {40, 255, 32, 127, 32},
-        {255, 0, 32, 0, 32},
+        {0, 0, 0, 1, 0, 0, 0},          // length 0: a pattern of one step, no step copied
+        {1, 1, 127, 1, 1, 127, 1},
+        {16, 1, 1, 16, 1, 1, 16},
+        {20, 2, 128, 20, 1, 127, 20},   // beyond the record's 16 steps: empty steps
+        {40, 255, 255, 32, 1, 127, 32},
+        {255, 0, 64, 32, 0, 64, 32},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.length));
@@ -283,20 +299,48 @@ TEST_F(RebirthSongImportTest, RecordLengthAndShuffleAreHeldToThePattern)
         // The case in record 31, the last one in the chunk, and in record 0.
         for (int i : {0, 31}) {
             records[size_t(i)].length = c.length;
-            records[size_t(i)].shuffle = c.shuffle;
+            records[size_t(i)].shuffleSwitch = c.shuffleSwitch;
             std::memset(records[size_t(i)].steps, 2, sizeof records[size_t(i)].steps);
         }
-        const std::string path = writeFile("a.rbs", song({drums808(0, records)}));
+        const std::string path = writeFile("a.rbs", song({drums808(0, records)}, c.songShuffle));
         ASSERT_TRUE(importRebirth808Patterns(engine->target(), path.c_str()));
         for (int i : {0, 31}) {
             const Pattern& p = engine->patterns[i];
             EXPECT_EQ(p.length, c.expectedLength);
+            EXPECT_EQ(p.shuffleOn, c.expectedShuffleOn);
             EXPECT_EQ(p.shuffle, c.expectedShuffle);
             for (int s = 0; s < kMaxPatternSteps; ++s) {
                 const int expected = s < std::min(c.stepsWritten, 16) ? 2 : (s < c.stepsWritten ? 0 : 0x66);
                 ASSERT_EQ(p.steps[s].rows[SD], expected) << "pattern " << i << " step " << s;
                 ASSERT_EQ(p.steps[s].rows[PCFRow], s < c.stepsWritten ? 0 : 0x66) << s;
             }
+        }
+    }
+}
+
+// Only the song settings of the file's own container carry the amount; a
+// song without them, or with settings too short to hold it, leaves every
+// pattern's amount as it was (the switch still comes from the records).
+TEST_F(RebirthSongImportTest, ShuffleAmountComesOnlyFromTheSongsSettings)
+{
+    const std::vector<Record> records = numberedRecords();
+    const struct {
+        const char* what;
+        Bytes file;
+    } cases[] = {
+        {"no song settings", container("RB40", {chunk("HEAD", Bytes(256, 1)), drums808(0, records)})},
+        {"settings inside a device container",
+         container("RB40", {container("DEVL", {songSettings(kSongShuffle), drums808(0, records)})})},
+        {"settings too short", container("RB40", {songSettings(kSongShuffle, 14), drums808(0, records)})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine = std::make_unique<FakeEngine>();
+        const std::string path = writeFile("a.rbs", c.file);
+        ASSERT_TRUE(importRebirth808Patterns(engine->target(), path.c_str()));
+        for (int i = 0; i < kRebirthPatternRecords; ++i) {
+            EXPECT_EQ(engine->patterns[i].shuffle, untouched->patterns[i].shuffle) << i;
+            EXPECT_EQ(engine->patterns[i].shuffleOn, i & 1) << i;
         }
     }
 }

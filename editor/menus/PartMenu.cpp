@@ -1,0 +1,107 @@
+#include "editor/menus/PartMenu.h"
+
+#include "editor/menus/choosers/MenuPaths.h"
+#include "processor/HostParameterAccess.h"
+#include "processor/PluginProcessor.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace kqv {
+namespace {
+
+struct ModelItem {
+    int id;
+    const char* text; // empty for the sampler item, whose text names the sample
+    int model;
+};
+
+const ModelItem kModelItems[] = {
+    {kPart505Item, "505 PCM", kModel505},
+    {kPart606Item, "606 Analog Emulation", kModel606},
+    {kPart707Item, "707 PCM", kModel707},
+    {kPart727Item, "727 PCM", kModel727},
+    {kPart808Item, "808 Analog Emulation", kModel808},
+    {kPart909Item, "909 Analog Emulation", kModel909},
+    {kPartSamplerItem, "", kModelKit},
+};
+
+int clampPart(int part)
+{
+    return std::clamp(part, 0, kPartCount - 1);
+}
+
+// The kit path, read no further than its buffer.
+juce::String kitPathOf(const Synth808& engine, int part)
+{
+    const char* path = engine.kitPaths[std::clamp(engine.currentPattern, 0, kPatternCount - 1)][clampPart(part)];
+    const void* end = std::memchr(path, 0, kKitPathLength);
+    const size_t length = end != nullptr ? size_t(static_cast<const char*>(end) - path) : 0;
+    return juce::String::fromUTF8(path, int(length));
+}
+
+float selectValueOf(int model)
+{
+    return float(model) / 16.0f;
+}
+
+} // namespace
+
+juce::String partSamplePath(const Synth808& engine, int part)
+{
+    const juce::String path = kitPathOf(engine, part);
+    return path.containsAnyOf("\\/") ? path : juce::String();
+}
+
+juce::String samplerItemText(const Synth808& engine, int part)
+{
+    const juce::String path = partSamplePath(engine, part);
+    return path.isEmpty() ? juce::String("PCM Sampler") : "PCM Sampler (" + lastPathPart(path) + ")";
+}
+
+MenuModel buildPartMenu(const Synth808& engine, int part, const std::vector<juce::File>& samples)
+{
+    MenuModel m;
+    for (const ModelItem& item : kModelItems)
+        m.push_back(MenuItem::item(item.id, item.model == kModelKit ? samplerItemText(engine, part) : item.text));
+    addSeparator(m);
+    m.push_back(MenuItem::item(kPartChooseSampleItem, "Load / Preview Sample"));
+    addSeparator(m);
+    for (size_t i = 0; i < samples.size(); ++i)
+        m.push_back(MenuItem::item(kFirstSampleItem + int(i), menuTextOfPath(samples[i].getFullPathName())));
+    if (!m.empty() && m.back().separator)
+        m.pop_back();
+    return m;
+}
+
+PartMenuOutcome handlePartMenuResult(PluginProcessor& processor, int part, int result,
+                                     const std::vector<juce::File>& samples)
+{
+    PartMenuOutcome outcome;
+    if (processor.engine == nullptr || part < 0 || part >= kPartCount)
+        return outcome;
+    const int select = kBDselect + part;
+    for (const ModelItem& item : kModelItems)
+        if (result == item.id) {
+            setHostParameterNotifyingHost(processor, select, selectValueOf(item.model));
+            return outcome;
+        }
+    if (result == kPartChooseSampleItem) {
+        outcome.opensChooser = true;
+        return outcome;
+    }
+    if (result < kFirstSampleItem || size_t(result - kFirstSampleItem) >= samples.size())
+        return outcome;
+    const juce::File& file = samples[size_t(result - kFirstSampleItem)];
+    const juce::String path = file.getFullPathName();
+    if (!fitsPathBuffer(path, kMenuPathBufferSize)) {
+        outcome.status = pathTooLongMessage(path);
+        return outcome;
+    }
+    processor.loadSample(part, std::clamp(processor.engine->currentPattern, 0, kPatternCount - 1), path.toRawUTF8());
+    setHostParameterNotifyingHost(processor, select, selectValueOf(kModelKit));
+    processor.setSampleFolder(file.getParentDirectory());
+    return outcome;
+}
+
+} // namespace kqv

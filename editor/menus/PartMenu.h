@@ -1,0 +1,55 @@
+#pragma once
+// The part menu of one part (0..10, BD to CH): which model plays it (505,
+// 606, 707, 727, 808, 909 or the part's own sample player, whose item names
+// the part's sample), the sample chooser, and the files of the sample
+// folder.
+
+#include "editor/menus/MenuModel.h"
+
+#include <vector>
+
+class PluginProcessor;
+
+namespace kqv {
+
+class Synth808;
+
+enum PartMenuId : int {
+    kPart606Item = 2,
+    kPart808Item = 6,
+    kPart909Item = 7,
+    kPartSamplerItem = 8,
+    kPartChooseSampleItem = 9,
+    kPart505Item = 10,
+    kPart707Item = 11,
+    kPart727Item = 12,
+    kFirstSampleItem = 1000,
+};
+
+// The part's sample path in the current pattern when it holds a separator
+// ('\' or '/'), else "" (the path the sample chooser of the part should
+// start at from now on, when not empty).
+juce::String partSamplePath(const Synth808& engine, int part);
+
+// "PCM Sampler (" + the text after the sample path's last separator + ")",
+// or "PCM Sampler" for a path without one (and for none).
+juce::String samplerItemText(const Synth808& engine, int part);
+
+// samples: the sample list's entries (samplesList), as listedFiles() reads
+// them.
+MenuModel buildPartMenu(const Synth808& engine, int part, const std::vector<juce::File>& samples);
+
+struct PartMenuOutcome {
+    bool opensChooser = false; // "Load / Preview Sample": the sample chooser of the part
+    juce::String status;
+};
+
+// A model item sets the part's select parameter, telling the host; a sample
+// entry loads the file into the part in the current pattern, makes the part
+// play its sample player and the file's folder the sample folder. The list
+// is read afresh when the result arrives; an entry beyond its current size
+// does nothing, and so do 0 and unknown ids.
+PartMenuOutcome handlePartMenuResult(PluginProcessor& processor, int part, int result,
+                                     const std::vector<juce::File>& samples);
+
+} // namespace kqv

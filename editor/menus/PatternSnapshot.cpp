@@ -1,0 +1,138 @@
+#include "editor/menus/PatternSnapshot.h"
+
+#include "processor/HostParameterAccess.h"
+#include "processor/HostParameters.h"
+#include "processor/PluginProcessor.h"
+
+#include "util/Trace.h"
+#include "voices/PCMPlayer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+namespace kqv {
+namespace {
+
+PatternSnapshot startContent()
+{
+    PatternSnapshot s{};
+    s.pattern = Pattern{};
+    float defaults[kParameterDefaultsSize] = {};
+    fillParameterDefaults(defaults);
+    std::copy(std::begin(defaults), std::end(defaults), s.values);
+    return s;
+}
+
+int currentPatternOf(const PluginProcessor& processor)
+{
+    return std::clamp(processor.engine->currentPattern, 0, kPatternCount - 1);
+}
+
+// Loads the snapshot's samples into the kit of pattern q, with the trace
+// lines of a sample-set load. A part whose snapshot holds no path gets no
+// sample: its player is emptied and its path cleared, so that a sample loaded
+// since (by a preview) does not stay behind.
+void loadSnapshotSamples(PluginProcessor& processor, const PatternSnapshot& s, int q)
+{
+    Synth808& engine = *processor.engine;
+    for (int k = 0; k < kPartCount; ++k) {
+        char path[kKitPathSize];
+        std::memcpy(path, s.samplePaths[k], sizeof path);
+        path[kKitPathSize - 1] = 0;
+        trace("Loading sample %d: %s \n", k, path);
+        if (processor.loadSample(k, q, path)) {
+            trace("... success\n");
+            continue;
+        }
+        trace("... failed\n");
+        if (path[0] == 0 && engine.kitPaths[q][k][0] != 0) {
+            std::lock_guard<std::mutex> lock(processor.sampleLoadLock);
+            engine.kitPlayers[q][k]->setSampleBuffer(0, nullptr);
+            engine.kitPlayers[q][k]->setSampleBuffer(1, nullptr);
+            engine.kitPaths[q][k][0] = 0;
+        }
+    }
+}
+
+// The snapshot into pattern q: record, parameter values, samples and
+// automation. The values go into the pattern's stored values while the
+// parameters are kept per pattern, and into the host parameters unless
+// another pattern is current and owns them.
+void putSnapshotInto(PluginProcessor& processor, int q)
+{
+    Synth808& engine = *processor.engine;
+    const PatternSnapshot& s = patternSnapshot();
+    engine.patterns[q] = s.pattern;
+    const bool perPattern = processor.usePatternParameters != 0;
+    if (perPattern)
+        for (int i = 0; i < kDefaultedParameterCount; ++i)
+            engine.setPatternParameter(i, q, s.values[i]);
+    if (!perPattern || q == currentPatternOf(processor))
+        for (int i = 0; i < kParameterSlotCount; ++i)
+            setHostParameter(processor, i, s.values[i]);
+    loadSnapshotSamples(processor, s, q);
+    engine.automation.pastePattern(q);
+}
+
+} // namespace
+
+PatternSnapshot& patternSnapshot()
+{
+    static PatternSnapshot snapshot = startContent();
+    return snapshot;
+}
+
+void resetPatternSnapshot()
+{
+    patternSnapshot() = startContent();
+}
+
+void takeSampleSnapshot(PluginProcessor& processor)
+{
+    if (processor.engine == nullptr)
+        return;
+    Synth808& engine = *processor.engine;
+    PatternSnapshot& s = patternSnapshot();
+    const int q = currentPatternOf(processor);
+    s.takenFrom = q;
+    s.pattern = engine.patterns[q];
+    for (int i = 0; i < kParameterSlotCount; ++i)
+        s.values[i] = getHostParameter(processor, i);
+    for (int k = 0; k < kPartCount; ++k) {
+        std::memcpy(s.samplePaths[k], engine.kitPaths[q][k], kKitPathSize);
+        s.samplePaths[k][kKitPathSize - 1] = 0;
+    }
+    engine.automation.copyPattern(q);
+}
+
+void restoreSampleSnapshot(PluginProcessor& processor)
+{
+    if (processor.engine != nullptr)
+        putSnapshotInto(processor, std::clamp(patternSnapshot().takenFrom, 0, kPatternCount - 1));
+}
+
+void takePatternRecordSnapshot(PluginProcessor& processor)
+{
+    if (processor.engine == nullptr)
+        return;
+    PatternSnapshot& s = patternSnapshot();
+    s.takenFrom = currentPatternOf(processor);
+    s.pattern = processor.engine->patterns[s.takenFrom];
+}
+
+void restorePatternRecordSnapshot(PluginProcessor& processor)
+{
+    if (processor.engine == nullptr)
+        return;
+    const PatternSnapshot& s = patternSnapshot();
+    processor.engine->patterns[std::clamp(s.takenFrom, 0, kPatternCount - 1)] = s.pattern;
+}
+
+void pasteSnapshotIntoCurrentPattern(PluginProcessor& processor)
+{
+    if (processor.engine != nullptr)
+        putSnapshotInto(processor, currentPatternOf(processor));
+}
+
+} // namespace kqv

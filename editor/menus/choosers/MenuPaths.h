@@ -1,0 +1,39 @@
+#pragma once
+// Paths that the menus and choosers hand to the file functions. Paths are
+// UTF-8; the file functions take them in fixed buffers, and a path that does
+// not fit is refused (with a status text for the user), never cut: a cut
+// path would name another file.
+
+#include <juce_core/juce_core.h>
+
+class PluginProcessor;
+
+namespace kqv {
+
+constexpr size_t kMenuPathBufferSize = 256;     // patches, patterns, kits, maps, imports, samples
+constexpr size_t kPatternFileBufferSize = 1024; // the pattern menu's import and export
+
+// Whether the path's UTF-8 bytes and their terminator fit a buffer of that
+// size (an empty path never does: there is nothing to hand on).
+bool fitsPathBuffer(const juce::String& path, size_t bufferSize);
+
+// The status text of a refused path.
+juce::String pathTooLongMessage(const juce::String& path);
+
+// A path as stored (either separator, possibly from another system) as a
+// file here: juce::File() unless it is an absolute path.
+juce::File fileOfStoredPath(const juce::String& path);
+
+// Where the patch, pattern and kit choosers start: the processor's pattern
+// folder, else the last chosen file, else the current pattern's name (the
+// path of the patch or pattern file it came from or went to), the later
+// taking the place of the earlier when set. With kitExtension every ".kqv"
+// of the text becomes ".pcm" (the kit chooser).
+juce::File patchStartLocation(const PluginProcessor& processor, const juce::String& lastChosenFile,
+                              bool kitExtension = false);
+
+// The pattern folder: where the patch choosers start and the patch lists
+// look (the path as given).
+void setPatternFolder(PluginProcessor& processor, const juce::File& folder);
+
+} // namespace kqv

@@ -1,0 +1,96 @@
+#include "editor/menus/choosers/SampleChooser.h"
+
+#include "editor/menus/choosers/MenuPaths.h"
+#include "editor/menus/PatternSnapshot.h"
+#include "processor/HostParameterAccess.h"
+#include "processor/PluginProcessor.h"
+
+#include <algorithm>
+
+namespace kqv {
+namespace {
+
+constexpr float kSamplerSelectValue = kModelKit / 16.0f;
+
+bool& chooserOpen()
+{
+    static bool open = false;
+    return open;
+}
+
+} // namespace
+
+ChooserRequest sampleChooserRequest(const PluginProcessor& processor, const juce::String& partSamplePath)
+{
+    ChooserRequest r;
+    r.title = "Select Sample";
+    r.filters = "*.wav;*.aif;*.aiff";
+    r.flags = kOpenFilesWithPreviewFlags;
+    r.editorAsParent = true;
+    r.preview = PreviewKind::sample;
+    r.start = processor.sampleFolder;
+    const juce::File last = fileOfStoredPath(partSamplePath);
+    if (last != juce::File() && last.exists())
+        r.start = last;
+    return r;
+}
+
+std::unique_ptr<SampleChooserSession> SampleChooserSession::open(PluginProcessor& processor, int part)
+{
+    if (chooserOpen() || processor.engine == nullptr)
+        return nullptr;
+    return std::unique_ptr<SampleChooserSession>(new SampleChooserSession(processor, part));
+}
+
+bool SampleChooserSession::isOpen()
+{
+    return chooserOpen();
+}
+
+SampleChooserSession::SampleChooserSession(PluginProcessor& p, int partIndex)
+    : processor(p), part(std::clamp(partIndex, 0, kPartCount - 1))
+{
+    chooserOpen() = true;
+    takeSampleSnapshot(processor);
+    bank = std::clamp(processor.engine->currentPattern, 0, kPatternCount - 1);
+}
+
+SampleChooserSession::~SampleChooserSession()
+{
+    if (!finished)
+        restoreSampleSnapshot(processor);
+    chooserOpen() = false;
+}
+
+SampleChooserOutcome SampleChooserSession::finish(const juce::Array<juce::File>& chosen)
+{
+    SampleChooserOutcome outcome;
+    if (finished)
+        return outcome;
+    finished = true;
+    if (chosen.isEmpty() || chosen.getFirst() == juce::File()) {
+        restoreSampleSnapshot(processor);
+        return outcome;
+    }
+    outcome.cancelled = false;
+    outcome.listFolder = chosen.getFirst().getParentDirectory();
+    processor.setSampleFolder(outcome.listFolder);
+
+    // The previews' loads are replaced by these; the snapshot stays as it is.
+    Synth808& engine = *processor.engine;
+    const int b = std::clamp(engine.currentPattern, 0, kPatternCount - 1);
+    for (int j = 0; j < chosen.size() && part + j < kPartCount; ++j) {
+        const int k = part + j;
+        const juce::String path = chosen[j].getFullPathName();
+        if (!fitsPathBuffer(path, kMenuPathBufferSize)) {
+            outcome.status = pathTooLongMessage(path);
+            continue;
+        }
+        processor.loadSample(k, b, path.toRawUTF8());
+        setHostParameterNotifyingHost(processor, kBDselect + k, kSamplerSelectValue);
+        engine.editPart = k + 1;
+    }
+    return outcome;
+}
+
+} // namespace kqv

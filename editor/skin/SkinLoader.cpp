@@ -1,0 +1,95 @@
+#include "editor/skin/SkinLoader.h"
+
+#include "editor/skin/EmbeddedSkin.h"
+#include "editor/skin/SkinControlFactory.h"
+#include "editor/skin/formats/GuiIniText.h"
+
+#include "processor/formats/TextFileIO.h"
+
+bool SkinLoader::readSkinText(const juce::File& dataFolder, const std::string& skinFileName, std::string& text)
+{
+    text.clear();
+    const auto parts = kqv::skinPathParts(skinFileName);
+    juce::MemoryBlock bytes;
+    if (SkinImageSource::readBoundedFile(SkinImageSource::fileBelow(dataFolder, parts), kqv::kMaxTextFileBytes,
+                                         bytes)) {
+        text.assign(static_cast<const char*>(bytes.getData()), bytes.getSize());
+        return true;
+    }
+    if (const auto builtIn = kqv::findEmbeddedSkinFile(parts)) {
+        text.assign(builtIn.data, builtIn.size);
+        return true;
+    }
+    return false;
+}
+
+bool SkinLoader::readSkinColours(const juce::File& dataFolder, const std::string& skinFileName,
+                                 kqv::DisplayColours& colours)
+{
+    std::string text;
+    if (!readSkinText(dataFolder, skinFileName, text))
+        return false;
+    kqv::readSkinColourText(text, kqv::processSkinSettings(), colours);
+    return true;
+}
+
+bool SkinLoader::loadSkin(KQV2Display& panel, const juce::File& dataFolder, const std::string& skinFileName,
+                          SkinImageList& imageList, juce::Slider::Listener* editor)
+{
+    const float scale = kqv::processSkinSettings().skinScale;
+    std::string text;
+    kqv::SkinDocument skin;
+    if (readSkinText(dataFolder, skinFileName, text))
+        skin = kqv::parseSkinText(text, scale);
+    // A skin that cannot be read, or that has not one background or control
+    // line (an empty or garbled file), gives the built-in default skin.
+    if (skin.lines.empty()) {
+        if (!readSkinText({}, kqv::kDefaultSkinFileName, text))
+            return false;
+        skin = kqv::parseSkinText(text, scale);
+    }
+    SkinImageSource images(dataFolder);
+    buildSkin(panel, skin, images, imageList, editor);
+    return true;
+}
+
+void SkinLoader::buildSkin(KQV2Display& panel, const kqv::SkinDocument& skin, SkinImageSource& images,
+                           SkinImageList& imageList, juce::Slider::Listener* editor)
+{
+    kqv::SkinSettings& settings = kqv::processSkinSettings();
+    if (skin.scaleSet)
+        settings.skinScale = skin.skinScale;
+
+    juce::Image* latest = nullptr; // the image added last
+    juce::Image* empty = nullptr;  // for controls before any image
+    bool sized = false;
+    for (const kqv::SkinLine& line : skin.lines) {
+        if (line.loadsImage) {
+            imageList.push_back(std::make_unique<juce::Image>(images.load(line.imageName)));
+            latest = imageList.back().get();
+        }
+        if (line.kind == kqv::SkinLine::Kind::Background) {
+            panel.setBackgroundImage(latest);
+            panel.setBounds(0, 0, line.bounds.width, line.bounds.height);
+            sized = true;
+            continue;
+        }
+        juce::Image* image = latest;
+        if (image == nullptr) {
+            if (empty == nullptr) {
+                imageList.push_back(std::make_unique<juce::Image>());
+                empty = imageList.back().get();
+            }
+            image = empty;
+        }
+        if (auto control = createSkinControl(line, image, editor, &panel))
+            panel.addControl(std::move(control));
+    }
+    if (skin.hasStatusDisplay) {
+        const auto& r = skin.statusDisplay;
+        panel.setStatusDisplayBounds({r.x, r.y, r.width, r.height});
+    }
+    if (!sized && panel.getBounds().isEmpty())
+        panel.setBounds(0, 0, int(float(kqv::kDefaultPanelWidth) * skin.skinScale),
+                        int(float(kqv::kDefaultPanelHeight) * skin.skinScale));
+}

@@ -1,0 +1,50 @@
+#pragma once
+// Reads skin files for the editor: the colours and skin name a skin file
+// sets, and the front panel a skin file builds. A skin file is read from the
+// data folder or, when it is missing there, from the built-in copy of the
+// default skin ("Coal-Medium.skn"); images likewise, one by one.
+//
+// The editor calls, at construction:
+//   SkinLoader::readSkinColours(dataFolder, skinSettings.skinFileName, colours)
+//   SkinLoader::loadSkin(*frontPanel, dataFolder, skinSettings.skinFileName, imageList, this)
+
+#include "editor/KQV2Display.h"
+#include "editor/skin/SkinImageSource.h"
+#include "editor/skin/formats/SkinSettings.h"
+#include "editor/skin/formats/SkinText.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// Every image a skin loads, owned by the editor; controls point into it.
+using SkinImageList = std::vector<std::unique_ptr<juce::Image>>;
+
+class SkinLoader {
+public:
+    // Takes the skin's Skin key (into the process-wide skinFileName: a skin
+    // may name the skin whose controls are built) and its colour keys.
+    // False, changing nothing, when the skin file cannot be read.
+    static bool readSkinColours(const juce::File& dataFolder, const std::string& skinFileName,
+                                kqv::DisplayColours& colours);
+
+    // Builds the skin's controls on the panel, sets its background, size
+    // and status-line place; the images go to imageList. A skin file that
+    // cannot be read, here or built in, or that holds not one background or
+    // control line, gives the built-in default skin instead, so the panel is
+    // never empty. False only when not even that could be read.
+    static bool loadSkin(KQV2Display& panel, const juce::File& dataFolder, const std::string& skinFileName,
+                         SkinImageList& imageList, juce::Slider::Listener* editor);
+
+    // The building step of loadSkin on a parsed skin. SKIN_SCALE lines set
+    // the process-wide scale. A skin without a BACKGROUND size leaves an
+    // empty panel at the default size times the scale.
+    static void buildSkin(KQV2Display& panel, const kqv::SkinDocument& skin, SkinImageSource& images,
+                          SkinImageList& imageList, juce::Slider::Listener* editor);
+
+    // The text of a skin file below the data folder, else of the built-in
+    // skin of that name. False when neither can be read.
+    static bool readSkinText(const juce::File& dataFolder, const std::string& skinFileName, std::string& text);
+};

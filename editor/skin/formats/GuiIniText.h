@@ -1,0 +1,43 @@
+#pragma once
+// The "key = value" settings text of Gui.ini, whose reader also takes the
+// skin name and the display colours out of a skin file.
+//
+// Reading: entries are separated by white space; a ';' where a key would
+// start comments out the rest of its line. A key is read up to white space,
+// then an optional '=' with blanks around it, then the key's value:
+//   Skin, Background   a quoted name ("..." up to the closing quote or the
+//                      end); without the opening quote (that character is
+//                      taken) the value is the last quoted value read before,
+//                      empty when there was none
+//   SKIN_SCALE         a number; unusable ones count as 1 (usableSkinScale)
+//   TextColorR .. A, LitColorR .. A, UnlitColorR .. A   an integer
+// Any other key reads nothing more, so its value is read as the next key.
+// A name longer than kMaxSkinSettingLength is refused. Every input is read to
+// its end in one pass; nothing is read outside it.
+
+#include "editor/skin/formats/SkinSettings.h"
+
+#include <string>
+
+namespace kqv {
+
+// Gui.ini: acts on Skin, Background, SKIN_SCALE and the twelve colour keys.
+void readGuiIniText(const std::string& text, SkinSettings& settings, DisplayColours& colours);
+
+// A skin file read for its colours: acts on Skin (a skin file may name the
+// skin whose controls are built) and the twelve colour keys only.
+void readSkinColourText(const std::string& text, SkinSettings& settings, DisplayColours& colours);
+
+// The three lines Gui.ini is written with: Skin, Background and SKIN_SCALE
+// (six decimals). The colours are never written.
+std::string guiIniText(const SkinSettings& settings);
+
+// File forms of the above through the program's bounded text-file reader
+// (UTF-8 paths, either separator). readGuiIniFile is true also when there is
+// no file (nothing changes then); readSkinColourFile is false when the file
+// cannot be read; writeGuiIniFile is false when the file cannot be written.
+bool readGuiIniFile(const char* path, SkinSettings& settings, DisplayColours& colours);
+bool readSkinColourFile(const char* path, SkinSettings& settings, DisplayColours& colours);
+bool writeGuiIniFile(const char* path, const SkinSettings& settings);
+
+} // namespace kqv

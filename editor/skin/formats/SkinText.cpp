@@ -1,0 +1,217 @@
+#include "editor/skin/formats/SkinText.h"
+
+#include "editor/skin/formats/SkinWords.h"
+#include "processor/formats/TextCursor.h"
+
+#include <algorithm>
+
+namespace kqv {
+namespace {
+
+int clampCoordinate(long long v, int low)
+{
+    return int(std::clamp<long long>(v, low, kMaxSkinCoordinate));
+}
+
+// A position or size multiplied by the skin scale, truncated: the product
+// of an integer and the float scale, as every skin position is made.
+int scaled(int v, float scale)
+{
+    return int(float(v) * scale);
+}
+
+// scanf's " , %d,%d,..." : blanks, a comma, then n numbers each followed
+// directly by a comma but the last. Returns how many numbers were read.
+int scanNumbers(TextCursor& cursor, int* values, int n)
+{
+    cursor.skipWhitespace();
+    if (!cursor.take(','))
+        return 0;
+    for (int i = 0; i < n; ++i) {
+        if (i > 0 && !cursor.take(','))
+            return i;
+        if (!cursor.readInt(values[i]))
+            return i;
+    }
+    return n;
+}
+
+// The quoted image name that may follow a background or control word. The
+// character after the word is taken in any case.
+void readImageName(TextCursor& cursor, SkinLine& line)
+{
+    if (cursor.get() != '"')
+        return;
+    bool tooLong = false;
+    line.imageName = readQuotedRest(cursor, kMaxSkinWordLength, tooLong);
+    line.loadsImage = tooLong || !line.imageName.empty();
+}
+
+class SkinParser {
+public:
+    SkinParser(const std::string& text, float skinScale) : cursor(text)
+    {
+        document.skinScale = usableSkinScale(skinScale);
+    }
+
+    SkinDocument parse()
+    {
+        for (;;) {
+            cursor.skipWhitespace();
+            if (cursor.atEnd())
+                break;
+            const std::string word = readWord(cursor, kMaxSkinWordLength);
+            if (word[0] == ';') {
+                skipComment();
+                continue;
+            }
+            const bool endsItsLine = skipWhitespaceToNextWord();
+            if (word == "NAME")
+                readName();
+            else if (word == "OFFSET")
+                readOffset();
+            else if (word == "SKIN_SCALE")
+                readScale();
+            else if (word == "BLENDMODE")
+                readBlendMode();
+            else if (endsItsLine) // a stray word: what follows belongs to the next line
+                continue;
+            else if (word == "BACKGROUND")
+                readBackground();
+            else
+                readControl(word);
+        }
+        return std::move(document);
+    }
+
+private:
+    // Skips the blanks after a word; true when they end its line.
+    bool skipWhitespaceToNextWord()
+    {
+        bool lineEnd = false;
+        while (!cursor.atEnd() && TextCursor::isSpace(cursor.peek())) {
+            const int c = cursor.get();
+            lineEnd = lineEnd || c == '\n' || c == '\r';
+        }
+        return lineEnd || cursor.atEnd();
+    }
+
+    // The rest of the line the comment's word stands on.
+    void skipComment()
+    {
+        while (!cursor.atEnd() && cursor.peek() != '\n' && cursor.peek() != '\r')
+            cursor.get();
+    }
+
+    void readName()
+    {
+        if (cursor.peek() != '"')
+            return;
+        cursor.get();
+        bool tooLong = false;
+        document.name = readQuotedRest(cursor, kMaxSkinWordLength, tooLong);
+    }
+
+    void readOffset()
+    {
+        int v = 0;
+        if (cursor.readInt(v)) {
+            offsetX = clampCoordinate(v, -kMaxSkinCoordinate);
+            if (cursor.take(',') && cursor.readInt(v))
+                offsetY = clampCoordinate(v, -kMaxSkinCoordinate);
+        }
+        cursor.skipWhitespace();
+    }
+
+    void readScale()
+    {
+        float v = 0.0f;
+        if (cursor.readFloat(v)) {
+            document.skinScale = usableSkinScale(v);
+            document.scaleSet = true;
+        }
+        cursor.skipWhitespace();
+    }
+
+    void readBlendMode()
+    {
+        cursor.readInt(blendMode);
+        cursor.skipWhitespace();
+    }
+
+    void readBackground()
+    {
+        SkinLine line;
+        line.kind = SkinLine::Kind::Background;
+        readImageName(cursor, line);
+        line.loadsImage = true;
+        int v[4];
+        if (scanNumbers(cursor, v, 4) != 4)
+            return;
+        const float scale = document.skinScale;
+        line.bounds = {0, 0, scaled(clampCoordinate(v[2], 0), scale), scaled(clampCoordinate(v[3], 0), scale)};
+        line.blendMode = blendMode;
+        line.scale = scale;
+        document.lines.push_back(std::move(line));
+    }
+
+    void readControl(const std::string& name)
+    {
+        SkinLine line;
+        line.name = name;
+        readImageName(cursor, line);
+        int v[5];
+        if (scanNumbers(cursor, v, 5) != 5)
+            return;
+        const float scale = document.skinScale;
+        const int x = clampCoordinate((long long)v[0] + offsetX, -kMaxSkinCoordinate);
+        const int y = clampCoordinate((long long)v[1] + offsetY, -kMaxSkinCoordinate);
+        const int w = clampCoordinate(v[2], 0);
+        const int h = clampCoordinate(v[3], 0);
+        const SkinRect bounds{scaled(x, scale), scaled(y, scale), scaled(w, scale), scaled(h, scale)};
+        if (name == "STATUSDISPLAY") {
+            document.hasStatusDisplay = true;
+            document.statusDisplay = bounds;
+            return;
+        }
+        line.type = v[4];
+        line.lineHeight = h;
+        line.bounds = bounds;
+        line.blendMode = blendMode;
+        line.scale = scale;
+        document.lines.push_back(std::move(line));
+    }
+
+    TextCursor cursor;
+    SkinDocument document;
+    int offsetX = 0;
+    int offsetY = 0;
+    int blendMode = 0;
+};
+
+} // namespace
+
+SkinDocument parseSkinText(const std::string& text, float skinScale)
+{
+    return SkinParser(text, skinScale).parse();
+}
+
+std::vector<std::string> skinPathParts(const std::string& imageName)
+{
+    std::vector<std::string> parts;
+    std::string part;
+    for (const char c : imageName) {
+        if (c == '/' || c == '\\') {
+            if (!part.empty())
+                parts.push_back(std::move(part));
+            part.clear();
+        } else {
+            part.push_back(c);
+        }
+    }
+    if (!part.empty())
+        parts.push_back(std::move(part));
+    return parts;
+}
+
+} // namespace kqv

@@ -1,0 +1,339 @@
+// Skin files into controls: the class, name, ID, bounds, frames, range and
+// style each line builds, the images they use, the panel's size, the skin
+// redirect, Gui.ini, and the built-in default skin when files are missing
+// or broken.
+
+#include "editor/controls/CBitmapButton.h"
+#include "editor/controls/CBitmapRocker.h"
+#include "editor/controls/CHorizontalSwitch.h"
+#include "editor/controls/CIlluButton.h"
+#include "editor/controls/CMovieBitmap.h"
+#include "editor/controls/CScrollDigits.h"
+#include "editor/skin/GuiSettingsFile.h"
+#include "editor/skin/SkinLoader.h"
+#include "processor/PluginProcessor.h"
+#include "support/ScopedDataFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <typeinfo>
+
+namespace {
+
+using testing_support::ScopedDataFolder;
+
+void writePng(const juce::File& file, int width, int height)
+{
+    juce::Image image(juce::Image::ARGB, width, height, true);
+    image.clear(image.getBounds(), juce::Colours::orange);
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    juce::FileOutputStream out(file);
+    juce::PNGImageFormat().writeImageToStream(image, out);
+}
+
+// Keeps the process-wide skin settings of each test to itself.
+class SkinTest : public testing::Test {
+protected:
+    SkinTest() : saved(kqv::processSkinSettings()) {}
+    ~SkinTest() override { kqv::processSkinSettings() = saved; }
+
+    void SetUp() override
+    {
+        writePng(data.file("img/knob.png"), 40, 2560);
+        writePng(data.file("knobs/a.png"), 64, 4096);
+        writePng(data.file("img/short.png"), 40, 20);
+        writePng(data.file("img/lamp6.png"), 38, 228);
+        writePng(data.file("img/bg.png"), 760, 897);
+        writePng(data.file("img/bg2.png"), 100, 50);
+    }
+
+    // Builds a skin text on the panel, the process scale first set to `scale`.
+    void build(const std::string& text, float scale = 1.0f)
+    {
+        kqv::processSkinSettings().skinScale = scale;
+        SkinImageSource source(data.folder);
+        SkinLoader::buildSkin(panel, kqv::parseSkinText(text, scale), source, images, &editor);
+    }
+
+    CBitmapSlider* control(const char* name)
+    {
+        for (auto& c : panel.controls)
+            if (c->getName() == name)
+                return dynamic_cast<CBitmapSlider*>(c.get());
+        return nullptr;
+    }
+
+    struct EditorReports : juce::Slider::Listener {
+        int count = 0;
+        void sliderValueChanged(juce::Slider*) override { ++count; }
+    };
+
+    kqv::SkinSettings saved;
+    ScopedDataFolder data;
+    PluginProcessor processor;
+    KQV2Display panel{processor};
+    SkinImageList images;
+    EditorReports editor;
+};
+
+struct Expected {
+    const char* name;
+    const std::type_info& type;
+    bool hasId;
+    juce::Rectangle<int> bounds;
+    int frames;
+    double minimum, maximum, interval;
+    juce::Slider::SliderStyle style;
+    float drawScale = 1.0f;
+    bool inverted = false;
+    bool blend = false;
+    int digits = 0;
+};
+
+TEST_F(SkinTest, ControlsOfEachTypeAndName)
+{
+    using S = juce::Slider;
+    build("OFFSET 5,5\n"
+          "BDLEVEL \"knobs/a.png\", 10,20,64,64,0\n"
+          "SDLEVEL \"knobs\\a.png\", 0,0,64,64,10\n"
+          "OFFSET 0,0\n"
+          "NOIMAGE \"img/none.png\", 0,0,40,40,0\n"
+          "SHORT \"img/short.png\", 0,0,40,40,0\n"
+          "INSSELECT1 \"img/knob.png\", 1,2,44,16,1\n"
+          "SYNC2 \"\", 3,4,34,16,2\n"
+          "PATTERNROCKER \"\", 0,0,22,44,3\n"
+          "BLENDMODE 1\n"
+          "BDSELECT \"\", 0,0,44,18,4\n"
+          "BLENDMODE 0\n"
+          "TEMPODIGITS \"\", 0,0,54,28,5\n"
+          "STEPSDIGITS \"\", 0,0,36,28,5\n"
+          "STEPDISPLAY \"\", 0,0,36,28,5\n"
+          "PATTERNDIGITS \"\", 0,0,54,28,5\n"
+          "OPTIONMENU \"\", 0,0,64,22,6\n"
+          "MIDILED \"\", 0,0,12,12,7\n"
+          "STEPBUTTON01 \"img/lamp6.png\", 0,0,38,38,8\n"
+          "STEPSROCKER \"\", 0,0,44,22,11\n"
+          "PRESCALE \"\", 0,0,16,56,0\n"
+          "PRESCALEDISP \"\", 0,0,16,56,10\n"
+          "TEMPOKNOB \"\", 0,0,56,56,0\n",
+          1.0f);
+    const Expected expected[] = {
+        {"BDLEVEL", typeid(CBitmapSlider), true, {15, 25, 64, 64}, 64, 0, 1, 0.001, S::RotaryVerticalDrag},
+        {"SDLEVEL", typeid(CBitmapSlider), true, {5, 5, 64, 64}, 64, 0, 1, 0.001, S::RotaryVerticalDrag},
+        {"NOIMAGE", typeid(CBitmapSlider), true, {0, 0, 40, 40}, 64, 0, 1, 0.001, S::RotaryVerticalDrag},
+        {"SHORT", typeid(CBitmapSlider), true, {0, 0, 40, 40}, 1, 0, 1, 0.001, S::RotaryVerticalDrag},
+        {"INSSELECT1", typeid(CMovieBitmap), true, {1, 2, 44, 16}, 9, 0, 1, 0.001, S::LinearHorizontal},
+        {"SYNC2", typeid(CHorizontalSwitch), false, {3, 4, 34, 16}, 2, 0, 1, 1, S::LinearHorizontal},
+        {"PATTERNROCKER", typeid(CBitmapRocker), true, {0, 0, 22, 44}, 3, 0, 10, 0, S::LinearHorizontal},
+        {"BDSELECT", typeid(CIlluButton), true, {0, 0, 44, 18}, 4, 0, 1, 1, S::LinearHorizontal, 1.0f, false, true},
+        {"TEMPODIGITS", typeid(CScrollDigits), true, {0, 0, 54, 28}, 10, 0, 999, 1, S::RotaryVerticalDrag, 1.0f,
+         false, false, 3},
+        {"STEPSDIGITS", typeid(CScrollDigits), true, {0, 0, 36, 28}, 10, 0, 99, 0.25, S::RotaryVerticalDrag, 1.0f,
+         false, false, 2},
+        {"STEPDISPLAY", typeid(CScrollDigits), true, {0, 0, 36, 28}, 10, 0, 99, 0.25, S::RotaryVerticalDrag, 1.0f,
+         false, false, 2},
+        {"PATTERNDIGITS", typeid(CScrollDigits), true, {0, 0, 54, 28}, 10, 0, 127, double(0.1f),
+         S::RotaryVerticalDrag, 1.0f, false, false, 3},
+        {"OPTIONMENU", typeid(CIlluButton), true, {0, 0, 64, 22}, 2, 0, 1, 1, S::LinearHorizontal},
+        {"MIDILED", typeid(CBitmapButton), true, {0, 0, 12, 12}, 2, 0, 1, 1, S::LinearHorizontal},
+        {"STEPBUTTON01", typeid(CIlluButton), true, {0, 0, 38, 38}, 6, 0, 1, 1, S::LinearHorizontal},
+        {"STEPSROCKER", typeid(CBitmapRocker), true, {0, 0, 44, 22}, 3, 0, 10, 0, S::LinearHorizontal},
+        {"PRESCALE", typeid(CBitmapSlider), true, {0, 0, 16, 56}, 4, 0, 3, 0.001, S::LinearVertical, 1.0f, true},
+        {"PRESCALEDISP", typeid(CBitmapSlider), true, {0, 0, 16, 56}, 4, 0, 3, 0.001, S::LinearVertical, 1.0f,
+         true},
+        {"TEMPOKNOB", typeid(CBitmapSlider), true, {0, 0, 56, 56}, 4, 30, 300, 1, S::LinearVertical},
+    };
+    ASSERT_EQ(panel.controls.size(), std::size(expected));
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(e.name);
+        CBitmapSlider* c = control(e.name);
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(typeid(*c), e.type);
+        EXPECT_EQ(c->getComponentID(), e.hasId ? juce::String(e.name) : juce::String());
+        EXPECT_EQ(c->getBounds(), e.bounds);
+        EXPECT_EQ(c->numFrames, e.frames);
+        EXPECT_EQ(c->getMinimum(), e.minimum);
+        EXPECT_EQ(c->getMaximum(), e.maximum);
+        EXPECT_EQ(c->getInterval(), e.interval);
+        EXPECT_EQ(c->getSliderStyle(), e.style);
+        EXPECT_EQ(c->inverted, e.inverted);
+        EXPECT_TRUE(c->isVisible());
+        EXPECT_EQ(c->getParentComponent(), &panel);
+        if (auto* lamp = dynamic_cast<CIlluButton*>(c)) {
+            EXPECT_EQ(lamp->blendMode, e.blend);
+        }
+        if (auto* digits = dynamic_cast<CScrollDigits*>(c)) {
+            EXPECT_EQ(digits->numDigits, e.digits);
+        }
+    }
+    EXPECT_EQ(control("PATTERNROCKER")->getValue(), 1.0) << "rockers start at rest";
+    EXPECT_TRUE(control("INSSELECT1")->isDoubleClickReturnEnabled() == false);
+    EXPECT_TRUE(control("BDLEVEL")->isDoubleClickReturnEnabled());
+    EXPECT_EQ(control("BDLEVEL")->getDoubleClickReturnValue(), 0.5);
+    EXPECT_EQ(control("SHORT")->image->getHeight(), 20);
+    EXPECT_FALSE(control("NOIMAGE")->image->isValid()) << "a missing image: an empty one";
+    EXPECT_EQ(control("SDLEVEL")->image->getHeight(), 4096) << "a backslash separates folders too";
+    EXPECT_EQ(images.size(), 6u) << "one entry per named image, missing ones included";
+
+    control("BDLEVEL")->setValue(0.7, juce::sendNotificationSync);
+    EXPECT_EQ(editor.count, 1) << "the editor listens";
+}
+
+TEST_F(SkinTest, ScaleOfTheGuiAndTheSkin)
+{
+    build("BACKGROUND \"img/bg.png\", 0,0,760,897\nMIDILED \"img/knob.png\", 100,200,12,12,7\n"
+          "TEMPODIGITS \"\", 10,10,54,28,5\n",
+          1.25f);
+    EXPECT_EQ(panel.getBounds(), juce::Rectangle<int>(0, 0, 950, 1121));
+    EXPECT_EQ(control("MIDILED")->getBounds(), juce::Rectangle<int>(125, 250, 15, 15));
+    EXPECT_FLOAT_EQ(control("MIDILED")->drawScale, 1.25f);
+    EXPECT_FLOAT_EQ(control("TEMPODIGITS")->drawScale, 1.25f);
+    EXPECT_EQ(control("MIDILED")->numFrames, 2);
+
+    build("SKIN_SCALE 1e30\n", 1.25f);
+    EXPECT_FLOAT_EQ(kqv::processSkinSettings().skinScale, 1.0f) << "a skin's unusable scale counts as 1";
+}
+
+TEST_F(SkinTest, ImagesLentToLaterLinesAndTwoBackgrounds)
+{
+    build("EARLY \"\", 0,0,10,10,6\n"
+          "BACKGROUND \"img/bg.png\", 0,0,760,897\n"
+          "LENDER \"img/lamp6.png\", 0,0,0,0,9\n"
+          "STEPBUTTON02 \"\", 10,10,38,38,6\n"
+          "ODD \"img/knob.png\", 0,0,1,1,12\n"
+          "AFTERODD \"\", 0,0,40,40,0\n"
+          "BROKEN \"img/bg2.png\", 1,2,3\n"
+          "BACKGROUND \"img/bg2.png\", 0,0,100,50\n"
+          "LAST \"\", 1,1,1,1,7\n");
+    EXPECT_FALSE(control("EARLY")->image->isValid()) << "before any image: an empty one";
+    EXPECT_EQ(control("STEPBUTTON02")->image->getHeight(), 228) << "the type 9 line's image";
+    EXPECT_EQ(control("AFTERODD")->image->getHeight(), 2560) << "an unknown type still loads its image";
+    EXPECT_EQ(control("LENDER"), nullptr);
+    EXPECT_EQ(control("ODD"), nullptr);
+    EXPECT_EQ(control("BROKEN"), nullptr);
+    EXPECT_EQ(panel.getBounds(), juce::Rectangle<int>(0, 0, 100, 50)) << "the second background sets the size";
+    ASSERT_NE(panel.backgroundImage, nullptr);
+    EXPECT_EQ(panel.backgroundImage->getWidth(), 100);
+    EXPECT_EQ(control("LAST")->image, panel.backgroundImage);
+    EXPECT_EQ(panel.controls.size(), 4u);
+    EXPECT_EQ(images.size(), 5u) << "the empty image and the four loaded ones; the broken line loads none";
+}
+
+TEST_F(SkinTest, StatusLinePlaceAndPanelSize)
+{
+    build("A \"img/knob.png\", 1,2,40,40,0\n", 1.5f);
+    EXPECT_EQ(panel.getBounds(), juce::Rectangle<int>(0, 0, 1140, 1345)) << "no BACKGROUND: the default size";
+    build("BACKGROUND \"img/bg.png\", 0,0,760,897\n");
+    EXPECT_EQ(panel.getStatusDisplayBounds(), juce::Rectangle<int>(0, 877, 760, 20)) << "a strip at the bottom";
+    build("OFFSET 4,0\nSTATUSDISPLAY \"\", 16,866,728,20,9\n", 1.5f);
+    EXPECT_EQ(panel.getStatusDisplayBounds(), juce::Rectangle<int>(30, 1299, 1092, 30));
+    EXPECT_EQ(panel.controls.size(), 1u) << "the status line is no control";
+}
+
+TEST_F(SkinTest, HostileImagesGiveEmptyImages)
+{
+    // A PNG header that claims 100000 x 100000 pixels, and text named .png.
+    juce::MemoryOutputStream huge;
+    const juce::uint8 header[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                  0, 1, 0x86, 0xA0, 0, 1, 0x86, 0xA0, 8, 6, 0, 0, 0, 0, 0, 0, 0};
+    huge.write(header, sizeof header);
+    data.file("img/huge.png").replaceWithData(huge.getData(), huge.getDataSize());
+    data.file("img/text.png").replaceWithText("not an image at all");
+    data.file("img/cut.png").replaceWithData(header, 20);
+    // A real picture cut off in the middle of its pixel data.
+    juce::MemoryBlock knob;
+    data.file("img/knob.png").loadFileAsData(knob);
+    data.file("img/half.png").replaceWithData(knob.getData(), knob.getSize() / 2);
+    // "~" is a folder name below the data folder, never the home folder.
+    testing_support::ScopedEnvironment home("HOME", data.folder.getFullPathName().toRawUTF8());
+    build("HUGE \"img/huge.png\", 0,0,40,40,0\nTEXT \"img/text.png\", 0,0,40,40,1\n"
+          "CUT \"img/cut.png\", 0,0,40,40,10\nFOLDER \"img\", 0,0,40,40,0\n"
+          "HOME \"~/img/knob.png\", 0,0,40,40,0\nHALF \"img/half.png\", 0,0,40,40,0\n");
+    for (const char* name : {"HUGE", "TEXT", "CUT", "FOLDER", "HOME", "HALF"}) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(control(name), nullptr);
+        EXPECT_FALSE(control(name)->image->isValid());
+        control(name)->setBounds(0, 0, 40, 40);
+        control(name)->createComponentSnapshot({0, 0, 40, 40}); // draws nothing, divides by nothing
+    }
+    EXPECT_EQ(control("HUGE")->numFrames, 64);
+    EXPECT_EQ(control("TEXT")->numFrames, 9);
+}
+
+TEST_F(SkinTest, SkinRedirectAndColours)
+{
+    data.file("A.skn").replaceWithText("Skin = \"B.skn\"\nTextColorR = 1\nLitColorA = 2\n"
+                                       "AONLY \"img/knob.png\", 0,0,40,40,0\n");
+    data.file("B.skn").replaceWithText("BONLY \"img/knob.png\", 0,0,40,40,0\nTextColorR = 9\n");
+    kqv::DisplayColours colours;
+    ASSERT_TRUE(SkinLoader::readSkinColours(data.folder, "A.skn", colours));
+    EXPECT_EQ(kqv::processSkinSettings().skinFileName, "B.skn");
+    EXPECT_EQ(colours.text.r, 1) << "the colours stay those of the first skin";
+    EXPECT_EQ(colours.lit.a, 2);
+    ASSERT_TRUE(SkinLoader::loadSkin(panel, data.folder, kqv::processSkinSettings().skinFileName, images, &editor));
+    EXPECT_NE(control("BONLY"), nullptr);
+    EXPECT_EQ(control("AONLY"), nullptr);
+
+    kqv::DisplayColours unchanged;
+    EXPECT_FALSE(SkinLoader::readSkinColours(data.folder, "Missing.skn", unchanged));
+    EXPECT_EQ(unchanged.text, kqv::DisplayColours{}.text);
+}
+
+// Without a data folder, or without the skin in it, the built-in default
+// skin is read, images and all.
+TEST_F(SkinTest, BuiltInDefaultSkin)
+{
+    for (const juce::File& folder : {juce::File(), data.folder}) {
+        KQV2Display fresh(processor);
+        SkinImageList freshImages;
+        kqv::DisplayColours colours;
+        EXPECT_TRUE(SkinLoader::readSkinColours(folder, "Coal-Medium.skn", colours));
+        EXPECT_NE(colours.text, kqv::DisplayColours{}.text) << "the default skin names its status colour";
+        EXPECT_FALSE(SkinLoader::readSkinColours(folder, "Other.skn", colours));
+        ASSERT_TRUE(SkinLoader::loadSkin(fresh, folder, "Other.skn", freshImages, nullptr));
+        EXPECT_EQ(fresh.getBounds(), juce::Rectangle<int>(0, 0, 760, 897));
+        EXPECT_EQ(fresh.controls.size(), 144u);
+        for (const auto& image : freshImages)
+            EXPECT_TRUE(image->isValid());
+    }
+
+    // A garbled skin file in the data folder gives the built-in skin too.
+    data.file("Garbled.skn").replaceWithText("\x01\x02 nothing, 1,2 here\n");
+    KQV2Display fromGarbled(processor);
+    ASSERT_TRUE(SkinLoader::loadSkin(fromGarbled, data.folder, "Garbled.skn", images, nullptr));
+    EXPECT_EQ(fromGarbled.controls.size(), 144u);
+
+    // The skin's own file in the data folder, one of its images missing
+    // there: that image comes from the built-in copy.
+    std::string text;
+    ASSERT_TRUE(SkinLoader::readSkinText(juce::File(), "Coal-Medium.skn", text));
+    data.file("Coal-Medium.skn").replaceWithText("EXTRA \"Coal-Medium/knob.png\", 0,0,40,40,0\n" + juce::String(text));
+    ASSERT_TRUE(SkinLoader::loadSkin(panel, data.folder, "Coal-Medium.skn", images, nullptr));
+    ASSERT_NE(control("EXTRA"), nullptr);
+    EXPECT_TRUE(control("EXTRA")->image->isValid());
+    EXPECT_EQ(control("EXTRA")->numFrames, 64);
+}
+
+TEST_F(SkinTest, GuiIniThroughTheDataFolder)
+{
+    kqv::SkinSettings& s = kqv::processSkinSettings();
+    s.skinFileName = "Steel-Medium.skn";
+    s.backgroundName = "";
+    s.skinScale = 1.25f;
+    ASSERT_TRUE(GuiSettingsFile::write(data.folder));
+    EXPECT_EQ(data.folder.getChildFile("Gui.ini").loadFileAsString(),
+              "Skin = \"Steel-Medium.skn\"\nBackground = \"\"\nSKIN_SCALE = 1.250000\n");
+    s = kqv::SkinSettings{};
+    kqv::DisplayColours colours;
+    EXPECT_TRUE(GuiSettingsFile::read(data.folder, colours));
+    EXPECT_EQ(s.skinFileName, "Steel-Medium.skn");
+    EXPECT_FLOAT_EQ(s.skinScale, 1.25f);
+
+    EXPECT_TRUE(GuiSettingsFile::read(juce::File(), colours)) << "no data folder: nothing to read";
+    EXPECT_FALSE(GuiSettingsFile::write(juce::File()));
+    EXPECT_FALSE(GuiSettingsFile::write(data.folder.getChildFile("missing-folder")));
+}
+
+} // namespace

@@ -1,0 +1,144 @@
+// The skin text parser: which lines load images and build controls, where
+// they go, and bounded results for broken and hostile texts.
+
+#include "editor/skin/formats/SkinText.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using kqv::SkinLine;
+using kqv::SkinRect;
+
+struct ExpectedLine {
+    SkinLine::Kind kind;
+    std::string name;
+    std::string imageName;
+    bool loadsImage;
+    int type;
+    int lineHeight;
+    SkinRect bounds;
+    int blendMode;
+    float scale;
+};
+
+constexpr auto Control = SkinLine::Kind::Control;
+constexpr auto Background = SkinLine::Kind::Background;
+
+struct Case {
+    const char* what;
+    std::string text;
+    float startScale;
+    std::vector<ExpectedLine> lines;
+};
+
+const std::string longWord(10000, 'K');
+
+const std::vector<Case> cases = {
+    {"offset is added before scaling", "OFFSET 5,5\nBDLEVEL \"knobs/a.png\", 10,20,64,64,0\n", 1.0f,
+     {{Control, "BDLEVEL", "knobs/a.png", true, 0, 64, {15, 25, 64, 64}, 0, 1.0f}}},
+    {"scale 1.25 of the default background", "SKIN_SCALE 1.25\nBACKGROUND \"bg.png\", 0,0,760,897\n", 1.0f,
+     {{Background, "", "bg.png", true, 0, 0, {0, 0, 950, 1121}, 0, 1.25f}}},
+    {"the process scale applies until a SKIN_SCALE line", "A \"\", 4,8,40,40,0\nSKIN_SCALE 1.0\nB \"\", 4,8,40,40,0\n",
+     1.5f,
+     {{Control, "A", "", false, 0, 40, {6, 12, 60, 60}, 0, 1.5f},
+      {Control, "B", "", false, 0, 40, {4, 8, 40, 40}, 0, 1.0f}}},
+    {"a broken line, then good ones", "A \"x.png\", 1,2,3\nB \"y.png\", 4,5,6,7,8\nC \"\", 1,1,1,1,9\n", 1.0f,
+     {{Control, "B", "y.png", true, 8, 7, {4, 5, 6, 7}, 0, 1.0f},
+      {Control, "C", "", false, 9, 1, {1, 1, 1, 1}, 0, 1.0f}}},
+    {"a comma must follow its number", "A \"x.png\", 1 ,2,3,4,5\nB \"\", 1,2,3,4,5\n", 1.0f,
+     {{Control, "B", "", false, 5, 4, {1, 2, 3, 4}, 0, 1.0f}}},
+    {"two backgrounds", "BACKGROUND \"a.png\", 0,0,100,50\nBACKGROUND \"\", 9,9,200,80\n", 1.0f,
+     {{Background, "", "a.png", true, 0, 0, {0, 0, 100, 50}, 0, 1.0f},
+      {Background, "", "", true, 0, 0, {0, 0, 200, 80}, 0, 1.0f}}},
+    {"a background without all its numbers is left out", "BACKGROUND \"a.png\", 0,0,100\nA \"\", 1,2,3,4,0\n", 1.0f,
+     {{Control, "A", "", false, 0, 4, {1, 2, 3, 4}, 0, 1.0f}}},
+    {"comments end at their own line, even a lone ';'",
+     "; BDLEVEL \"x.png\", 1,2,3,4,0\n;\nA \"\", 1,2,3,4,0 ;note B \"\", 1,1,1,1,0\r\nC \"\", 5,6,7,8,0\n", 1.0f,
+     {{Control, "A", "", false, 0, 4, {1, 2, 3, 4}, 0, 1.0f},
+      {Control, "C", "", false, 0, 8, {5, 6, 7, 8}, 0, 1.0f}}},
+    {"blend mode and NAME", "NAME \"Coal\"\nBLENDMODE 1\nACSELECT \"lamp.png\", 0,0,40,20,4\n", 1.0f,
+     {{Control, "ACSELECT", "lamp.png", true, 4, 20, {0, 0, 40, 20}, 1, 1.0f}}},
+    {"the status line is placed, not built", "OFFSET 10,0\nSKIN_SCALE 2\nSTATUSDISPLAY \"\", 0,870,700,20,9\n", 1.0f,
+     {}},
+    {"unusable scales count as 1",
+     "SKIN_SCALE 0\nA \"\", 10,10,10,10,0\nSKIN_SCALE -2\nB \"\", 10,10,10,10,0\nSKIN_SCALE nan\n"
+     "C \"\", 10,10,10,10,0\nSKIN_SCALE 1e30\nD \"\", 10,10,10,10,0\nSKIN_SCALE 4.5\nE \"\", 10,10,10,10,0\n",
+     2.0f,
+     {{Control, "A", "", false, 0, 10, {10, 10, 10, 10}, 0, 1.0f},
+      {Control, "B", "", false, 0, 10, {10, 10, 10, 10}, 0, 1.0f},
+      {Control, "C", "", false, 0, 10, {10, 10, 10, 10}, 0, 1.0f},
+      {Control, "D", "", false, 0, 10, {10, 10, 10, 10}, 0, 1.0f},
+      {Control, "E", "", false, 0, 10, {10, 10, 10, 10}, 0, 1.0f}}},
+    {"huge numbers are held before scaling", "SKIN_SCALE 4\nOFFSET 2147483647,-2147483648\n"
+                                              "A \"\", 2147483647,-5,99999999999,-3,0\n",
+     1.0f, {{Control, "A", "", false, 0, 0, {65536, -65536, 65536, 0}, 0, 4.0f}}},
+    {"a long word is cut, a long image name refused",
+     longWord + " \"" + std::string(300, 'i') + "\", 1,2,3,4,0\n", 1.0f,
+     {{Control, std::string(255, 'K'), "", true, 0, 4, {1, 2, 3, 4}, 0, 1.0f}}},
+    {"an unterminated quote builds nothing", "A \"never closed, 1,2,3,4,5\n", 1.0f, {}},
+    {"an unquoted image name: its first character is taken", "A x, 1,2,3,4,0\n", 1.0f,
+     {{Control, "A", "", false, 0, 4, {1, 2, 3, 4}, 0, 1.0f}}},
+    {"colour keys build nothing and leave the next line whole",
+     "TextColorR = 255\nA \"a.png\", 1,2,3,4,0\nLitColorA = 9\n", 1.0f,
+     {{Control, "A", "a.png", true, 0, 4, {1, 2, 3, 4}, 0, 1.0f}}},
+    {"a word ending its line reads nothing after it", "STRAY\n\"a.png\", 1,2,3,4,0\nB\r\"\", 1,2,3,4,0\n", 1.0f,
+     {}},
+    {"empty", " \n\t ", 1.0f, {}},
+};
+
+TEST(SkinText, LinesOfSmallSkins)
+{
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const kqv::SkinDocument doc = kqv::parseSkinText(c.text, c.startScale);
+        ASSERT_EQ(doc.lines.size(), c.lines.size());
+        for (size_t i = 0; i < c.lines.size(); ++i) {
+            const SkinLine& got = doc.lines[i];
+            const ExpectedLine& want = c.lines[i];
+            SCOPED_TRACE(i);
+            EXPECT_EQ(got.kind, want.kind);
+            EXPECT_EQ(got.name, want.name);
+            EXPECT_EQ(got.imageName, want.imageName);
+            EXPECT_EQ(got.loadsImage, want.loadsImage);
+            if (want.kind == Control) {
+                EXPECT_EQ(got.type, want.type);
+                EXPECT_EQ(got.lineHeight, want.lineHeight);
+            }
+            EXPECT_EQ(got.bounds, want.bounds) << got.bounds.x << "," << got.bounds.y << ","
+                                               << got.bounds.width << "," << got.bounds.height;
+            EXPECT_EQ(got.blendMode, want.blendMode);
+            EXPECT_FLOAT_EQ(got.scale, want.scale);
+        }
+    }
+}
+
+TEST(SkinText, StatusDisplayScaleAndName)
+{
+    const auto doc = kqv::parseSkinText(cases[9].text, 1.0f);
+    EXPECT_TRUE(doc.hasStatusDisplay);
+    EXPECT_EQ(doc.statusDisplay, (SkinRect{20, 1740, 1400, 40}));
+    EXPECT_TRUE(doc.scaleSet);
+    EXPECT_FLOAT_EQ(doc.skinScale, 2.0f);
+    EXPECT_EQ(kqv::parseSkinText(cases[8].text, 1.0f).name, "Coal");
+
+    const auto plain = kqv::parseSkinText("A \"\", 1,2,3,4,0", 0.0f);
+    EXPECT_FALSE(plain.hasStatusDisplay);
+    EXPECT_FALSE(plain.scaleSet);
+    EXPECT_FLOAT_EQ(plain.skinScale, 1.0f) << "an unusable starting scale counts as 1";
+}
+
+TEST(SkinText, ImagePathParts)
+{
+    using Parts = std::vector<std::string>;
+    EXPECT_EQ(kqv::skinPathParts("knobs/a.png"), (Parts{"knobs", "a.png"}));
+    EXPECT_EQ(kqv::skinPathParts("knobs\\a.png"), (Parts{"knobs", "a.png"}));
+    EXPECT_EQ(kqv::skinPathParts("/Coal-Medium//\\knob.png"), (Parts{"Coal-Medium", "knob.png"}));
+    EXPECT_EQ(kqv::skinPathParts(""), Parts{});
+    EXPECT_EQ(kqv::skinPathParts("\\/"), Parts{});
+}
+
+} // namespace

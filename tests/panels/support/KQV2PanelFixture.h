@@ -1,0 +1,114 @@
+#pragma once
+// A KQV2 panel shown in a window, wired to a processor whose active editor
+// records the menu calls the panel makes. Trace lines are silenced.
+
+#include "editor/EditorMenus.h"
+#include "panels/kqv2/KQV2Editor.h"
+#include "processor/HostParameterAccess.h"
+#include "processor/PluginProcessor.h"
+#include "support/ScopedDataFolder.h"
+#include "tests/panels/support/PanelTestKit.h"
+
+#include "util/Trace.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace paneltest {
+
+// An editor that only records which menu the panel asked for.
+class RecordingEditor : public juce::AudioProcessorEditor, public EditorMenus {
+public:
+    explicit RecordingEditor(juce::AudioProcessor& p) : juce::AudioProcessorEditor(p) { setSize(100, 100); }
+    void showOptionsMenu() override { calls.push_back("options"); }
+    void showPatternMenu() override { calls.push_back("pattern"); }
+    void showPartMenu(int part, bool straightToChooser) override
+    {
+        calls.push_back("part " + std::to_string(part) + (straightToChooser ? " chooser" : ""));
+    }
+    void chooseSample(int part) override { calls.push_back("sample " + std::to_string(part)); }
+    std::vector<std::string> calls;
+};
+
+class MenuTestProcessor : public PluginProcessor {
+public:
+    juce::AudioProcessorEditor* createEditor() override { return new RecordingEditor(*this); }
+};
+
+// Counts the host notifications of parameter changes.
+class NotificationCounter : public juce::AudioProcessorListener {
+public:
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float) override { changed.push_back(index); }
+    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
+    std::vector<int> changed;
+};
+
+// Drops every trace line while it lives.
+struct QuietTrace {
+    QuietTrace() { kqv::setTraceSink({}); }
+    ~QuietTrace() { kqv::resetTraceSink(); }
+};
+
+struct KQV2PanelFixture : ::testing::Test {
+    KQV2PanelFixture()
+    {
+        processor->addListener(&notifications);
+        panel.processor = processor.get();
+        window.show(panel, {0, 0, 1280, 720});
+    }
+    ~KQV2PanelFixture() override
+    {
+        processor->removeListener(&notifications);
+        juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
+    }
+
+    // Makes the recording editor the processor's active editor.
+    RecordingEditor& openEditor()
+    {
+        editor.reset(static_cast<RecordingEditor*>(processor->createEditorIfNeeded()));
+        return *editor;
+    }
+
+    // The control with this ID, or (for the three plain framework controls,
+    // which have none) this name.
+    template <typename T = juce::Component>
+    T& control(const juce::String& id)
+    {
+        juce::Component* found = panel.findChildWithID(id);
+        for (int i = 0; found == nullptr && i < panel.getNumControls(); ++i)
+            if (panel.getControl(i)->getName() == id)
+                found = panel.getControl(i);
+        auto* c = dynamic_cast<T*>(found);
+        if (c == nullptr)
+            throw std::runtime_error(("no control " + id).toStdString());
+        return *c;
+    }
+
+    void click(const juce::String& id, juce::ModifierKeys modifiers = {})
+    {
+        juce::ModifierKeys::currentModifiers = modifiers;
+        panel.buttonClicked(&control<juce::Button>(id));
+        juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
+    }
+
+    float host(int index) const { return kqv::getHostParameter(*processor, index); }
+
+    QuietTrace quiet;
+    testing_support::ScopedDataFolder data;
+    std::unique_ptr<MenuTestProcessor> processor = std::make_unique<MenuTestProcessor>();
+    kqv::Synth808& engine = *processor->engine;
+    NotificationCounter notifications;
+    ShownWindow window{1280, 720};
+    KQV2Editor panel;
+    std::unique_ptr<RecordingEditor> editor;
+};
+
+const juce::ModifierKeys kShift(juce::ModifierKeys::shiftModifier);
+const juce::ModifierKeys kCtrl(juce::ModifierKeys::ctrlModifier);
+const juce::ModifierKeys kRightButton(juce::ModifierKeys::rightButtonModifier);
+
+} // namespace paneltest
