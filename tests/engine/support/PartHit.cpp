@@ -149,10 +149,12 @@ PartMeasures measurePair(const StereoSignal& pair, const PitchWindow& w)
     PartMeasures m = {};
     m.peak = peak(x);
     m.rms = rms(x);
+    m.attack = rms(x, 0, int(0.001 * rate));
     m.onset = rms(x, 0, int(0.005 * rate));
     m.centroid = spectralCentroid(x, 0, int(x.size()), rate);
     m.earlyDecay = energyDecayTime(x, 20.0) / rate;
     m.decay = energyDecayTime(x, 40.0) / rate;
+    m.tail = energyDecayTime(x, 60.0) / rate;
     const int from = int(w.from * rate), length = int(w.length * rate);
     if (length > 0 && rms(x, from, length) > 0.001 * m.peak) {
         if (w.high <= 3000.0) {

@@ -60,13 +60,14 @@ struct PitchWindow {
 };
 
 // What the tests measure of a pair, on its mono sum: peak, RMS, the RMS of
-// the onset (the first 5 ms), spectral centroid (Hz), the early and the full
-// decay time (s, until the remaining energy is 20 and 40 dB down), pitch
+// the attack (the first millisecond) and of the onset (the first 5 ms),
+// spectral centroid (Hz), the early and the full decay time and the tail (s,
+// until the remaining energy is 20, 40 and 60 dB down), pitch
 // (Hz; 0 without a pitch window or where the sound has left the window, 60
 // dB below its peak; by autocorrelation for ranges up to 3 kHz, else the
 // strongest tone), and the balance (right RMS over left RMS).
 struct PartMeasures {
-    double peak, rms, onset, centroid, earlyDecay, decay, pitch, balance;
+    double peak, rms, attack, onset, centroid, earlyDecay, decay, tail, pitch, balance;
 };
 PartMeasures measurePair(const StereoSignal& pair, const PitchWindow& pitch);
 
