@@ -217,4 +217,101 @@ double dominantFrequency(const Signal& x, int start, int count, double sampleRat
     return best;
 }
 
+double spectralCentroid(const Signal& x, int start, int count, double sampleRate)
+{
+    constexpr int kFrame = 2048;
+    clipWindow(x, start, count);
+    // A window shorter than a frame is windowed over its own length.
+    const int span = std::min(count, kFrame);
+    std::vector<double> hann(static_cast<size_t>(span));
+    for (int i = 0; i < span; ++i)
+        hann[size_t(i)] = 0.5 - 0.5 * std::cos(2.0 * M_PI * i / span);
+    std::vector<int> frames;
+    std::vector<double> energies;
+    for (int at = start; at == start || at + kFrame <= start + count; at += kFrame / 2) {
+        double e = 0.0;
+        for (int i = 0; i < span; ++i)
+            e += hann[size_t(i)] * hann[size_t(i)] * double(x[size_t(at + i)]) * x[size_t(at + i)];
+        frames.push_back(at);
+        energies.push_back(e);
+    }
+    // Frames 60 dB or more below the loudest carry no weight, so a faint
+    // floor after the sound does not pull the centroid.
+    const double loudest = *std::max_element(energies.begin(), energies.end());
+    std::vector<double> power(kFrame / 2 + 1, 0.0);
+    std::vector<double> re(kFrame), im(kFrame);
+    for (size_t f = 0; f < frames.size(); ++f) {
+        if (loudest <= 0.0 || energies[f] < 1e-6 * loudest)
+            continue;
+        for (int i = 0; i < kFrame; ++i) {
+            re[size_t(i)] = i < span ? hann[size_t(i)] * x[size_t(frames[f] + i)] : 0.0;
+            im[size_t(i)] = 0.0;
+        }
+        fft(re, im);
+        for (size_t k = 0; k < power.size(); ++k)
+            power[k] += re[k] * re[k] + im[k] * im[k];
+    }
+    double weighted = 0.0, total = 0.0;
+    for (size_t k = 0; k < power.size(); ++k) {
+        const double magnitude = std::sqrt(power[k]);
+        weighted += magnitude * double(k) * sampleRate / kFrame;
+        total += magnitude;
+    }
+    return total > 0.0 ? weighted / total : 0.0;
+}
+
+double energyDecayTime(const Signal& x, double dropDb)
+{
+    double total = 0.0;
+    for (float v : x)
+        total += double(v) * v;
+    if (total <= 0.0)
+        return -1.0;
+    const double target = total * std::pow(10.0, -dropDb / 10.0);
+    // Energy from sample i to the end, walked backwards: the last i whose
+    // remaining energy still exceeds the target.
+    double remaining = 0.0;
+    for (int i = int(x.size()) - 1; i >= 0; --i) {
+        const double before = remaining;
+        remaining += double(x[size_t(i)]) * x[size_t(i)];
+        if (remaining > target)
+            return i + (remaining - target) / (remaining - before);
+    }
+    return 0.0;
+}
+
+double autocorrelationPitch(const Signal& x, int start, int count, double sampleRate, double fLow, double fHigh)
+{
+    clipWindow(x, start, count);
+    const int shortest = std::max(1, int(sampleRate / fHigh));
+    const int longest = std::min(count / 2, int(sampleRate / fLow) + 1);
+    if (longest <= shortest + 1)
+        return 0.0;
+    std::vector<double> r(size_t(longest + 2), 0.0);
+    for (int lag = shortest - 1; lag <= longest + 1; ++lag) {
+        double xy = 0.0, xx = 0.0, yy = 0.0;
+        for (int i = start; i + lag < start + count; ++i) {
+            const double a = x[size_t(i)], b = x[size_t(i + lag)];
+            xy += a * b;
+            xx += a * a;
+            yy += b * b;
+        }
+        r[size_t(lag)] = xx > 0.0 && yy > 0.0 ? xy / std::sqrt(xx * yy) : 0.0;
+    }
+    double best = 0.0;
+    for (int lag = shortest; lag <= longest; ++lag)
+        best = std::max(best, r[size_t(lag)]);
+    if (best <= 0.0)
+        return 0.0;
+    for (int lag = shortest; lag <= longest; ++lag) {
+        const double a = r[size_t(lag - 1)], b = r[size_t(lag)], c = r[size_t(lag + 1)];
+        if (b >= 0.9 * best && b >= a && b >= c) {
+            const double curvature = a - 2.0 * b + c;
+            const double offset = curvature < 0.0 ? 0.5 * (a - c) / curvature : 0.0;
+            return sampleRate / (lag + offset);
+        }
+    }
+    return 0.0;
+}
+
 } // namespace kqvtest

@@ -55,4 +55,26 @@ std::vector<double> averagePowerSpectrum(const Signal& x, int frameSize);
 // The power-weighted mean frequency of a spectrum as above.
 double spectralCentroid(const std::vector<double>& power, double sampleRate);
 
+// Spectral centroid in Hz of a window of x: the magnitude-weighted (not
+// power-weighted) mean frequency of the average power spectrum of
+// Hann-windowed frames of 2048 samples, half overlapping, over the window (when the window is shorter than a frame,
+// one frame windowed over the window's length and padded with zeros).
+// Frames 60 dB or more below the loudest are left out. 0 for a silent
+// window.
+double spectralCentroid(const Signal& x, int start, int count, double sampleRate);
+
+// Energy decay time (backward integration): the time in samples, counted
+// from the start of x and interpolated between samples, at which the energy
+// still to come has fallen dropDb below the energy of the whole signal. For
+// an exponential decay this is the time its level takes to fall by dropDb.
+// -1 for a silent signal.
+double energyDecayTime(const Signal& x, double dropDb);
+
+// Pitch in Hz by normalised autocorrelation over the window: the shortest
+// period between sampleRate / fHigh and sampleRate / fLow whose correlation
+// comes within 10 % of the best one (so a sub-octave never wins over the
+// true period), refined by a parabola through its neighbours. 0 when no
+// period correlates positively.
+double autocorrelationPitch(const Signal& x, int start, int count, double sampleRate, double fLow, double fHigh);
+
 } // namespace kqvtest
