@@ -21,7 +21,7 @@
 
 #include "EngineBenchmarkCases.h"
 
-#include "processor/DataFolder.h"
+#include "processor/settings/DataFolder.h"
 #include "processor/PluginProcessor.h"
 
 #include "util/Trace.h"

@@ -2,7 +2,7 @@
 # ${KQV_GENERATED_DIR}/builtin/, and JUCE's binary-data step embeds them in the
 # static library KqvBuiltInSamples (namespace KqvBuiltInSamples, header
 # KqvBuiltInSamples.h), which the shared code links. The processor finds a
-# file by its name (processor/BuiltInSamples.cpp).
+# file by its name (processor/samples/BuiltInSamples.cpp).
 
 # Names of the generated files, in the naming the generator uses.
 function(kqv_two_digits value out)

@@ -22,8 +22,8 @@
 
 #include "editor/PluginEditor.h"
 
-#include "processor/ControlBindings.h"
-#include "processor/HostParameterAccess.h"
+#include "processor/parameters/ControlBindings.h"
+#include "processor/parameters/HostParameterAccess.h"
 #include "processor/PluginProcessor.h"
 #include "processor/state/StateValueBounds.h"
 #include "synth/EditCommand.h"

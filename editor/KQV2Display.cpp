@@ -2,8 +2,8 @@
 
 #include "editor/controls/CIlluButton.h"
 #include "editor/controls/CMovieBitmap.h"
-#include "processor/ControlBindings.h"
-#include "processor/HostParameterAccess.h"
+#include "processor/parameters/ControlBindings.h"
+#include "processor/parameters/HostParameterAccess.h"
 #include "processor/PluginProcessor.h"
 
 #include "util/Trace.h"

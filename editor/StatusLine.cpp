@@ -12,7 +12,7 @@
 
 #include "editor/PluginEditor.h"
 
-#include "processor/HostParameterAccess.h"
+#include "processor/parameters/HostParameterAccess.h"
 #include "processor/PluginProcessor.h"
 
 #include <algorithm>

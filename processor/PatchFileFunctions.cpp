@@ -4,7 +4,7 @@
 
 #include "processor/PluginProcessor.h"
 
-#include "processor/HostParameterAccess.h"
+#include "processor/parameters/HostParameterAccess.h"
 #include "processor/formats/MidiMapFile.h"
 #include "processor/formats/ParameterTextFile.h"
 #include "processor/formats/PatchFiles.h"

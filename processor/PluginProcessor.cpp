@@ -1,7 +1,7 @@
 #include "processor/PluginProcessor.h"
 
-#include "processor/ConfigIni.h"
-#include "processor/HostParameterAccess.h"
+#include "processor/settings/ConfigIni.h"
+#include "processor/parameters/HostParameterAccess.h"
 
 #include "dsp/SharedTables.h"
 #include "util/Trace.h"

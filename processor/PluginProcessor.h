@@ -1,7 +1,7 @@
 #pragma once
 
-#include "processor/DataFolder.h"
-#include "processor/HostParameters.h"
+#include "processor/settings/DataFolder.h"
+#include "processor/parameters/HostParameters.h"
 
 #include "dsp/DelayRecords.h"
 #include "samples/SampleBuffer.h"

@@ -12,7 +12,7 @@
 
 #include "editor/PluginEditor.h"
 #include "processor/PluginProcessor.h"
-#include "processor/DataFolder.h"
+#include "processor/settings/DataFolder.h"
 #include "tests/editor/support/RepaintCounter.h"
 
 #include "util/Trace.h"

@@ -2,7 +2,7 @@
 
 #include "editor/menus/choosers/MenuPaths.h"
 #include "editor/skin/formats/SkinSettings.h"
-#include "processor/HostParameterAccess.h"
+#include "processor/parameters/HostParameterAccess.h"
 #include "processor/PluginProcessor.h"
 
 namespace kqv {

@@ -1,7 +1,7 @@
 #include "editor/menus/PartMenu.h"
 
 #include "editor/menus/choosers/MenuPaths.h"
-#include "processor/HostParameterAccess.h"
+#include "processor/parameters/HostParameterAccess.h"
 #include "processor/PluginProcessor.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "editor/menus/PatternSnapshot.h"
 
-#include "processor/HostParameterAccess.h"
-#include "processor/HostParameters.h"
+#include "processor/parameters/HostParameterAccess.h"
+#include "processor/parameters/HostParameters.h"
 #include "processor/PluginProcessor.h"
 
 #include "util/Trace.h"

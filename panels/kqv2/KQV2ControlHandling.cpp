@@ -8,7 +8,7 @@
 
 #include "editor/EditorMenus.h"
 #include "panels/controls/buttons/CustomBitmapDisplay.h"
-#include "processor/HostParameterAccess.h"
+#include "processor/parameters/HostParameterAccess.h"
 #include "processor/PluginProcessor.h"
 #include "processor/state/StateValueBounds.h"
 #include "synth/EditCommand.h"

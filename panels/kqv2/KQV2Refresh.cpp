@@ -5,8 +5,8 @@
 
 #include "panels/controls/buttons/CustomMultiStateButton.h"
 #include "panels/controls/buttons/CustomTextButton.h"
-#include "processor/ControlBindings.h"
-#include "processor/HostParameterAccess.h"
+#include "processor/parameters/ControlBindings.h"
+#include "processor/parameters/HostParameterAccess.h"
 #include "processor/PluginProcessor.h"
 #include "util/Trace.h"
 

@@ -7,7 +7,7 @@
 
 #include "panels/tarn/TarnEditor.h"
 
-#include "processor/HostParameterAccess.h"
+#include "processor/parameters/HostParameterAccess.h"
 #include "processor/PluginProcessor.h"
 #include "processor/state/StateValueBounds.h"
 #include "util/Trace.h"

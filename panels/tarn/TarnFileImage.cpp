@@ -1,6 +1,6 @@
 #include "panels/tarn/TarnFileImage.h"
 
-#include "processor/DataFolder.h"
+#include "processor/settings/DataFolder.h"
 
 #include "editor/images/CheckedPng.h"
 

@@ -11,7 +11,7 @@
 
 #include "editor/KQV2Display.h"
 #include "editor/skin/SkinLoader.h"
-#include "processor/HostParameterAccess.h"
+#include "processor/parameters/HostParameterAccess.h"
 #include "processor/PluginProcessor.h"
 #include "support/HostRecorder.h"
 #include "support/HostedPlugin.h"

@@ -5,7 +5,7 @@
 #include "editor/controls/CIlluButton.h"
 #include "editor/controls/CMovieBitmap.h"
 #include "editor/skin/SkinLoader.h"
-#include "processor/HostParameterAccess.h"
+#include "processor/parameters/HostParameterAccess.h"
 #include "processor/PluginProcessor.h"
 #include "support/ProcessorTestKit.h"
 #include "support/ScopedDataFolder.h"

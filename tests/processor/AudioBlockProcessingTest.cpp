@@ -2,7 +2,7 @@
 // events, host parameters into the engine with automation recording, output
 // buses, the limiter and MIDI output of the note states.
 
-#include "processor/HostParameterAccess.h"
+#include "processor/parameters/HostParameterAccess.h"
 #include "support/ProcessorTestKit.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 // drum's buffers and the layer pairs; and, measured on the data, that each
 // sample sounds like the instrument it stands for.
 
-#include "processor/BuiltInSamples.h"
-#include "processor/HostParameterAccess.h"
+#include "processor/samples/BuiltInSamples.h"
+#include "processor/parameters/HostParameterAccess.h"
 #include "processor/PluginProcessor.h"
 #include "support/ProcessorTestKit.h"
 #include "support/ScopedDataFolder.h"

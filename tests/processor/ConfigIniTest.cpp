@@ -1,6 +1,6 @@
 // Config.ini: tokens, numbers, comments, the Skin entry and untrusted content.
 
-#include "processor/ConfigIni.h"
+#include "processor/settings/ConfigIni.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>

@@ -1,7 +1,7 @@
 // The control-name table: exact name lookups and agreement of every row with
 // the processor's parameter list.
 
-#include "processor/ControlBindings.h"
+#include "processor/parameters/ControlBindings.h"
 #include "processor/PluginProcessor.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The data-folder lookup: environment, machine-wide and per-user settings,
 // documents fallback, separators and bounds; and the processor's use of it.
 
-#include "processor/DataFolder.h"
+#include "processor/settings/DataFolder.h"
 #include "processor/PluginProcessor.h"
 #include "support/ScopedDataFolder.h"
 

@@ -8,7 +8,7 @@
 
 #include "patterns/KitFile.h"
 #include "patterns/PatternTextFile.h"
-#include "processor/HostParameterAccess.h"
+#include "processor/parameters/HostParameterAccess.h"
 #include "processor/formats/AutomationFile.h"
 #include "processor/formats/HostParameterTable.h"
 #include "processor/formats/ParameterTextFile.h"

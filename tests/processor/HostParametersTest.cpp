@@ -1,8 +1,8 @@
 // The processor's 278 host parameters: ids, names, kinds, defaults and initial
 // values against the reviewed table; value texts; the per-index helpers.
 
-#include "processor/HostParameterAccess.h"
-#include "processor/HostParameters.h"
+#include "processor/parameters/HostParameterAccess.h"
+#include "processor/parameters/HostParameters.h"
 #include "processor/PluginProcessor.h"
 #include "support/ExpectedHostParameters.h"
 

@@ -2,7 +2,7 @@
 // controllers through the map and MIDI learn, the stop controllers, and the
 // multi-pitch mode through the audio block.
 
-#include "processor/HostParameterAccess.h"
+#include "processor/parameters/HostParameterAccess.h"
 #include "support/ProcessorTestKit.h"
 
 #include <gtest/gtest.h>

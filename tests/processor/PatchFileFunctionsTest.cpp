@@ -3,7 +3,7 @@
 
 #include "processor/PluginProcessor.h"
 
-#include "processor/HostParameterAccess.h"
+#include "processor/parameters/HostParameterAccess.h"
 
 #include <gtest/gtest.h>
 

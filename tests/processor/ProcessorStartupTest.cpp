@@ -3,7 +3,7 @@
 // table; the run switch, pattern selection and editor parameter setting; the
 // destructor's version line.
 
-#include "processor/HostParameterAccess.h"
+#include "processor/parameters/HostParameterAccess.h"
 #include "processor/PluginProcessor.h"
 #include "support/ScopedDataFolder.h"
 

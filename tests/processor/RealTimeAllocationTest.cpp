@@ -4,7 +4,7 @@
 // with notes, controllers, pattern changes, host sync on and off, multi-out,
 // automation recording and MIDI output.
 
-#include "processor/HostParameterAccess.h"
+#include "processor/parameters/HostParameterAccess.h"
 #include "support/ProcessorTestKit.h"
 
 #include <gtest/gtest.h>

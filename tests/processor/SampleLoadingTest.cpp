@@ -3,8 +3,8 @@
 // loadSample, and the rule that a failed load leaves a player as it was.
 
 #include "processor/PluginProcessor.h"
-#include "processor/SampleDecoder.h"
-#include "processor/SamplePathCandidates.h"
+#include "processor/samples/SampleDecoder.h"
+#include "processor/samples/SamplePathCandidates.h"
 #include "support/ScopedDataFolder.h"
 #include "support/TestAudioFiles.h"
 

@@ -3,7 +3,7 @@
 // defaults and older forms of the reader; and chunks from a careless or
 // hostile host, after which the instance still plays.
 
-#include "processor/HostParameterAccess.h"
+#include "processor/parameters/HostParameterAccess.h"
 #include "processor/state/RawStateBlock.h"
 #include "support/ProcessorTestKit.h"
 #include "support/ScopedDataFolder.h"

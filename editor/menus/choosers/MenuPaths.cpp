@@ -2,7 +2,7 @@
 
 #include "editor/menus/MenuModel.h"
 #include "processor/PluginProcessor.h"
-#include "processor/SamplePathCandidates.h"
+#include "processor/samples/SamplePathCandidates.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "editor/menus/choosers/MenuPaths.h"
 #include "editor/menus/PatternSnapshot.h"
-#include "processor/HostParameterAccess.h"
+#include "processor/parameters/HostParameterAccess.h"
 #include "processor/PluginProcessor.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 
 #include "editor/menus/MenuModel.h"
 #include "editor/menus/PatternSnapshot.h"
-#include "processor/HostParameterAccess.h"
+#include "processor/parameters/HostParameterAccess.h"
 #include "processor/PluginProcessor.h"
 #include "support/ProcessorTestKit.h"
 #include "support/ScopedDataFolder.h"

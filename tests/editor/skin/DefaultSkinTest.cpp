@@ -11,7 +11,7 @@
 #include "editor/controls/CPatchDisplay.h"
 #include "editor/controls/CScrollDigits.h"
 #include "editor/skin/SkinLoader.h"
-#include "processor/ControlBindings.h"
+#include "processor/parameters/ControlBindings.h"
 #include "processor/PluginProcessor.h"
 #include "support/ProcessorTestKit.h"
 #include "support/ScopedDataFolder.h"

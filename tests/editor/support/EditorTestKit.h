@@ -7,7 +7,7 @@
 #include "editor/PluginEditor.h"
 #include "tests/editor/support/MenuRecorder.h"
 #include "tests/editor/support/RepaintCounter.h"
-#include "processor/HostParameterAccess.h"
+#include "processor/parameters/HostParameterAccess.h"
 #include "processor/PluginProcessor.h"
 #include "support/ProcessorTestKit.h"
 #include "support/ScopedDataFolder.h"

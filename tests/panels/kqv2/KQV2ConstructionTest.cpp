@@ -9,7 +9,7 @@
 #include "panels/controls/sliders/CustomKnob.h"
 #include "panels/controls/sliders/CustomSlider.h"
 #include "panels/lookandfeel/OtherLookAndFeel.h"
-#include "processor/ControlBindings.h"
+#include "processor/parameters/ControlBindings.h"
 #include "tests/panels/support/KQV2PanelFixture.h"
 
 #include <set>

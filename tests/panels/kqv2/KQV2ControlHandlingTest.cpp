@@ -3,7 +3,7 @@
 // and modifiers, the FX-send and mute toggles, and the menu keys.
 
 #include "panels/controls/buttons/CustomBitmapDisplay.h"
-#include "processor/ControlBindings.h"
+#include "processor/parameters/ControlBindings.h"
 #include "tests/panels/support/KQV2PanelFixture.h"
 
 #include <algorithm>

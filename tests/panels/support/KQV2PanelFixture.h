@@ -4,7 +4,7 @@
 
 #include "editor/EditorMenus.h"
 #include "panels/kqv2/KQV2Editor.h"
-#include "processor/HostParameterAccess.h"
+#include "processor/parameters/HostParameterAccess.h"
 #include "processor/PluginProcessor.h"
 #include "support/HostRecorder.h"
 #include "support/ScopedDataFolder.h"

@@ -3,7 +3,7 @@
 // in a temporary folder and its trace lines captured.
 
 #include "panels/tarn/TarnEditor.h"
-#include "processor/HostParameterAccess.h"
+#include "processor/parameters/HostParameterAccess.h"
 #include "processor/PluginProcessor.h"
 #include "support/ScopedDataFolder.h"
 #include "tests/panels/support/KQV2PanelFixture.h"

@@ -4,7 +4,7 @@
 // afterwards, and the variable restored. ScopedEnvironment sets or removes
 // any environment variable for its lifetime.
 
-#include "processor/DataFolder.h"
+#include "processor/settings/DataFolder.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,4 +1,4 @@
-#include "processor/DataFolder.h"
+#include "processor/settings/DataFolder.h"
 
 #include "util/NativePath.h"
 

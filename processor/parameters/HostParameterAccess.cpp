@@ -1,4 +1,4 @@
-#include "processor/HostParameterAccess.h"
+#include "processor/parameters/HostParameterAccess.h"
 
 #include <cmath>
 

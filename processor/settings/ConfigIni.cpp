@@ -1,4 +1,4 @@
-#include "processor/ConfigIni.h"
+#include "processor/settings/ConfigIni.h"
 
 #include "util/NativePath.h"
 

@@ -1,4 +1,4 @@
-#include "processor/HostPlayHead.h"
+#include "processor/host/HostPlayHead.h"
 
 namespace kqv {
 

@@ -1,4 +1,4 @@
-#include "processor/SampleDecoder.h"
+#include "processor/samples/SampleDecoder.h"
 
 #include <cmath>
 #include <new>

@@ -8,7 +8,7 @@
 // table. Sample files are read after that, outside the lock; the sample
 // players hand their new data over themselves.
 
-#include "processor/HostParameterAccess.h"
+#include "processor/parameters/HostParameterAccess.h"
 #include "processor/PluginProcessor.h"
 #include "processor/state/EngineState.h"
 #include "processor/state/StateChunk.h"

@@ -10,8 +10,8 @@
 
 #include "processor/PluginProcessor.h"
 
-#include "processor/SampleDecoder.h"
-#include "processor/SamplePathCandidates.h"
+#include "processor/samples/SampleDecoder.h"
+#include "processor/samples/SamplePathCandidates.h"
 
 #include "util/Trace.h"
 #include "voices/PCMPlayer.h"

@@ -3,7 +3,7 @@
 // learn fills; controllers 120 and 123 stop the sequencer. Also the two
 // 128-entry maps and their operations.
 
-#include "processor/HostParameterAccess.h"
+#include "processor/parameters/HostParameterAccess.h"
 #include "processor/PluginProcessor.h"
 
 #include "util/Trace.h"

@@ -1,4 +1,4 @@
-#include "processor/HostParameters.h"
+#include "processor/parameters/HostParameters.h"
 
 #include <cfloat>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "processor/ControlBindings.h"
+#include "processor/parameters/ControlBindings.h"
 
 namespace kqv {
 

@@ -1,4 +1,4 @@
-#include "processor/SamplePathCandidates.h"
+#include "processor/samples/SamplePathCandidates.h"
 
 namespace kqv {
 namespace {

@@ -7,7 +7,7 @@
 // Nothing here allocates, locks or prints: the MIDI messages handed on are
 // built in place from at most three bytes of each event.
 
-#include "processor/HostPlayHead.h"
+#include "processor/host/HostPlayHead.h"
 #include "processor/PluginProcessor.h"
 
 #include <algorithm>

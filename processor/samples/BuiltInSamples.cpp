@@ -1,4 +1,4 @@
-#include "processor/BuiltInSamples.h"
+#include "processor/samples/BuiltInSamples.h"
 
 #include "KqvBuiltInSamples.h"
 

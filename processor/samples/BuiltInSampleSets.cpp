@@ -9,8 +9,8 @@
 
 #include "processor/PluginProcessor.h"
 
-#include "processor/BuiltInSamples.h"
-#include "processor/SampleDecoder.h"
+#include "processor/samples/BuiltInSamples.h"
+#include "processor/samples/SampleDecoder.h"
 
 #include "samples/SharedSampleCache.h"
 #include "voices/BassDrum909.h"
