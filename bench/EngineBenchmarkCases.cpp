@@ -3,7 +3,7 @@
 #include "dsp/SharedTables.h"
 #include "samples/SampleBuffer.h"
 #include "synth/Synth808.h"
-#include "voices/PCMPlayer.h"
+#include "voices/players/PCMPlayer.h"
 
 #include <malloc.h>
 #include <unistd.h>

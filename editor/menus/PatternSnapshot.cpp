@@ -5,7 +5,7 @@
 #include "processor/PluginProcessor.h"
 
 #include "util/Trace.h"
-#include "voices/PCMPlayer.h"
+#include "voices/players/PCMPlayer.h"
 
 #include <algorithm>
 #include <cstring>

@@ -12,9 +12,9 @@
 #include "samples/SampleFileReader.h"
 #include "samples/SharedSampleCache.h"
 #include "util/Trace.h"
-#include "voices/BassDrum909.h"
-#include "voices/Metal606.h"
-#include "voices/PCMPlayer.h"
+#include "voices/909/BassDrum909.h"
+#include "voices/606/Metal606.h"
+#include "voices/players/PCMPlayer.h"
 
 #include <algorithm>
 #include <cstdio>

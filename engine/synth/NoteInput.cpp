@@ -5,7 +5,7 @@
 #include "synth/Synth808.h"
 
 #include "util/Trace.h"
-#include "voices/PCMPlayer.h"
+#include "voices/players/PCMPlayer.h"
 
 namespace kqv {
 namespace {

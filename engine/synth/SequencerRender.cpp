@@ -7,7 +7,7 @@
 
 #include "dsp/GlobalDspState.h"
 #include "dsp/Tanh.h"
-#include "voices/PCF.h"
+#include "voices/filter/PCF.h"
 
 #include <algorithm>
 #include <cmath>

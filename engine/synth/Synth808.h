@@ -17,8 +17,8 @@
 #include "synth/SmoothedParameters.h"
 #include "synth/voicesetup/SetupSignals.h"
 #include "util/EngineRandom.h"
-#include "voices/Metal606TableSet.h"
-#include "voices/SideChain.h"
+#include "voices/606/Metal606TableSet.h"
+#include "voices/filter/SideChain.h"
 
 #include <atomic>
 #include <cstddef>

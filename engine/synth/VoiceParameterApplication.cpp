@@ -17,11 +17,11 @@
 
 #include "dsp/GlobalDspState.h"
 #include "synth/SmoothedParameters.h"
-#include "voices/Cymbal808.h"
-#include "voices/Metal606.h"
-#include "voices/PCF.h"
-#include "voices/PCMPlayer.h"
-#include "voices/Perc808.h"
+#include "voices/808/Cymbal808.h"
+#include "voices/606/Metal606.h"
+#include "voices/filter/PCF.h"
+#include "voices/players/PCMPlayer.h"
+#include "voices/808/Perc808.h"
 
 #include <cstring>
 

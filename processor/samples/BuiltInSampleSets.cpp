@@ -13,8 +13,8 @@
 #include "processor/samples/SampleDecoder.h"
 
 #include "samples/SharedSampleCache.h"
-#include "voices/BassDrum909.h"
-#include "voices/PCMPlayer.h"
+#include "voices/909/BassDrum909.h"
+#include "voices/players/PCMPlayer.h"
 
 #include <cstdio>
 #include <memory>

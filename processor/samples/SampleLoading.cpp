@@ -14,7 +14,7 @@
 #include "processor/samples/SamplePathCandidates.h"
 
 #include "util/Trace.h"
-#include "voices/PCMPlayer.h"
+#include "voices/players/PCMPlayer.h"
 
 #include <algorithm>
 #include <cstring>

@@ -12,7 +12,7 @@
 #include "tests/editor/support/EditorTestKit.h"
 #include "tests/panels/support/PanelTestKit.h"
 
-#include "voices/PCMPlayer.h"
+#include "voices/players/PCMPlayer.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "support/ScopedDataFolder.h"
 
 #include "samples/SharedSampleCache.h"
-#include "voices/BassDrum909.h"
-#include "voices/PCMPlayer.h"
+#include "voices/909/BassDrum909.h"
+#include "voices/players/PCMPlayer.h"
 
 #include <gtest/gtest.h>
 

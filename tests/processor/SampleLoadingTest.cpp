@@ -9,7 +9,7 @@
 #include "support/TestAudioFiles.h"
 
 #include "util/Trace.h"
-#include "voices/PCMPlayer.h"
+#include "voices/players/PCMPlayer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "synth/voicesetup/SetupSignals.h"
 
 #include "synth/SmoothedParameters.h"
-#include "voices/PCMPlayer.h"
-#include "voices/Perc808.h"
+#include "voices/players/PCMPlayer.h"
+#include "voices/808/Perc808.h"
 
 #include <cstdlib>
 

@@ -7,7 +7,7 @@
 #include "editor/menus/choosers/SampleChooser.h"
 #include "editor/previews/FilePreviews.h"
 
-#include "voices/PCMPlayer.h"
+#include "voices/players/PCMPlayer.h"
 
 namespace {
 

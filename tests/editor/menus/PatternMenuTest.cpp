@@ -7,7 +7,7 @@
 #include "editor/menus/PatternMenu.h"
 
 #include "patterns/PatternTextFile.h"
-#include "voices/PCMPlayer.h"
+#include "voices/players/PCMPlayer.h"
 
 namespace {
 

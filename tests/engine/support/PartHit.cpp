@@ -5,10 +5,10 @@
 #include "support/TestDrumSamples.h"
 #include "support/TraceSilencer.h"
 #include "synth/Synth808.h"
-#include "voices/BassDrum909.h"
-#include "voices/BassDrum909DefaultTables.h"
-#include "voices/Metal606.h"
-#include "voices/PCMPlayer.h"
+#include "voices/909/BassDrum909.h"
+#include "voices/909/BassDrum909DefaultTables.h"
+#include "voices/606/Metal606.h"
+#include "voices/players/PCMPlayer.h"
 
 #include <algorithm>
 #include <cctype>

@@ -3,7 +3,7 @@
 #include "support/AudioFileBytes.h"
 #include "support/TempFolder.h"
 #include "samples/SampleFileReader.h"
-#include "voices/PCMPlayer.h"
+#include "voices/players/PCMPlayer.h"
 
 #include <algorithm>
 #include <array>

@@ -4,8 +4,8 @@
 #include "support/AudioFileBytes.h"
 #include "support/TempFolder.h"
 #include "support/TraceSilencer.h"
-#include "voices/BassDrum909.h"
-#include "voices/PCMPlayer.h"
+#include "voices/909/BassDrum909.h"
+#include "voices/players/PCMPlayer.h"
 
 #include <gtest/gtest.h>
 

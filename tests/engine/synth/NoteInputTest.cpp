@@ -1,12 +1,12 @@
 #include "synth/EngineFixture.h"
 
-#include "voices/BassDrum808.h"
-#include "voices/CowBell808.h"
-#include "voices/Cymbal808.h"
-#include "voices/PCF.h"
-#include "voices/PCMPlayer.h"
-#include "voices/Perc808.h"
-#include "voices/Snare808.h"
+#include "voices/808/BassDrum808.h"
+#include "voices/808/CowBell808.h"
+#include "voices/808/Cymbal808.h"
+#include "voices/filter/PCF.h"
+#include "voices/players/PCMPlayer.h"
+#include "voices/808/Perc808.h"
+#include "voices/808/Snare808.h"
 
 using namespace kqv;
 using kqvtest::EngineFixture;

@@ -7,12 +7,12 @@
 #include "samples/SampleBuffer.h"
 #include "support/TraceSilencer.h"
 #include "synth/Synth808.h"
-#include "voices/BassDrum909.h"
-#include "voices/Bd606.h"
-#include "voices/Metal606.h"
-#include "voices/PCMPlayer.h"
-#include "voices/Perc808.h"
-#include "voices/Sd606.h"
+#include "voices/909/BassDrum909.h"
+#include "voices/606/Bd606.h"
+#include "voices/606/Metal606.h"
+#include "voices/players/PCMPlayer.h"
+#include "voices/808/Perc808.h"
+#include "voices/606/Sd606.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "synth/EngineFixture.h"
 
-#include "voices/PCF.h"
+#include "voices/filter/PCF.h"
 
 #include <cmath>
 

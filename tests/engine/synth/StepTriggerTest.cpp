@@ -1,15 +1,15 @@
 #include "synth/EngineFixture.h"
 
-#include "voices/BassDrum808.h"
-#include "voices/PCF.h"
-#include "voices/BassDrum909.h"
-#include "voices/Bd606.h"
-#include "voices/Clap909.h"
-#include "voices/Claves808.h"
-#include "voices/Hihat808.h"
-#include "voices/PCMPlayer.h"
-#include "voices/Perc606.h"
-#include "voices/Rimshot808.h"
+#include "voices/808/BassDrum808.h"
+#include "voices/filter/PCF.h"
+#include "voices/909/BassDrum909.h"
+#include "voices/606/Bd606.h"
+#include "voices/909/Clap909.h"
+#include "voices/808/Claves808.h"
+#include "voices/808/Hihat808.h"
+#include "voices/players/PCMPlayer.h"
+#include "voices/606/Perc606.h"
+#include "voices/808/Rimshot808.h"
 
 using namespace kqv;
 using kqvtest::EngineFixture;

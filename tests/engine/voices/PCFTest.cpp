@@ -1,5 +1,5 @@
-#include "voices/PCF.h"
-#include "voices/SideChain.h"
+#include "voices/filter/PCF.h"
+#include "voices/filter/SideChain.h"
 
 #include "dsp/GlobalDspState.h"
 #include "dsp/SoftClip.h"

@@ -1,4 +1,4 @@
-#include "voices/PCMPlayer.h"
+#include "voices/players/PCMPlayer.h"
 
 #include "dsp/GlobalDspState.h"
 #include "dsp/NoiseSource.h"

@@ -8,7 +8,7 @@
 #include "editor/previews/FilePreviews.h"
 
 #include "patterns/PatternTextFile.h"
-#include "voices/PCMPlayer.h"
+#include "voices/players/PCMPlayer.h"
 
 namespace {
 

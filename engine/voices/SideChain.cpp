@@ -1,9 +1,0 @@
-#include "voices/SideChain.h"
-
-namespace kqv {
-
-// trigger is Generator's: a positive code becomes the pending velocity and
-// restarts sampleCounter; nothing consumes them.
-SideChain::SideChain() = default;
-
-} // namespace kqv
