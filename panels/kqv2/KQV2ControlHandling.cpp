@@ -16,7 +16,7 @@
 
 #include <algorithm>
 
-using kqv2::ControlSpec;
+using kqv2::ControlItem;
 using kqv2::Role;
 
 namespace {
@@ -52,10 +52,10 @@ void KQV2Editor::sliderValueChanged(juce::Slider* slider)
     const int row = indexOf(slider);
     if (row < 0)
         return;
-    const ControlSpec& spec = getSpec(row);
+    const ControlItem& item = getItem(row);
     kqv::Synth808& engine = *processor->engine;
     const float v = float(slider->getValue());
-    switch (spec.role) {
+    switch (item.role) {
     case Role::tempoDigits:
         processor->tempo = kqv::boundTempo(double(v));
         break;
@@ -73,8 +73,8 @@ void KQV2Editor::sliderValueChanged(juce::Slider* slider)
         engine.handleCommand(kSetScale, truncateInto(3.0f - v, -1000, 1000));
         break;
     case Role::engineParameter:
-        engine.setParameter(spec.index, v);
-        engine.lastTouchedParameter = spec.index;
+        engine.setParameter(item.index, v);
+        engine.lastTouchedParameter = item.index;
         break;
     case Role::shuffleAmount:
         engine.getCurrentPattern().shuffle = int8_t(truncateInto(v * 127.0f, 0, 127));
@@ -124,32 +124,32 @@ void KQV2Editor::buttonClicked(juce::Button* button)
     const int row = indexOf(button);
     if (row < 0)
         return;
-    const ControlSpec& spec = getSpec(row);
+    const ControlItem& item = getItem(row);
 
     // Part selectors: select the row for editing (auditioning it outside
     // write mode), or with a modifier hit it live, tapping it into a running
     // pattern in write mode.
-    if (spec.role == Role::partSelector)
-        engine.handleCommand(modifierClick ? kFirstLiveHit + spec.index : kFirstSelectPart + spec.index, -1);
-    if (spec.role == Role::muteButton)
-        toggleMute(spec.index, all);
+    if (item.role == Role::partSelector)
+        engine.handleCommand(modifierClick ? kFirstLiveHit + item.index : kFirstSelectPart + item.index, -1);
+    if (item.role == Role::muteButton)
+        toggleMute(item.index, all);
 
-    switch (spec.role) {
+    switch (item.role) {
     case Role::stepButton:
-        engine.handleCommand(spec.index, -1);
+        engine.handleCommand(item.index, -1);
         if (engine.patternWrite == 0)
             processor->applyPatternParameters();
         break;
     case Role::fxButton:
-        toggleFxSend(spec.index, all);
+        toggleFxSend(item.index, all);
         break;
     case Role::patternStep: {
-        const int p = std::clamp(engine.currentPattern + spec.index, 0, kqv::kPatternCount - 1);
+        const int p = std::clamp(engine.currentPattern + item.index, 0, kqv::kPatternCount - 1);
         engine.nextPattern = p;
         if (engine.switchPatternImmediately)
             engine.currentPattern = p;
         processor->applyPatternParameters();
-        stepRocker(spec.role, spec.index);
+        stepRocker(item.role, item.index);
         break;
     }
     case Role::closeButton:
@@ -182,21 +182,21 @@ void KQV2Editor::buttonClicked(juce::Button* button)
     case Role::modelButton:
         // Shift goes straight to the part's sample chooser.
         if (menus != nullptr)
-            menus->showPartMenu(spec.index, shift);
-        if (spec.index == 0)
+            menus->showPartMenu(item.index, shift);
+        if (item.index == 0)
             refreshFromProcessor();
         break;
     case Role::tempoStep:
-        processor->tempo = kqv::boundTempo(processor->tempo + double(spec.index));
-        stepRocker(spec.role, spec.index);
+        processor->tempo = kqv::boundTempo(processor->tempo + double(item.index));
+        stepRocker(item.role, item.index);
         break;
     case Role::lengthStep:
-        engine.handleCommand(spec.index < 0 ? kLengthDown : kLengthUp, -1);
-        stepRocker(spec.role, spec.index);
+        engine.handleCommand(item.index < 0 ? kLengthDown : kLengthUp, -1);
+        stepRocker(item.role, item.index);
         break;
     case Role::partSelector:
         // The PCF row's selector selects its row once more.
-        if (spec.index == kqv::PCFRow)
+        if (item.index == kqv::PCFRow)
             engine.handleCommand(kFirstSelectPart + kqv::PCFRow, -1);
         break;
     default:

@@ -19,18 +19,18 @@ const char* const kSyncTip = "Sync Mode\n- Host automatically starts and stops w
 const char* const kMidiModeTip =
     "- Patterns are selected via Midi\n- Note individual drum parts are triggered via Midi notes";
 
-ControlSpec rocker(int which, int x)
+ControlItem rocker(int which, int x)
 {
-    ControlSpec s{ControlKind::bitmapDisplay, "PATTERNWRITE", Role::rocker, which, {x, 468, 31, 54}};
+    ControlItem s{ControlKind::bitmapDisplay, "PATTERNWRITE", Role::rocker, which, {x, 468, 31, 54}};
     s.text = "WRITE";
     s.colour = kKeyColour;
     s.onColour = kKeyOnColour;
     return s;
 }
 
-ControlSpec mute(const char* name, int part, int x, juce::uint32 onColour = kKeyOnColour)
+ControlItem mute(const char* name, int part, int x, juce::uint32 onColour = kKeyOnColour)
 {
-    ControlSpec s{ControlKind::bitmapButton, name, Role::muteButton, part, {x, 70, 43, 24}};
+    ControlItem s{ControlKind::bitmapButton, name, Role::muteButton, part, {x, 70, 43, 24}};
     s.text = "MUTE";
     s.tooltip = kMuteTip;
     s.colour = kKeyColour;
@@ -39,7 +39,7 @@ ControlSpec mute(const char* name, int part, int x, juce::uint32 onColour = kKey
     return s;
 }
 
-ControlSpec step(int n, int x)
+ControlItem step(int n, int x)
 {
     static const char* const texts[16] = {"1", "2",  "3",  "4",  "5",  "6",  "7",  "8",
                                           "9", "10", "11", "12", "13", "14", "15", "16"};
@@ -47,29 +47,29 @@ ControlSpec step(int n, int x)
         "STEPBUTTON0",  "STEPBUTTON1",  "STEPBUTTON2",  "STEPBUTTON3", "STEPBUTTON4",  "STEPBUTTON5",
         "STEPBUTTON6",  "STEPBUTTON7",  "STEPBUTTON8",  "STEPBUTTON9", "STEPBUTTON10", "STEPBUTTON11",
         "STEPBUTTON12", "STEPBUTTON13", "STEPBUTTON14", "STEPBUTTON15"};
-    ControlSpec s{ControlKind::multiStateButton, names[n], Role::stepButton, n, {x, 653, 54, 54}};
+    ControlItem s{ControlKind::multiStateButton, names[n], Role::stepButton, n, {x, 653, 54, 54}};
     s.text = texts[n];
     s.onMouseDown = true;
     return s;
 }
 
-ControlSpec light(int n, int x)
+ControlItem light(int n, int x)
 {
     static const char* const names[16] = {
         "STEPLIGHT0", "STEPLIGHT1", "STEPLIGHT2",  "STEPLIGHT3",  "STEPLIGHT4",  "STEPLIGHT5",
         "STEPLIGHT6", "STEPLIGHT7", "STEPLIGHT8",  "STEPLIGHT9",  "STEPLIGHT10", "STEPLIGHT11",
         "STEPLIGHT12", "STEPLIGHT13", "STEPLIGHT14", "STEPLIGHT15"};
-    ControlSpec s{ControlKind::toggleButton, names[n], Role::stepLight, n, {x, n <= 8 ? 627 : 628, 24, 24}};
+    ControlItem s{ControlKind::toggleButton, names[n], Role::stepLight, n, {x, n <= 8 ? 627 : 628, 24, 24}};
     s.text = "";
     return s;
 }
 
 // The small keys of a part column at y 100: its FX send and its instrument
 // selector.
-ControlSpec partKey(const char* name, Role role, int part, int x)
+ControlItem partKey(const char* name, Role role, int part, int x)
 {
     const bool fx = role == Role::fxButton;
-    ControlSpec s{ControlKind::textButton, name, role, part, {x, 100, fx ? 32 : 37, 24}};
+    ControlItem s{ControlKind::textButton, name, role, part, {x, 100, fx ? 32 : 37, 24}};
     s.text = fx ? "FX" : "808";
     s.tooltip = fx ? kFxTip : kModelTip;
     s.colour = kKeyColour;
@@ -79,9 +79,9 @@ ControlSpec partKey(const char* name, Role role, int part, int x)
 }
 
 // The accent row (0), a part (1 to 11) or the PCF row (12); pictures on, off.
-ControlSpec selector(const char* name, const char* text, int row, juce::Rectangle<int> bounds, int onPicture)
+ControlItem selector(const char* name, const char* text, int row, juce::Rectangle<int> bounds, int onPicture)
 {
-    ControlSpec s{ControlKind::textButton, name, Role::partSelector, row, bounds};
+    ControlItem s{ControlKind::textButton, name, Role::partSelector, row, bounds};
     s.text = text;
     s.tooltip = kSelectTip;
     s.colour = row == 0 ? 0x00FF0000 : kKeyColour;
@@ -92,18 +92,18 @@ ControlSpec selector(const char* name, const char* text, int row, juce::Rectangl
     return s;
 }
 
-ControlSpec rockerButton(const char* name, const char* text, Role role, int direction, int x, int y)
+ControlItem rockerButton(const char* name, const char* text, Role role, int direction, int x, int y)
 {
-    ControlSpec s{ControlKind::releaseButton, name, role, direction, {x, y, 18, 18}};
+    ControlItem s{ControlKind::releaseButton, name, role, direction, {x, y, 18, 18}};
     s.text = text;
     s.onMouseDown = true;
     s.repeats = true;
     return s;
 }
 
-ControlSpec digits(const char* name, Role role, const char* tooltip, juce::Rectangle<int> bounds, double maximum)
+ControlItem digits(const char* name, Role role, const char* tooltip, juce::Rectangle<int> bounds, double maximum)
 {
-    ControlSpec s{ControlKind::knobDigits, name, role, 0, bounds};
+    ControlItem s{ControlKind::knobDigits, name, role, 0, bounds};
     s.tooltip = tooltip;
     s.minimum = 1.0;
     s.maximum = maximum;
@@ -114,20 +114,20 @@ ControlSpec digits(const char* name, Role role, const char* tooltip, juce::Recta
 }
 
 // A two-position switch, lying (40 x 16) or standing (17 x 51).
-ControlSpec switcher(const char* name, Role role, int parameter, juce::Rectangle<int> bounds,
+ControlItem switcher(const char* name, Role role, int parameter, juce::Rectangle<int> bounds,
                      const char* tooltip = nullptr)
 {
-    ControlSpec s{ControlKind::switchSlider, name, role, parameter, bounds};
+    ControlItem s{ControlKind::switchSlider, name, role, parameter, bounds};
     s.tooltip = tooltip;
     s.interval = 1.0;
     s.style = bounds.getWidth() > bounds.getHeight() ? juce::Slider::LinearHorizontal : juce::Slider::LinearVertical;
     return s;
 }
 
-ControlSpec knob(const char* name, int parameter, int x, int y, int face, const char* tooltip,
+ControlItem knob(const char* name, int parameter, int x, int y, int face, const char* tooltip,
                  Role role = Role::engineParameter)
 {
-    ControlSpec s{ControlKind::knob, name, role, parameter, {x, y, 64, 64}};
+    ControlItem s{ControlKind::knob, name, role, parameter, {x, y, 64, 64}};
     s.tooltip = tooltip;
     s.style = juce::Slider::RotaryVerticalDrag;
     s.outline = true;
@@ -135,10 +135,10 @@ ControlSpec knob(const char* name, int parameter, int x, int y, int face, const 
     return s;
 }
 
-ControlSpec pictureButton(const char* name, Role role, const char* text, const char* tooltip,
+ControlItem pictureButton(const char* name, Role role, const char* text, const char* tooltip,
                           juce::Rectangle<int> bounds, int onPicture)
 {
-    ControlSpec s{ControlKind::textButton, name, role, 0, bounds};
+    ControlItem s{ControlKind::textButton, name, role, 0, bounds};
     s.text = text;
     s.tooltip = tooltip;
     s.onPicture = onPicture;
@@ -146,9 +146,9 @@ ControlSpec pictureButton(const char* name, Role role, const char* text, const c
     return s;
 }
 
-std::vector<ControlSpec> makeSpecs()
+std::vector<ControlItem> makeItems()
 {
-    std::vector<ControlSpec> c;
+    std::vector<ControlItem> c;
     c.push_back(rocker(0, 172));
     c.push_back(rocker(1, 845));
     c.push_back(rocker(2, 489));
@@ -160,7 +160,7 @@ std::vector<ControlSpec> makeSpecs()
     c.push_back(digits("TEMPODIGITS", Role::tempoDigits, "Tempo", {437, 483, 64, 24}, 500.0));
     c.push_back(switcher("SYNCMODE", Role::syncMode, 0, {559, 492, 40, 16}, kSyncTip));
     {
-        ControlSpec close{ControlKind::plainTextButton, "new button", Role::closeButton, 0, {1236, 4, 23, 24}};
+        ControlItem close{ControlKind::plainTextButton, "new button", Role::closeButton, 0, {1236, 4, 23, 24}};
         close.text = "X";
         close.colour = 0x22A45C94;
         c.push_back(close);
@@ -171,13 +171,13 @@ std::vector<ControlSpec> makeSpecs()
     for (int n = 1; n < 16; ++n)
         c.push_back(step(n, stepX[n]));
     {
-        ControlSpec run{ControlKind::multiStateButton, "RUNSTOP", Role::runStop, 0, {37, 639, 68, 64}};
+        ControlItem run{ControlKind::multiStateButton, "RUNSTOP", Role::runStop, 0, {37, 639, 68, 64}};
         run.text = "RUN";
         run.onMouseDown = true;
         c.push_back(run);
     }
     {
-        ControlSpec scale{ControlKind::plainSlider, "PRESCALE", Role::prescale, 0, {48, 545, 25, 57}};
+        ControlItem scale{ControlKind::plainSlider, "PRESCALE", Role::prescale, 0, {48, 545, 25, 57}};
         scale.maximum = 3.0;
         scale.interval = 1.0;
         scale.style = juce::Slider::LinearVertical;
@@ -239,7 +239,7 @@ std::vector<ControlSpec> makeSpecs()
     c.push_back(knob("CHTUNING2", 129, 1056, 314, secondTuningFace, "CH Attack"));
     c.push_back(knob("CHPAN", 141, 1095, 314, panFace, "CH Pan"));
     {
-        ControlSpec volume = knob("VOLUMEKNOB", 33, 31, 445, masterFace, "Master Volume");
+        ControlItem volume = knob("VOLUMEKNOB", 33, 31, 445, masterFace, "Master Volume");
         volume.bounds.setSize(80, 81);
         c.push_back(volume);
     }
@@ -253,7 +253,7 @@ std::vector<ControlSpec> makeSpecs()
     c.push_back(knob("PCFDECAY", 31, 1158, 263, levelFace, "PCF Decay"));
     c.push_back(knob("PCFMANGLE", 36, 1197, 264, levelFace, "PCF Mangle"));
     {
-        ControlSpec pcfSwitch = switcher("PCFSWITCH", Role::engineParameter, 29, {1181, 337, 17, 51}, "PCF Switch");
+        ControlItem pcfSwitch = switcher("PCFSWITCH", Role::engineParameter, 29, {1181, 337, 17, 51}, "PCF Switch");
         pcfSwitch.inverted = true;
         c.push_back(pcfSwitch);
     }
@@ -275,12 +275,12 @@ std::vector<ControlSpec> makeSpecs()
                               "Shuffle Enable switch. Enables shuffle for the pattern", {270, 479, 51, 33},
                               kShuffleEnablePictures));
     {
-        ControlSpec midiLight{ControlKind::plainToggleButton, "MIDILIGHT", Role::midiLight, 0, {1220, 72, 24, 24}};
+        ControlItem midiLight{ControlKind::plainToggleButton, "MIDILIGHT", Role::midiLight, 0, {1220, 72, 24, 24}};
         midiLight.text = "";
         c.push_back(midiLight);
     }
     {
-        ControlSpec write = pictureButton("PATTERNWRITE", Role::patternWrite, "WRITE",
+        ControlItem write = pictureButton("PATTERNWRITE", Role::patternWrite, "WRITE",
                                           "In WRITE mode the pattern can be edited. Shift+Click to Clear the current "
                                           "pattern\n\nWhen WRITE is off a pattern 1-16 or 17-32 can be selected",
                                           {344, 482, 69, 30}, kWritePictures);
@@ -289,7 +289,7 @@ std::vector<ControlSpec> makeSpecs()
         c.push_back(write);
     }
     {
-        ControlSpec menu =
+        ControlItem menu =
             pictureButton("PATTERNMENU", Role::patternMenu, "MENU", "Pattern Menu", {734, 482, 60, 30}, kMenuPictures);
         menu.colour = kKeyColour;
         c.push_back(menu);
@@ -304,7 +304,7 @@ std::vector<ControlSpec> makeSpecs()
         c.push_back(selector(selectorNames[k], selectorTexts[k], k + 1, {selectorX[k], 373, 70, 30},
                              kPartSelectPictures + 2 * k));
     {
-        ControlSpec menu{ControlKind::textButton, "PATCHMENU", Role::patchMenu, 0, {1154, 4, 60, 30}};
+        ControlItem menu{ControlKind::textButton, "PATCHMENU", Role::patchMenu, 0, {1154, 4, 60, 30}};
         menu.text = "MENU";
         menu.tooltip = "MENU";
         menu.colour = kKeyColour;
@@ -341,10 +341,10 @@ std::vector<ControlSpec> makeSpecs()
 
 } // namespace
 
-const std::vector<ControlSpec>& controlSpecs()
+const std::vector<ControlItem>& controlItems()
 {
-    static const std::vector<ControlSpec> specs = makeSpecs();
-    return specs;
+    static const std::vector<ControlItem> items = makeItems();
+    return items;
 }
 
 bool isButton(ControlKind kind)

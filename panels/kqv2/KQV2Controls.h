@@ -25,7 +25,7 @@ enum class ControlKind {
     plainSlider,       // juce::Slider
 };
 
-// What a control is to the panel; `index` in ControlSpec qualifies it.
+// What a control is to the panel; `index` in ControlItem qualifies it.
 enum class Role {
     none,
     rocker,          // index 0 length, 1 pattern, 2 tempo
@@ -58,7 +58,7 @@ enum class Role {
     midiLight,
 };
 
-struct ControlSpec {
+struct ControlItem {
     ControlKind kind;
     const char* name;
     Role role;
@@ -84,7 +84,7 @@ struct ControlSpec {
 };
 
 // The whole list, in construction order.
-const std::vector<ControlSpec>& controlSpecs();
+const std::vector<ControlItem>& controlItems();
 
 bool isButton(ControlKind kind);
 

@@ -17,7 +17,7 @@
 #include "util/Trace.h"
 
 using kqv2::ControlKind;
-using kqv2::ControlSpec;
+using kqv2::ControlItem;
 using kqv2::Role;
 
 namespace {
@@ -51,26 +51,26 @@ KQV2Editor::KQV2Editor() : tooltipWindow(this, 700)
     lengthDragActive = false;
     blinkPhase = 0;
 
-    for (const auto& spec : kqv2::controlSpecs())
-        createControl(spec);
+    for (const auto& item : kqv2::controlItems())
+        createControl(item);
 
     background = juce::Drawable::createFromImageData(PanelArt::kqv2_background_jpg,
                                                      size_t(PanelArt::kqv2_background_jpgSize));
     loadImages();
 
     for (size_t i = 0; i < controls.size(); ++i) {
-        const ControlSpec& spec = kqv2::controlSpecs()[i];
+        const ControlItem& item = kqv2::controlItems()[i];
         if (auto* button = dynamic_cast<juce::Button*>(controls[i].get())) {
-            if (spec.onMouseDown)
+            if (item.onMouseDown)
                 button->setTriggeredOnMouseDown(true);
-            if (spec.repeats)
+            if (item.repeats)
                 button->setRepeatSpeed(400, 50);
         }
         if (auto* release = dynamic_cast<CustomTextButtonWithRelease*>(controls[i].get()))
-            release->setLinkedDisplay(spec.role == Role::patternStep  ? patternRocker
-                                      : spec.role == Role::tempoStep ? tempoRocker
+            release->setLinkedDisplay(item.role == Role::patternStep  ? patternRocker
+                                      : item.role == Role::tempoStep ? tempoRocker
                                                                      : lengthRocker);
-        if (spec.inverted)
+        if (item.inverted)
             if (auto* slider = dynamic_cast<CustomSlider*>(controls[i].get()))
                 slider->setInverted();
     }
@@ -95,39 +95,39 @@ KQV2Editor::~KQV2Editor()
         image.reset();
 }
 
-void KQV2Editor::createControl(const ControlSpec& spec)
+void KQV2Editor::createControl(const ControlItem& item)
 {
-    controls.push_back(makeControl(spec.kind, spec.name));
+    controls.push_back(makeControl(item.kind, item.name));
     juce::Component* control = controls.back().get();
-    if (spec.role == Role::rocker) {
+    if (item.role == Role::rocker) {
         auto* display = static_cast<CustomBitmapDisplay*>(control);
-        (spec.index == 0 ? lengthRocker : spec.index == 1 ? patternRocker : tempoRocker) = display;
+        (item.index == 0 ? lengthRocker : item.index == 1 ? patternRocker : tempoRocker) = display;
     }
-    if (spec.role == Role::closeButton)
+    if (item.role == Role::closeButton)
         closeButton = static_cast<juce::TextButton*>(control);
 
     addAndMakeVisible(control);
-    if (spec.tooltip != nullptr)
+    if (item.tooltip != nullptr)
         if (auto* client = dynamic_cast<juce::SettableTooltipClient*>(control))
-            client->setTooltip(juce::String::fromUTF8(spec.tooltip));
+            client->setTooltip(juce::String::fromUTF8(item.tooltip));
     if (auto* button = dynamic_cast<juce::Button*>(control)) {
-        if (spec.text != nullptr)
-            button->setButtonText(spec.text);
+        if (item.text != nullptr)
+            button->setButtonText(item.text);
         button->addListener(this);
-        if (spec.colour != 0)
-            button->setColour(juce::TextButton::buttonColourId, juce::Colour(spec.colour));
-        if (spec.onColour != 0)
-            button->setColour(juce::TextButton::buttonOnColourId, juce::Colour(spec.onColour));
+        if (item.colour != 0)
+            button->setColour(juce::TextButton::buttonColourId, juce::Colour(item.colour));
+        if (item.onColour != 0)
+            button->setColour(juce::TextButton::buttonOnColourId, juce::Colour(item.onColour));
     }
     if (auto* slider = dynamic_cast<juce::Slider*>(control)) {
-        slider->setRange(spec.minimum, spec.maximum, spec.interval);
-        slider->setSliderStyle(spec.style);
+        slider->setRange(item.minimum, item.maximum, item.interval);
+        slider->setSliderStyle(item.style);
         slider->setTextBoxStyle(juce::Slider::NoTextBox, false, 80, 20);
-        if (spec.outline)
+        if (item.outline)
             slider->setColour(juce::Slider::textBoxOutlineColourId, juce::Colour(0x008E989B));
         slider->addListener(this);
     }
-    control->setBounds(spec.bounds);
+    control->setBounds(item.bounds);
 }
 
 // Every load decodes its own copy; a picture that does not decode stays a
@@ -141,21 +141,21 @@ void KQV2Editor::loadImages()
     for (int i = 0; i <= kqv2::masterFace; ++i)
         load(i);
     for (size_t i = 0; i < controls.size(); ++i) {
-        const ControlSpec& spec = kqv2::controlSpecs()[i];
-        if (spec.face >= 0)
+        const ControlItem& item = kqv2::controlItems()[i];
+        if (item.face >= 0)
             if (auto* knob = dynamic_cast<CustomKnob*>(controls[i].get()))
-                knob->setImage(*images[size_t(spec.face)]);
+                knob->setImage(*images[size_t(item.face)]);
     }
     for (int i = kqv2::masterFace + 1; i < kqv2::kImageCount; ++i)
         load(i);
     for (size_t i = 0; i < controls.size(); ++i) {
-        const ControlSpec& spec = kqv2::controlSpecs()[i];
+        const ControlItem& item = kqv2::controlItems()[i];
         juce::Component* control = controls[i].get();
         if (auto* button = dynamic_cast<CustomTextButton*>(control)) {
-            if (spec.offPicture >= 0)
-                button->setImage(0, *images[size_t(spec.offPicture)]);
-            if (spec.onPicture >= 0)
-                button->setImage(1, *images[size_t(spec.onPicture)]);
+            if (item.offPicture >= 0)
+                button->setImage(0, *images[size_t(item.offPicture)]);
+            if (item.onPicture >= 0)
+                button->setImage(1, *images[size_t(item.onPicture)]);
         } else if (auto* display = dynamic_cast<CustomBitmapDisplay*>(control)) {
             for (int slot = 0; slot < 3; ++slot)
                 display->setImage(slot, *images[size_t(kqv2::kRockerPictures + slot)]);
@@ -176,10 +176,10 @@ juce::Component* KQV2Editor::getControl(int index) const
     return index >= 0 && index < int(controls.size()) ? controls[size_t(index)].get() : nullptr;
 }
 
-const ControlSpec& KQV2Editor::getSpec(int index) const
+const ControlItem& KQV2Editor::getItem(int index) const
 {
-    const auto& specs = kqv2::controlSpecs();
-    return specs[size_t(juce::jlimit(0, int(specs.size()) - 1, index))];
+    const auto& items = kqv2::controlItems();
+    return items[size_t(juce::jlimit(0, int(items.size()) - 1, index))];
 }
 
 int KQV2Editor::indexOf(const juce::Component* control) const
@@ -192,9 +192,9 @@ int KQV2Editor::indexOf(const juce::Component* control) const
 
 juce::Component* KQV2Editor::find(Role role, int index) const
 {
-    const auto& specs = kqv2::controlSpecs();
+    const auto& items = kqv2::controlItems();
     for (size_t i = 0; i < controls.size(); ++i)
-        if (specs[i].role == role && specs[i].index == index)
+        if (items[i].role == role && items[i].index == index)
             return controls[i].get();
     return nullptr;
 }

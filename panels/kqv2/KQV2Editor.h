@@ -66,7 +66,7 @@ public:
     // What the panel holds, in construction order.
     int getNumControls() const { return int(controls.size()); }
     juce::Component* getControl(int index) const;
-    const kqv2::ControlSpec& getSpec(int index) const;
+    const kqv2::ControlItem& getItem(int index) const;
     const std::vector<std::unique_ptr<juce::Image>>& getImages() const { return images; }
     const juce::Drawable* getBackground() const { return background.get(); }
     const OtherLookAndFeel* getOtherLookAndFeel() const { return otherLookAndFeel.get(); }
@@ -76,7 +76,7 @@ public:
     int getBlinkPhase() const { return blinkPhase; }
 
 private:
-    void createControl(const kqv2::ControlSpec& spec);
+    void createControl(const kqv2::ControlItem& item);
     void loadImages();
     // The control's place in the list, -1 for none.
     int indexOf(const juce::Component* control) const;

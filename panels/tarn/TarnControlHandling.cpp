@@ -14,7 +14,7 @@
 
 #include <algorithm>
 
-using tarn::ControlSpec;
+using tarn::ControlItem;
 using tarn::Role;
 
 namespace {
@@ -49,11 +49,11 @@ void TarnEditor::sliderValueChanged(juce::Slider* slider)
 {
     const float v = float(slider->getValue());
     kqv::trace("sliderValueChanged name:%s value:%f\n", slider->getName().toRawUTF8(), double(v));
-    const ControlSpec* spec = specOf(slider);
-    if (processor == nullptr || processor->engine == nullptr || spec == nullptr)
+    const ControlItem* item = itemOf(slider);
+    if (processor == nullptr || processor->engine == nullptr || item == nullptr)
         return;
     kqv::Synth808& engine = *processor->engine;
-    switch (spec->role) {
+    switch (item->role) {
     case Role::dataKnob:
         if (dataMode == 0) {
             processor->tempo = kqv::boundTempo(double(v) * kDataKnobTempoRange);
@@ -65,7 +65,7 @@ void TarnEditor::sliderValueChanged(juce::Slider* slider)
         }
         break;
     case Role::hostKnob:
-        kqv::setHostParameterNotifyingHost(*processor, spec->index, v);
+        kqv::setHostParameterNotifyingHost(*processor, item->index, v);
         break;
     default:
         break;
@@ -76,23 +76,23 @@ void TarnEditor::buttonClicked(juce::Button* button)
 {
     kqv::trace("buttonClicked name:%s toggleState:%d\n", button->getName().toRawUTF8(),
                button->getToggleState() ? 1 : 0);
-    const ControlSpec* spec = specOf(button);
-    if (processor == nullptr || processor->engine == nullptr || spec == nullptr)
+    const ControlItem* item = itemOf(button);
+    if (processor == nullptr || processor->engine == nullptr || item == nullptr)
         return;
     const auto modifiers = juce::ModifierKeys::getCurrentModifiers();
     const bool shift = modifiers.isShiftDown();
-    partStage(*spec, shift || modifiers.isCtrlDown() || modifiers.isRightButtonDown());
-    buttonStage(*spec, *button, shift);
+    partStage(*item, shift || modifiers.isCtrlDown() || modifiers.isRightButtonDown());
+    buttonStage(*item, *button, shift);
 }
 
 // The first case that holds decides. In the FX-send, mute and solo cases a
 // part key addresses its part's entry of the engine's per-part flags (BD 0
 // to CH 10); the accent key has none there.
-void TarnEditor::partStage(const ControlSpec& spec, bool modifierHeld)
+void TarnEditor::partStage(const ControlItem& item, bool modifierHeld)
 {
     kqv::Synth808& engine = *processor->engine;
-    const bool partKey = spec.role == Role::partButton;
-    const int row = std::clamp(spec.index, 0, int(kqv::PCFRow));
+    const bool partKey = item.role == Role::partButton;
+    const int row = std::clamp(item.index, 0, int(kqv::PCFRow));
     const int entry = row - 1;
     const bool hasEntry = partKey && entry >= 0 && entry < kqv::kPartCount;
 
@@ -121,11 +121,11 @@ void TarnEditor::partStage(const ControlSpec& spec, bool modifierHeld)
     }
 }
 
-void TarnEditor::buttonStage(const ControlSpec& spec, const juce::Button& button, bool shiftHeld)
+void TarnEditor::buttonStage(const ControlItem& item, const juce::Button& button, bool shiftHeld)
 {
     kqv::Synth808& engine = *processor->engine;
     const int toggled = button.getToggleState() ? 1 : 0;
-    switch (spec.role) {
+    switch (item.role) {
     case Role::stepMode:
         engine.patternWrite = 1;
         break;
@@ -177,7 +177,7 @@ void TarnEditor::buttonStage(const ControlSpec& spec, const juce::Button& button
         fxSendMode = flipped(fxSendMode);
         break;
     case Role::hostSwitch:
-        kqv::setHostParameterNotifyingHost(*processor, spec.index, float(toggled));
+        kqv::setHostParameterNotifyingHost(*processor, item.index, float(toggled));
         break;
     case Role::tap:
         tapMode = flipped(tapMode);
@@ -186,7 +186,7 @@ void TarnEditor::buttonStage(const ControlSpec& spec, const juce::Button& button
         engine.followPlayPage = flipped(engine.followPlayPage);
         break;
     case Role::stepButton:
-        engine.handleCommand(std::clamp(spec.index, 0, kPageSize - 1), -1);
+        engine.handleCommand(std::clamp(item.index, 0, kPageSize - 1), -1);
         break;
     case Role::scrollLeft:
         engine.stepPageOffset = std::clamp(engine.stepPageOffset - kPageSize, 0, kPageSize);

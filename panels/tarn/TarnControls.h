@@ -13,7 +13,7 @@ constexpr int kPanelHeight = 661;
 
 enum class ControlKind { knob, button, textBox };
 
-// What a control does; ControlSpec::index qualifies some roles.
+// What a control does; ControlItem::index qualifies some roles.
 enum class Role {
     none,         // no effect of its own
     dataKnob,     // tempo, shuffle or flam, by the data mode
@@ -38,7 +38,7 @@ enum class Role {
     scrollRight,  // step page 17-32
 };
 
-struct ControlSpec {
+struct ControlItem {
     ControlKind kind;
     const char* name;
     int x, y, w, h;
@@ -51,29 +51,29 @@ struct ControlSpec {
 
 namespace layout {
 
-constexpr ControlSpec knob(const char* name, int x, int y, Role role = Role::none, int index = 0, int w = 56,
+constexpr ControlItem knob(const char* name, int x, int y, Role role = Role::none, int index = 0, int w = 56,
                            int h = 56)
 {
     return {ControlKind::knob, name, x, y, w, h, role, index, 1.0, true, false};
 }
 
-constexpr ControlSpec knobWithoutId(const char* name, int x, int y, Role role = Role::none, int w = 56, int h = 56)
+constexpr ControlItem knobWithoutId(const char* name, int x, int y, Role role = Role::none, int w = 56, int h = 56)
 {
     return {ControlKind::knob, name, x, y, w, h, role, 0, 1.0, false, false};
 }
 
-constexpr ControlSpec button(const char* name, int x, int y, int w, int h, Role role = Role::none, int index = 0,
+constexpr ControlItem button(const char* name, int x, int y, int w, int h, Role role = Role::none, int index = 0,
                              bool onMouseDown = false)
 {
     return {ControlKind::button, name, x, y, w, h, role, index, 1.0, true, onMouseDown};
 }
 
-constexpr ControlSpec partButton(const char* name, int row, int x, int y)
+constexpr ControlItem partButton(const char* name, int row, int x, int y)
 {
     return button(name, x, y, 48, 16, Role::partButton, row, true);
 }
 
-constexpr ControlSpec step(const char* name, int n, int x, int y)
+constexpr ControlItem step(const char* name, int n, int x, int y)
 {
     return button(name, x, y, 36, 36, Role::stepButton, n, true);
 }
@@ -87,7 +87,7 @@ constexpr int kPCFenable = 29;
 
 } // namespace layout
 
-inline constexpr ControlSpec kControls[] = {
+inline constexpr ControlItem kControls[] = {
     layout::knobWithoutId("knob_data", 200, 368, Role::dataKnob, 72, 72),
     {ControlKind::knob, "knob_accent", 224, 144, 56, 56, Role::none, 0, 10.0, true, false},
     layout::knob("knob_bd_tune", 282, 144, Role::hostKnob, layout::kBDtune),

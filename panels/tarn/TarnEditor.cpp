@@ -7,12 +7,12 @@
 #include "util/Trace.h"
 
 using tarn::ControlKind;
-using tarn::ControlSpec;
+using tarn::ControlItem;
 
 TarnEditor::TarnEditor()
 {
-    for (const auto& spec : tarn::kControls)
-        createControl(spec);
+    for (const auto& item : tarn::kControls)
+        createControl(item);
 
     panelDrawable = juce::Drawable::createFromImageData(PanelArt::tarn_panel_png, size_t(PanelArt::tarn_panel_pngSize));
 
@@ -21,10 +21,10 @@ TarnEditor::TarnEditor()
     setSize(tarn::kPanelWidth, tarn::kPanelHeight);
 
     for (size_t i = 0; i < controls.size(); ++i) {
-        const ControlSpec& spec = tarn::kControls[i];
-        if (spec.kind == ControlKind::knob && spec.hasId)
-            controls[i]->setComponentID(spec.name);
-        if (spec.onMouseDown)
+        const ControlItem& item = tarn::kControls[i];
+        if (item.kind == ControlKind::knob && item.hasId)
+            controls[i]->setComponentID(item.name);
+        if (item.onMouseDown)
             if (auto* button = dynamic_cast<juce::Button*>(controls[i].get()))
                 button->setTriggeredOnMouseDown(true);
     }
@@ -45,17 +45,17 @@ TarnEditor::~TarnEditor()
         image.reset();
 }
 
-void TarnEditor::createControl(const ControlSpec& spec)
+void TarnEditor::createControl(const ControlItem& item)
 {
-    const juce::String name(spec.name);
-    const juce::Rectangle<int> bounds(spec.x, spec.y, spec.w, spec.h);
-    switch (spec.kind) {
+    const juce::String name(item.name);
+    const juce::Rectangle<int> bounds(item.x, item.y, item.w, item.h);
+    switch (item.kind) {
     case ControlKind::knob: {
         auto slider = std::make_unique<juce::Slider>(name);
         addAndMakeVisible(*slider);
-        slider->setRange(0.0, spec.maximum, 0.0);
+        slider->setRange(0.0, item.maximum, 0.0);
         slider->setSliderStyle(juce::Slider::RotaryVerticalDrag);
-        const bool dataKnob = spec.role == tarn::Role::dataKnob;
+        const bool dataKnob = item.role == tarn::Role::dataKnob;
         slider->setTextBoxStyle(juce::Slider::NoTextBox, true, dataKnob ? 80 : 0, dataKnob ? 20 : 0);
         slider->addListener(this);
         slider->setBounds(bounds);
@@ -101,7 +101,7 @@ juce::Component* TarnEditor::getControl(int index) const
     return index >= 0 && index < int(controls.size()) ? controls[size_t(index)].get() : nullptr;
 }
 
-const ControlSpec* TarnEditor::specOf(const juce::Component* control) const
+const ControlItem* TarnEditor::itemOf(const juce::Component* control) const
 {
     for (size_t i = 0; i < controls.size(); ++i)
         if (control != nullptr && controls[i].get() == control)

@@ -56,14 +56,14 @@ public:
     int getDataMode() const { return dataMode; }
 
 private:
-    void createControl(const tarn::ControlSpec& spec);
+    void createControl(const tarn::ControlItem& item);
     // The control's row in the control table, or null.
-    const tarn::ControlSpec* specOf(const juce::Component* control) const;
+    const tarn::ControlItem* itemOf(const juce::Component* control) const;
     // The part keys (stage one of a click): what they do by mode and
     // modifier; every plain click also selects the current pattern again.
-    void partStage(const tarn::ControlSpec& spec, bool modifierHeld);
+    void partStage(const tarn::ControlItem& item, bool modifierHeld);
     // Each key's own effect (stage two).
-    void buttonStage(const tarn::ControlSpec& spec, const juce::Button& button, bool shiftHeld);
+    void buttonStage(const tarn::ControlItem& item, const juce::Button& button, bool shiftHeld);
 
     juce::Point<float> dragStart;
     juce::Image* fileImage = nullptr;

@@ -79,32 +79,32 @@ private:
 
     void control(const std::string& name, Strip strip, int x, int y, int type, bool blend = false)
     {
-        const StripSpec& spec = specOf(strip);
-        layout.controls.push_back({name, strip, {x, y, spec.width, spec.height}, type, blend});
+        const StripShape& shape = shapeOf(strip);
+        layout.controls.push_back({name, strip, {x, y, shape.width, shape.height}, type, blend});
     }
 
     // A number of `count` digits, each a cell of the digit strip.
     void digits(const std::string& name, int x, int y, int count)
     {
-        const StripSpec& spec = specOf(Strip::Digits);
-        layout.controls.push_back({name, Strip::Digits, {x, y, count * spec.width, spec.height}, kDigitsType});
+        const StripShape& shape = shapeOf(Strip::Digits);
+        layout.controls.push_back({name, Strip::Digits, {x, y, count * shape.width, shape.height}, kDigitsType});
     }
 
     void knob(const std::string& name, Strip strip, int x, int y, const char* text)
     {
         control(name, strip, x, y, kKnobType);
-        const StripSpec& spec = specOf(strip);
-        layout.knobScales.push_back({{x, y, spec.width, spec.height}, 11});
-        legend(text, {x - 14, y + spec.height + 1, spec.width + 28, 12});
+        const StripShape& shape = shapeOf(strip);
+        layout.knobScales.push_back({{x, y, shape.width, shape.height}, 11});
+        legend(text, {x - 14, y + shape.height + 1, shape.width + 28, 12});
     }
 
     // A two-position switch with its states written on either side.
     void slideSwitch(const std::string& name, int x, int y, const char* left, const char* right)
     {
         control(name, Strip::Switch, x, y, kToggleType);
-        const StripSpec& spec = specOf(Strip::Switch);
-        legend(left, {x - 42, y, 40, spec.height}, LegendStyle::Dim, J::centredRight);
-        legend(right, {x + spec.width + 2, y, 40, spec.height}, LegendStyle::Dim, J::centredLeft);
+        const StripShape& shape = shapeOf(Strip::Switch);
+        legend(left, {x - 42, y, 40, shape.height}, LegendStyle::Dim, J::centredRight);
+        legend(right, {x + shape.width + 2, y, 40, shape.height}, LegendStyle::Dim, J::centredLeft);
     }
 
     void tempoSection()
@@ -156,7 +156,7 @@ private:
         legend("SCALE", {304, top, 80, 12});
         control("PRESCALE", Strip::ScaleSelector, 312, y - 2, kKnobType);
         const char* scales[4] = {"1/8 T", "1/16 T", "1/16", "1/32"};
-        const StripSpec& scale = specOf(Strip::ScaleSelector);
+        const StripShape& scale = shapeOf(Strip::ScaleSelector);
         for (int k = 0; k < 4; ++k)
             legend(scales[k], {312 + scale.width + 4, y - 2 + k * (scale.height / 4), 40, scale.height / 4},
                    LegendStyle::Dim, J::centredLeft);
@@ -192,7 +192,7 @@ private:
                 // The states beside the ends they stand for: the left one
                 // over the switch's left end, the right one under its right end.
                 const int y = 314 + 2 * 56 + 13;
-                const StripSpec& sw = specOf(Strip::Switch);
+                const StripShape& sw = shapeOf(Strip::Switch);
                 const int x = cx - sw.width / 2;
                 control(part.switchName, Strip::Switch, x, y, kToggleType);
                 legend(part.switchLeft, {x0 + 2, y - 13, 56, 12}, LegendStyle::Dim, J::centredLeft);
@@ -201,7 +201,7 @@ private:
             if (c == 0)
                 continue;
             const int part1 = c; // INSSELECT1 .. 11, FXBUTTON1 .. 11, OUTPUTSELECT1 .. 11
-            const StripSpec& model = specOf(Strip::Model);
+            const StripShape& model = shapeOf(Strip::Model);
             control("INSSELECT" + std::to_string(part1), Strip::Model, cx - model.width / 2, 540, 1);
             control("FXBUTTON" + std::to_string(part1), Strip::ToggleLamp, x0 + 6, 566, kToggleType);
             control("OUTPUTSELECT" + std::to_string(part1), Strip::ToggleLamp, x0 + 32, 566, kToggleType);
@@ -235,8 +235,8 @@ private:
     void stepSection()
     {
         layout.sections.push_back({"STEPS", {8, 714, 744, 138}});
-        const StripSpec& button = specOf(Strip::StepButton);
-        const StripSpec& led = specOf(Strip::Led);
+        const StripShape& button = shapeOf(Strip::StepButton);
+        const StripShape& led = shapeOf(Strip::Led);
         for (int k = 0; k < 16; ++k) {
             const int x = 22 + k * 44 + (k / 4) * 6;
             const auto number = std::to_string(k + 1);
@@ -256,9 +256,9 @@ private:
 
 } // namespace
 
-const std::vector<StripSpec>& stripSpecs()
+const std::vector<StripShape>& stripShapes()
 {
-    static const std::vector<StripSpec> specs = {
+    static const std::vector<StripShape> shapes = {
         {Strip::Knob, "knob.png", 40, 40, 64},
         {Strip::KnobLarge, "knob-large.png", 56, 56, 64},
         {Strip::ScaleSelector, "scale.png", 16, 56, 4},
@@ -275,15 +275,15 @@ const std::vector<StripSpec>& stripSpecs()
         {Strip::MenuButton, "menu-button.png", 68, 26, 2},
         {Strip::PatternButton, "pattern-button.png", 68, 26, 2},
     };
-    return specs;
+    return shapes;
 }
 
-const StripSpec& specOf(Strip strip)
+const StripShape& shapeOf(Strip strip)
 {
-    for (const auto& spec : stripSpecs())
-        if (spec.strip == strip)
-            return spec;
-    throw std::logic_error("strip without a spec");
+    for (const auto& shape : stripShapes())
+        if (shape.strip == strip)
+            return shape;
+    throw std::logic_error("strip without a shape");
 }
 
 const FrontPanelLayout& frontPanelLayout()

@@ -35,14 +35,14 @@ enum class Strip {
     PatternButton, // 2 frames: up, down; labelled "PATTERN"
 };
 
-struct StripSpec {
+struct StripShape {
     Strip strip;
     const char* fileName;
     int width, height, frames;
 };
 
-const std::vector<StripSpec>& stripSpecs();
-const StripSpec& specOf(Strip strip);
+const std::vector<StripShape>& stripShapes();
+const StripShape& shapeOf(Strip strip);
 
 struct ControlPlacement {
     std::string name;

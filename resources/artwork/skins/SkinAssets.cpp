@@ -21,9 +21,9 @@ std::vector<ArtworkRegistration> registerSkins()
         registrations.emplace_back(ArtworkAsset{folder + "background.png", [i] {
             return drawBackground(frontPanelLayout(), skinPalettes()[i]);
         }, nullptr});
-        for (const StripSpec& spec : stripSpecs()) {
-            const Strip strip = spec.strip;
-            registrations.emplace_back(ArtworkAsset{folder + spec.fileName, [i, strip] {
+        for (const StripShape& shape : stripShapes()) {
+            const Strip strip = shape.strip;
+            registrations.emplace_back(ArtworkAsset{folder + shape.fileName, [i, strip] {
                 return drawStrip(strip, skinPalettes()[i]);
             }, nullptr});
         }

@@ -35,7 +35,7 @@ std::string skinFileText(const FrontPanelLayout& layout, const SkinPalette& p)
             blend = c.blend;
             text += blend ? "BLENDMODE 1\n" : "BLENDMODE 0\n";
         }
-        text += c.name + " \"" + folder + specOf(c.strip).fileName + "\", " + rect(c.bounds) + "," +
+        text += c.name + " \"" + folder + shapeOf(c.strip).fileName + "\", " + rect(c.bounds) + "," +
                 std::to_string(c.type) + "\n";
     }
     if (blend)

@@ -20,14 +20,14 @@ constexpr float kKnobEnd = 0.75f * kPi;
 
 using FrameDrawer = std::function<void(juce::Graphics&, int frame, RF cell)>;
 
-juce::Image makeStrip(const StripSpec& spec, const FrameDrawer& draw)
+juce::Image makeStrip(const StripShape& shape, const FrameDrawer& draw)
 {
-    juce::Image image(juce::Image::ARGB, spec.width, spec.height * spec.frames, true);
+    juce::Image image(juce::Image::ARGB, shape.width, shape.height * shape.frames, true);
     juce::Graphics g(image);
-    for (int f = 0; f < spec.frames; ++f) {
+    for (int f = 0; f < shape.frames; ++f) {
         juce::Graphics::ScopedSaveState state(g);
-        g.reduceClipRegion(0, f * spec.height, spec.width, spec.height);
-        draw(g, f, RF(0.0f, float(f * spec.height), float(spec.width), float(spec.height)));
+        g.reduceClipRegion(0, f * shape.height, shape.width, shape.height);
+        draw(g, f, RF(0.0f, float(f * shape.height), float(shape.width), float(shape.height)));
     }
     return image;
 }
@@ -319,36 +319,36 @@ void drawToggleLamp(juce::Graphics& g, RF cell, bool on, const SkinPalette& p)
 
 juce::Image drawStrip(Strip strip, const SkinPalette& p)
 {
-    const StripSpec& spec = specOf(strip);
+    const StripShape& shape = shapeOf(strip);
     switch (strip) {
     case Strip::Knob:
     case Strip::KnobLarge:
-        return makeStrip(spec, [&](juce::Graphics& g, int f, RF cell) { drawKnob(g, cell, float(f) / 63.0f, p); });
+        return makeStrip(shape, [&](juce::Graphics& g, int f, RF cell) { drawKnob(g, cell, float(f) / 63.0f, p); });
     case Strip::ScaleSelector:
-        return makeStrip(spec, [&](juce::Graphics& g, int f, RF cell) { drawScaleSelector(g, cell, f, p); });
+        return makeStrip(shape, [&](juce::Graphics& g, int f, RF cell) { drawScaleSelector(g, cell, f, p); });
     case Strip::Digits:
-        return makeStrip(spec, [&](juce::Graphics& g, int f, RF cell) { drawDigit(g, cell, f, p); });
+        return makeStrip(shape, [&](juce::Graphics& g, int f, RF cell) { drawDigit(g, cell, f, p); });
     case Strip::Rocker:
-        return makeStrip(spec, [&](juce::Graphics& g, int f, RF cell) { drawRocker(g, cell, f, p); });
+        return makeStrip(shape, [&](juce::Graphics& g, int f, RF cell) { drawRocker(g, cell, f, p); });
     case Strip::StartButton:
-        return makeStrip(spec, [&](juce::Graphics& g, int f, RF cell) { drawLampKey(g, cell, f, p, 7.0f); });
+        return makeStrip(shape, [&](juce::Graphics& g, int f, RF cell) { drawLampKey(g, cell, f, p, 7.0f); });
     case Strip::LampButton:
     case Strip::PartButton:
-        return makeStrip(spec, [&](juce::Graphics& g, int f, RF cell) { drawLampKey(g, cell, f, p, 5.0f); });
+        return makeStrip(shape, [&](juce::Graphics& g, int f, RF cell) { drawLampKey(g, cell, f, p, 5.0f); });
     case Strip::StepButton:
-        return makeStrip(spec, [&](juce::Graphics& g, int f, RF cell) { drawLampKey(g, cell, f, p, 6.0f); });
+        return makeStrip(shape, [&](juce::Graphics& g, int f, RF cell) { drawLampKey(g, cell, f, p, 6.0f); });
     case Strip::Led:
-        return makeStrip(spec, [&](juce::Graphics& g, int f, RF cell) { drawLed(g, cell, f == 1, p); });
+        return makeStrip(shape, [&](juce::Graphics& g, int f, RF cell) { drawLed(g, cell, f == 1, p); });
     case Strip::Switch:
-        return makeStrip(spec, [&](juce::Graphics& g, int f, RF cell) { drawSwitch(g, cell, f == 1, p); });
+        return makeStrip(shape, [&](juce::Graphics& g, int f, RF cell) { drawSwitch(g, cell, f == 1, p); });
     case Strip::ToggleLamp:
-        return makeStrip(spec, [&](juce::Graphics& g, int f, RF cell) { drawToggleLamp(g, cell, f == 1, p); });
+        return makeStrip(shape, [&](juce::Graphics& g, int f, RF cell) { drawToggleLamp(g, cell, f == 1, p); });
     case Strip::Model:
-        return makeStrip(spec, [&](juce::Graphics& g, int f, RF cell) { drawModel(g, cell, f, p); });
+        return makeStrip(shape, [&](juce::Graphics& g, int f, RF cell) { drawModel(g, cell, f, p); });
     case Strip::MenuButton:
-        return makeStrip(spec, [&](juce::Graphics& g, int f, RF cell) { drawLabelledKey(g, cell, f == 1, "MENU", p); });
+        return makeStrip(shape, [&](juce::Graphics& g, int f, RF cell) { drawLabelledKey(g, cell, f == 1, "MENU", p); });
     case Strip::PatternButton:
-        return makeStrip(spec,
+        return makeStrip(shape,
                          [&](juce::Graphics& g, int f, RF cell) { drawLabelledKey(g, cell, f == 1, "PATTERN", p); });
     }
     return {};

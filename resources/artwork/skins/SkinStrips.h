@@ -6,7 +6,7 @@
 
 namespace kqvart::skin {
 
-// The whole vertical strip: frames() frames of the spec's size.
+// The whole vertical strip: frames() frames of the shape's size.
 juce::Image drawStrip(Strip strip, const SkinPalette& palette);
 
 // The panel's background with every section, legend and mark.

@@ -105,7 +105,7 @@ TEST_F(PatternTest, RepeatStepsCyclesTheFirstLengthSteps)
             EXPECT_TRUE(sameStep(p.steps[j], original.steps[source])) << "step " << j;
         }
     }
-    // The Part's own example: length 5 puts steps 0 and 1 onto 30 and 31.
+    // Length 5 puts steps 0 and 1 onto 30 and 31.
     const Pattern original = numberedPattern(5);
     Pattern p = original;
     p.repeatSteps();

@@ -24,7 +24,7 @@ namespace {
 
 using Rect = juce::Rectangle<float>;
 using ::tarn::ControlKind;
-using ::tarn::ControlSpec;
+using ::tarn::ControlItem;
 
 namespace colours {
 const juce::Colour body(0xFF3A474E);      // the main plate
@@ -43,31 +43,31 @@ const juce::Colour yellow(0xFFF0C73E);
 const juce::Colour cream(0xFFEDE5CF);
 } // namespace colours
 
-const ControlSpec& control(const char* name)
+const ControlItem& control(const char* name)
 {
-    for (const auto& spec : ::tarn::kControls)
-        if (std::strcmp(spec.name, name) == 0)
-            return spec;
+    for (const auto& item : ::tarn::kControls)
+        if (std::strcmp(item.name, name) == 0)
+            return item;
     std::fprintf(stderr, "kqv_artwork: the Tarn panel has no control %s\n", name);
     std::exit(1);
 }
 
-Rect boundsOf(const ControlSpec& spec)
+Rect boundsOf(const ControlItem& item)
 {
-    return {float(spec.x), float(spec.y), float(spec.w), float(spec.h)};
+    return {float(item.x), float(item.y), float(item.w), float(item.h)};
 }
 
 // The framework draws a rotary slider's ring in its bounds less 10 pixels
 // on each side.
-float ringRadius(const ControlSpec& spec)
+float ringRadius(const ControlItem& item)
 {
-    return float(std::min(spec.w, spec.h) - 20) / 2.0f;
+    return float(std::min(item.w, item.h) - 20) / 2.0f;
 }
 
 // The face of a key: where the key's outline runs.
-Rect faceOf(const ControlSpec& spec)
+Rect faceOf(const ControlItem& item)
 {
-    return boundsOf(spec).reduced(3.0f);
+    return boundsOf(item).reduced(3.0f);
 }
 
 void text(juce::Graphics& g, const juce::String& s, Rect r, float height, juce::Colour colour = colours::legend,
@@ -80,11 +80,11 @@ void text(juce::Graphics& g, const juce::String& s, Rect r, float height, juce::
 void labelBelow(juce::Graphics& g, const char* name, const juce::String& s, float gap = 2.0f, float height = 9.0f,
                 juce::Colour colour = colours::legend)
 {
-    const auto& spec = control(name);
-    const Rect b = boundsOf(spec);
+    const auto& item = control(name);
+    const Rect b = boundsOf(item);
     float top = b.getBottom() + gap;
-    if (spec.kind == ControlKind::knob)
-        top = b.getCentreY() + ringRadius(spec) + 2.0f + gap;
+    if (item.kind == ControlKind::knob)
+        top = b.getCentreY() + ringRadius(item) + 2.0f + gap;
     text(g, s, {b.getCentreX() - 40.0f, top, 80.0f, height + 2.0f}, height, colour);
 }
 
@@ -97,11 +97,11 @@ void labelAbove(juce::Graphics& g, const char* name, const juce::String& s, floa
 
 // A knob's seat: a dark recess a little wider than the slider's ring, a
 // cap in the middle, and short marks at both ends of the ring's travel.
-void knobSeat(juce::Graphics& g, const ControlSpec& spec)
+void knobSeat(juce::Graphics& g, const ControlItem& item)
 {
-    const Rect b = boundsOf(spec);
+    const Rect b = boundsOf(item);
     const juce::Point<float> c = b.getCentre();
-    const float r = ringRadius(spec);
+    const float r = ringRadius(item);
     const Rect seat = Rect(2.0f * (r + 2.5f), 2.0f * (r + 2.5f)).withCentre(c);
     g.setColour(juce::Colours::white.withAlpha(0.10f));
     g.fillEllipse(seat.translated(0.0f, 0.8f));
@@ -128,10 +128,10 @@ void knobSeat(juce::Graphics& g, const ControlSpec& spec)
 }
 
 // A key face of `colour` with a bevel; its legend, if any, printed on it.
-void keyFace(juce::Graphics& g, const ControlSpec& spec, juce::Colour colour, const juce::String& legend = {},
+void keyFace(juce::Graphics& g, const ControlItem& item, juce::Colour colour, const juce::String& legend = {},
              juce::Colour legendColour = colours::legend)
 {
-    const Rect face = faceOf(spec);
+    const Rect face = faceOf(item);
     const float corner = std::min(6.0f, face.getHeight() / 2.0f);
     // The well around the key.
     g.setColour(juce::Colours::black.withAlpha(0.45f));
@@ -339,9 +339,9 @@ void leftSection(juce::Graphics& g)
 
 void controlsOnThePlate(juce::Graphics& g)
 {
-    for (const auto& spec : ::tarn::kControls)
-        if (spec.kind == ControlKind::knob)
-            knobSeat(g, spec);
+    for (const auto& item : ::tarn::kControls)
+        if (item.kind == ControlKind::knob)
+            knobSeat(g, item);
     for (const auto& legend : kKnobLegends)
         labelBelow(g, legend.name, legend.text, 0.0f, 8.5f);
 
@@ -398,7 +398,7 @@ void controlsOnThePlate(juce::Graphics& g)
 }
 
 // Step key 0..15.
-const ControlSpec& stepKey(int s)
+const ControlItem& stepKey(int s)
 {
     return control(("button_step" + juce::String(s + 1).paddedLeft('0', 2)).toRawUTF8());
 }
