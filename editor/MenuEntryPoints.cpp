@@ -101,6 +101,13 @@ void PluginEditor::listFolder(juce::DirectoryContentsList& list, const juce::Fil
     list.refresh();
 }
 
+// The file the next chooser starts at; an empty path leaves it as it is.
+void PluginEditor::rememberChosenFile(const juce::String& path)
+{
+    if (path.isNotEmpty())
+        lastChosenFile = path;
+}
+
 void PluginEditor::showMenuStatus(const juce::String& text)
 {
     if (text.isNotEmpty())
@@ -132,8 +139,7 @@ void PluginEditor::handleOptionsMenuResult(int result, PluginEditor* editor)
     // the menu was open.
     const kqv::OptionsMenuOutcome outcome =
         kqv::handleOptionsMenuResult(*editor->pluginProcessor, result, optionsMenuLists(*editor));
-    if (outcome.lastChosenFile.isNotEmpty())
-        editor->lastChosenFile = outcome.lastChosenFile;
+    editor->rememberChosenFile(outcome.lastChosenFile);
     editor->showMenuStatus(outcome.status);
     if (outcome.chosenSkin.isNotEmpty())
         juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::InfoIcon, kqv::kSkinMessageTitle,
@@ -173,8 +179,7 @@ void PluginEditor::openOptionsChooser(int result)
                 [result, patternAtChoice](PluginEditor& editor, const juce::Array<juce::File>& chosen) {
                     const kqv::FileFlowOutcome outcome = kqv::finishOptionsChooser(
                         *editor.pluginProcessor, result, firstOf(chosen), patternAtChoice);
-                    if (outcome.lastChosenFile.isNotEmpty())
-                        editor.lastChosenFile = outcome.lastChosenFile;
+                    editor.rememberChosenFile(outcome.lastChosenFile);
                     editor.listFolder(editor.kqvPatchList, outcome.listFolder);
                     editor.showMenuStatus(outcome.status);
                 });
@@ -203,8 +208,7 @@ void PluginEditor::openPatternChooser(int result)
         const kqv::FileFlowOutcome outcome = result == kqv::kExportPatternItem
                                                  ? kqv::exportPatternFile(processor, firstOf(chosen))
                                                  : kqv::importPatternFile(processor, firstOf(chosen));
-        if (outcome.lastChosenFile.isNotEmpty())
-            editor.lastChosenFile = outcome.lastChosenFile;
+        editor.rememberChosenFile(outcome.lastChosenFile);
         editor.showMenuStatus(outcome.status);
     });
 }

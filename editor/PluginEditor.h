@@ -182,6 +182,7 @@ private:
     juce::FilePreviewComponent* previewOf(kqv::PreviewKind kind);
     void listFolder(juce::DirectoryContentsList& list, const juce::File& folder);
     void showMenuStatus(const juce::String& text);
+    void rememberChosenFile(const juce::String& path);
 
     bool chooserOpen = false;
     // The window of the menu shown last, while it is open.

@@ -155,9 +155,12 @@ TEST(EditorEndToEnd, StandalonePartMenuPicksTheBassDrumsModel)
     ASSERT_TRUE(run.program.focus());
     ASSERT_TRUE(run.clickControl("INSSELECT1"));
 
-    juce::Rectangle<int> menu;
-    for (int i = 0; i < 50 && menu.isEmpty(); ++i, juce::Thread::sleep(100))
+    // The menu's window, once it has stopped moving and sizing itself.
+    juce::Rectangle<int> menu, before;
+    for (int i = 0; i < 50 && (menu.isEmpty() || menu != before); ++i, juce::Thread::sleep(100)) {
+        before = menu;
         menu = run.program.otherWindowBounds();
+    }
     ASSERT_FALSE(menu.isEmpty()) << "no menu appeared";
     // The items of the default look: "505 PCM", "606 ...", "707 PCM", "727
     // PCM", "808 ...", "909 ..." from the top, one height each.

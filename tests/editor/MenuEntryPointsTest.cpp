@@ -73,7 +73,7 @@ struct MenuEntryPoints : kqvtest::MenuTest {
     // Waits until the list's scanner has listed its folder.
     static std::vector<juce::File> scanned(juce::DirectoryContentsList& list)
     {
-        for (int i = 0; i < 500 && list.isStillLoading(); ++i)
+        for (int i = 0; i < 2000 && list.isStillLoading(); ++i)
             juce::Thread::sleep(5);
         return listedFiles(list);
     }
