@@ -68,6 +68,7 @@ target_link_libraries(KQV1x
         PkgConfig::KQV_CODECS
         PkgConfig::KQV_PNG
         juce::juce_recommended_config_flags)
+kqv_thread_sanitize(KQV1x)
 
 # Installing: the VST3 bundle where Linux hosts look for plug-ins, the
 # standalone program into the prefix's bin folder, and the data folder's

@@ -8,3 +8,18 @@ endif()
 if(KQV_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
+
+# ThreadSanitizer for the concurrency tests: a build tree of its own that
+# instruments the engine, the file-format libraries and the plug-in's shared
+# code (JUCE included) and builds only the tests that run the audio thread
+# beside the message thread. The build-time generators stay uninstrumented;
+# everything links the sanitizer's runtime.
+option(KQV_TSAN "Build the concurrency tests with ThreadSanitizer" OFF)
+if(KQV_TSAN)
+    add_link_options(-fsanitize=thread)
+endif()
+function(kqv_thread_sanitize target)
+    if(KQV_TSAN)
+        target_compile_options(${target} PRIVATE -fsanitize=thread -fno-omit-frame-pointer -g)
+    endif()
+endfunction()

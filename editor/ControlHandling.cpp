@@ -98,11 +98,21 @@ void PluginEditor::stepTempo(double change)
     pluginProcessor->tempo = kqv::boundTempo(pluginProcessor->tempo + change);
 }
 
+// The previous or next pattern, its stored values applied, in one step.
+void PluginEditor::stepPattern(int command)
+{
+    PluginProcessor& processor = *pluginProcessor;
+    processor.editEngine([&processor, command](kqv::Synth808& engine) {
+        engine.handleCommand(command, -1);
+        processor.selectPattern(engine.currentPattern);
+    });
+}
+
 void PluginEditor::sliderValueChanged(juce::Slider* slider)
 {
     if (pluginProcessor->engine == nullptr)
         return;
-    kqv::Synth808& engine = *pluginProcessor->engine;
+    PluginProcessor& processor = *pluginProcessor;
     const juce::String name = slider->getName();
     const double value = slider->getValue();
     const float v = float(value);
@@ -122,25 +132,25 @@ void PluginEditor::sliderValueChanged(juce::Slider* slider)
     if (const int n = numberedControl(name, "FXBUTTON", kqv::kPartCount, false))
         setParameter(kFirstFxSend - 1 + n, v);
     if (const int n = numberedControl(name, "STEPBUTTON", 16, true); n != 0 && pressed) {
-        engine.handleCommand(kFirstStepButton + n - 1, -1);
+        processor.runCommand(kFirstStepButton + n - 1);
         refreshPanel();
     }
 
     const int selector = rowControl(name, "SELECT");
     if (!right && !ctrl) {
         if (pressed && selector >= 0) {
-            engine.handleCommand(kFirstSelectPart + selector, -1);
+            processor.runCommand(kFirstSelectPart + selector);
             refreshPanel();
         }
         // Also after a step button chose a pattern: its stored values apply.
-        pluginProcessor->selectPattern(engine.currentPattern);
+        processor.reselectCurrentPattern();
     }
     if ((right || shift) && pressed && selector >= 0) {
-        engine.handleCommand(kFirstLiveHit + selector, -1);
+        processor.runCommand(kFirstLiveHit + selector);
         refreshPanel();
     }
     if (const int row = rowControl(name, "TRIGGER"); row >= 0 && pressed) {
-        engine.handleCommand(kFirstLiveHit + row, -1);
+        processor.runCommand(kFirstLiveHit + row);
         refreshPanel();
     }
 
@@ -153,8 +163,9 @@ void PluginEditor::sliderValueChanged(juce::Slider* slider)
     }
     handleSequencerControls(name, pressed, v);
 
-    if (pluginProcessor->midiLearn == 0 && engine.lastTouchedParameter >= 0)
-        showStatusMessage(pluginProcessor->getParameterDisplayText(engine.lastTouchedParameter), 50);
+    const int touched = processor.engine->lastTouchedParameter;
+    if (processor.midiLearn == 0 && touched >= 0)
+        showStatusMessage(processor.getParameterDisplayText(touched), 50);
 }
 
 // Start/stop toggles the sequencer and the latch; starting puts the engine
@@ -162,21 +173,24 @@ void PluginEditor::sliderValueChanged(juce::Slider* slider)
 void PluginEditor::handleTransportAndModes(const juce::String& name, float v)
 {
     PluginProcessor& p = *pluginProcessor;
-    kqv::Synth808& engine = *p.engine;
     if (v > 0.0f && name == "STARTSTOPBUTTON") {
-        p.setRunning(!p.running);
-        p.startStopLatch = !p.startStopLatch;
-        if (p.startStopLatch) {
-            engine.stepPhase = 0.0;
-            engine.currentStep = 0;
-            engine.stepSampleCounter = -1;
-            for (auto& line : p.delayLines)
-                if (line != nullptr)
-                    line->clear();
-            for (auto& buffer : p.echoBuffers)
-                if (buffer != nullptr)
-                    buffer->clear();
-        }
+        // One step between two blocks: the audio block also starts and stops
+        // the sequencer (host transport, the latch), and reads the position.
+        p.editEngine([&p](kqv::Synth808& engine) {
+            p.setRunning(!p.running);
+            p.startStopLatch = !p.startStopLatch;
+            if (p.startStopLatch) {
+                engine.stepPhase = 0.0;
+                engine.currentStep = 0;
+                engine.stepSampleCounter = -1;
+                for (auto& line : p.delayLines)
+                    if (line != nullptr)
+                        line->clear();
+                for (auto& buffer : p.echoBuffers)
+                    if (buffer != nullptr)
+                        buffer->clear();
+            }
+        });
     } else if (name == "TEMPODIGITS") {
         kqv::trace("tempodigits=%f\n", double(v));
         p.tempo = kqv::boundTempo(double(v));
@@ -185,7 +199,7 @@ void PluginEditor::handleTransportAndModes(const juce::String& name, float v)
     } else if (name == "MODESWITCH") {
         p.midiMode = truncated(v, -1000, 1000);
     } else if (name == "MIDILED") {
-        engine.stopKitPlayers();
+        p.editEngine([](kqv::Synth808& engine) { engine.stopKitPlayers(); });
     }
 }
 
@@ -193,7 +207,7 @@ void PluginEditor::handleTransportAndModes(const juce::String& name, float v)
 // rest and ends the repeats.
 void PluginEditor::handleRockers(const juce::String& name, float v)
 {
-    kqv::Synth808& engine = *pluginProcessor->engine;
+    PluginProcessor& processor = *pluginProcessor;
     const bool steps = name == "STEPSROCKER";
     const bool pattern = name == "PATTERNROCKER";
     const bool tempo = name == "TEMPOROCKER";
@@ -205,11 +219,10 @@ void PluginEditor::handleRockers(const juce::String& name, float v)
     }
     const bool down = v > 1.0f;
     if (steps) {
-        engine.handleCommand(down ? kLengthDown : kLengthUp, -1);
+        processor.runCommand(down ? kLengthDown : kLengthUp);
         repeatCommand = down ? 1 : 2;
     } else if (pattern) {
-        engine.handleCommand(down ? kPatternDown : kPatternUp, -1);
-        pluginProcessor->selectPattern(engine.currentPattern);
+        stepPattern(down ? kPatternDown : kPatternUp);
         repeatCommand = down ? 3 : 4;
     } else {
         stepTempo(down ? -1.0 : 1.0);
@@ -230,44 +243,46 @@ void PluginEditor::handleAllMutes()
 
 void PluginEditor::handleClearMenusAndTempo(const juce::String& name, bool pressed, bool shift, double value)
 {
-    kqv::Synth808& engine = *pluginProcessor->engine;
+    PluginProcessor& processor = *pluginProcessor;
     if (pressed && name == "CLEARBUTTON") {
-        if (!shift)
-            engine.handleCommand(kWriteSwitch, -1);
-        else if (engine.patternWrite != 0)
-            engine.handleCommand(kClearPattern, -1);
+        processor.editEngine([shift](kqv::Synth808& engine) {
+            if (!shift)
+                engine.handleCommand(kWriteSwitch, -1);
+            else if (engine.patternWrite != 0)
+                engine.handleCommand(kClearPattern, -1);
+        });
         refreshPanel();
     } else if (pressed && name == "OPTIONMENU") {
         showOptionsMenu();
     } else if (pressed && name == "PATTERNMENU") {
         showPatternMenu();
     } else if (name == "TEMPOKNOB") {
-        pluginProcessor->tempo = kqv::boundTempo(value);
+        processor.tempo = kqv::boundTempo(value);
     }
 }
 
 void PluginEditor::handleSequencerControls(const juce::String& name, bool pressed, float v)
 {
-    kqv::Synth808& engine = *pluginProcessor->engine;
+    PluginProcessor& processor = *pluginProcessor;
     if (name == "EDITSTEPS") {
-        engine.handleCommand(kPage, -1);
+        processor.runCommand(kPage);
     } else if (name == "PATTERNDIGITS") {
-        pluginProcessor->selectPattern(truncated(v, 0, kqv::kPatternCount - 1));
+        processor.selectPattern(truncated(v, 0, kqv::kPatternCount - 1));
         refreshPanel();
-        pluginProcessor->updateHostDisplay();
+        processor.updateHostDisplay();
         return;
     } else if (name == "STEPSDIGITS") {
-        engine.handleCommand(kSetLength, truncated(v, -1000, 1000));
+        processor.runCommand(kSetLength, truncated(v, -1000, 1000));
     } else if (name == "SHUFFLEAMOUNT") {
-        engine.handleCommand(kSetShuffle, truncated(v * 127.0f, -1000, 1000));
+        processor.runCommand(kSetShuffle, truncated(v * 127.0f, -1000, 1000));
     } else if (name == "FLAMAMOUNT") {
-        engine.handleCommand(kSetFlam, truncated(v * 127.0f, -1000, 1000));
+        processor.runCommand(kSetFlam, truncated(v * 127.0f, -1000, 1000));
     } else if (pressed && name == "SHUFFLEBUTTON") {
-        engine.handleCommand(kShuffleSwitch, -1);
+        processor.runCommand(kShuffleSwitch);
     } else if (pressed && name == "FLAMBUTTON") {
-        engine.handleCommand(kFlamEditSwitch, -1);
+        processor.runCommand(kFlamEditSwitch);
     } else if (name == "PRESCALE" || name == "PRESCALEDISP") {
-        engine.handleCommand(kSetScale, truncated(3.0f - v, -1000, 1000));
+        processor.runCommand(kSetScale, truncated(3.0f - v, -1000, 1000));
     } else {
         return;
     }

@@ -43,17 +43,19 @@ void PluginEditor::showParameterLabel()
 {
     if (pluginProcessor->engine == nullptr)
         return;
-    const kqv::Synth808& engine = *pluginProcessor->engine;
-    const int i = engine.lastTouchedParameter;
+    const int i = pluginProcessor->engine->lastTouchedParameter;
     if (i < 0 || i >= kqv::kEngineParameterCount)
         return;
-    const float x = engine.getEffectiveParameter(i);
+    float x = 0.0f;
+    char text[64] = {};
+    pluginProcessor->readEngine([i, &x, &text](const kqv::Synth808& engine) {
+        x = engine.getEffectiveParameter(i);
+        engine.getParameterText(i, x, text);
+    });
     if (x != lastShownValue || i != lastShownParameter) {
         juce::Component* c = componentUnderMouse ? componentUnderMouse()
                                                  : juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse();
         if (c != nullptr && c->getName().isNotEmpty() && isParentOf(c)) {
-            char text[64] = {};
-            engine.getParameterText(i, x, text);
             const juce::String t = juce::String::fromUTF8(text);
             versionLabel.setText(t, juce::dontSendNotification);
             versionLabel.setInterceptsMouseClicks(false, false);
@@ -86,22 +88,15 @@ void PluginEditor::repeatHeldRocker()
 {
     if (--repeatCountdown >= 0)
         return;
-    kqv::Synth808* engine = pluginProcessor->engine.get();
-    if (engine == nullptr || repeatCommand < 1 || repeatCommand > 6) {
+    if (pluginProcessor->engine == nullptr || repeatCommand < 1 || repeatCommand > 6) {
         repeatCountdown = juce::jmax(repeatCountdown, -1); // keeps falling, never wraps
         return;
     }
     switch (repeatCommand) {
-    case 1: engine->handleCommand(kLengthDown, -1); break;
-    case 2: engine->handleCommand(kLengthUp, -1); break;
-    case 3:
-        engine->handleCommand(kPatternDown, -1);
-        pluginProcessor->selectPattern(engine->currentPattern);
-        break;
-    case 4:
-        engine->handleCommand(kPatternUp, -1);
-        pluginProcessor->selectPattern(engine->currentPattern);
-        break;
+    case 1: pluginProcessor->runCommand(kLengthDown); break;
+    case 2: pluginProcessor->runCommand(kLengthUp); break;
+    case 3: stepPattern(kPatternDown); break;
+    case 4: stepPattern(kPatternUp); break;
     case 5: stepTempo(-1.0); break;
     case 6: stepTempo(1.0); break;
     default: break;

@@ -161,15 +161,17 @@ void KQV2Display::refreshFromProcessor()
 {
     if (processor.engine == nullptr)
         return;
-    const kqv::Synth808& engine = *processor.engine;
-    const kqv::Pattern& pattern = engine.patterns[juce::jlimit(0, kqv::kPatternCount - 1, engine.currentPattern)];
+    processor.readDisplay(*shown, true);
+    const kqv::EngineDisplay& engine = *shown;
+    const kqv::Pattern& pattern = engine.pattern;
+    const double tempo = processor.tempo;
 
     setLamp("STARTSTOPBUTTON", engine.running != 0 ? 1 : 0);
     setControlValue("MIDILED", processor.midiActivity > 0 ? 1.0 : 0.0);
     setControlValue("SYNCSWITCH", processor.syncMode);
     setControlValue("MODESWITCH", processor.midiMode > 0 ? 1.0 : 0.0);
-    setControlValue("TEMPOKNOB", float(processor.tempo));
-    setControlValue("TEMPODIGITS", processor.tempo);
+    setControlValue("TEMPOKNOB", float(tempo));
+    setControlValue("TEMPODIGITS", tempo);
     setControlValue("PATTERNDIGITS", engine.currentPattern);
     setControlValue("EDITSTEPS", engine.stepPageOffset > 0 ? 1.0 : 0.0);
     setControlValue("STEPSDIGITS", pattern.getLength());
@@ -181,8 +183,8 @@ void KQV2Display::refreshFromProcessor()
     setControlValue("PRESCALEDISP", 3 - pattern.getScale());
     setLamp("CLEARBUTTON", engine.patternWrite != 0 ? 1 : 0);
     for (int part = 0; part < kqv::kPartCount; ++part) {
-        setControlValue(fxButtonNames()[size_t(part)], engine.getEffectiveParameter(kFxParameter + part));
-        setControlValue(outputSelectNames()[size_t(part)], engine.getEffectiveParameter(kMuteParameter + part));
+        setControlValue(fxButtonNames()[size_t(part)], engine.effective[kFxParameter + part]);
+        setControlValue(outputSelectNames()[size_t(part)], engine.effective[kMuteParameter + part]);
     }
     refreshStepButtons();
     refreshPartLamps();
@@ -196,8 +198,8 @@ void KQV2Display::refreshFromProcessor()
 // blinks every two steps, or a queued pattern's every step.
 void KQV2Display::refreshStepButtons()
 {
-    const kqv::Synth808& engine = *processor.engine;
-    const kqv::Pattern& pattern = engine.patterns[juce::jlimit(0, kqv::kPatternCount - 1, engine.currentPattern)];
+    const kqv::EngineDisplay& engine = *shown;
+    const kqv::Pattern& pattern = engine.pattern;
     const int page = engine.stepPageOffset;
     for (int k = 0; k < kStepButtonCount; ++k) {
         int level = 0;
@@ -225,8 +227,8 @@ void KQV2Display::refreshStepButtons()
 // flashes at half level and fades. The display consumes the trigger marks.
 void KQV2Display::refreshPartLamps()
 {
-    kqv::Synth808& engine = *processor.engine;
-    const kqv::PatternStep marks = engine.lastTriggeredStep;
+    const kqv::EngineDisplay& engine = *shown;
+    const kqv::PatternStep marks = engine.triggered;
     for (int i = 0; i < kqv::kRowCount; ++i) {
         auto* lamp = dynamic_cast<CIlluButton*>(findControl(partLampNames[i]));
         if (lamp == nullptr)
@@ -237,12 +239,11 @@ void KQV2Display::refreshPartLamps()
             lamp->repaint();
         }
     }
-    engine.lastTriggeredStep = {};
 }
 
 void KQV2Display::refreshStepLeds()
 {
-    const kqv::Synth808& engine = *processor.engine;
+    const kqv::EngineDisplay& engine = *shown;
     const double position = engine.stepSampleCounter / engine.samplesPerStep + engine.currentStep -
                             engine.stepPageOffset;
     const int running = std::isfinite(position) ? int(juce::jlimit(-1.0e6, 1.0e6, position)) : -1;
@@ -255,27 +256,28 @@ void KQV2Display::refreshStepLeds()
 // value, every other one its effective value.
 void KQV2Display::refreshBoundControls()
 {
-    const kqv::Synth808& engine = *processor.engine;
+    const kqv::EngineDisplay& engine = *shown;
     for (const kqv::ControlBinding& row : kqv::controlBindings) {
         auto* slider = dynamic_cast<juce::Slider*>(findControl(row.controlName));
         if (slider == nullptr)
             continue;
         const int i = row.parameterIndex;
-        const float value = engine.findAutomationPoint(i) ? engine.getParameterValue(i)
-                                                          : engine.getEffectiveParameter(i);
+        if (i < 0 || i >= kqv::kEngineParameterCount)
+            continue;
+        const float value = engine.automated[i] ? engine.current[i] : engine.effective[i];
         slider->setValue(value, juce::dontSendNotification);
     }
 }
 
 void KQV2Display::refreshModelPictures()
 {
-    const kqv::Synth808& engine = *processor.engine;
+    const kqv::EngineDisplay& engine = *shown;
     for (int part = 0; part < kqv::kPartCount; ++part) {
         auto* picture = dynamic_cast<CMovieBitmap*>(findControl(partSelectorNames()[size_t(part)]));
         if (picture == nullptr)
             continue;
         picture->setRange(0.0, 8.0, 1.0);
-        float model = 16.0f * engine.getEffectiveParameter(kModelSelectParameter + part);
+        float model = 16.0f * engine.effective[kModelSelectParameter + part];
         if (!std::isfinite(model))
             model = 0.0f;
         if (model != picture->frameValue) {
@@ -322,10 +324,10 @@ void KQV2Display::filesDropped(const juce::StringArray& files, int x, int y)
             auto* selector = dynamic_cast<CMovieBitmap*>(findControl(partSelectorNames()[size_t(part)]));
             if (selector == nullptr || !selector->getBounds().contains(x, y))
                 continue;
-            processor.loadSample(part, juce::jlimit(0, kqv::kPatternCount - 1, processor.engine->currentPattern),
-                                 files[0].toRawUTF8());
+            const int bank = processor.readEngine([](const kqv::Synth808& e) { return e.currentPattern; });
+            processor.loadSample(part, juce::jlimit(0, kqv::kPatternCount - 1, bank), files[0].toRawUTF8());
             kqv::setHostParameterNotifyingHost(processor, kModelSelectParameter + part, kSamplePlayerSelectValue);
-            processor.engine->editPart = kqv::rowOfPart(part);
+            processor.editEngine([part](kqv::Synth808& e) { e.editPart = kqv::rowOfPart(part); });
             if (selector->highlighted) {
                 selector->repaint();
                 selector->highlighted = false;

@@ -10,6 +10,8 @@
 // fixed once a control is on the panel. Nothing the refresh sets notifies a
 // listener.
 
+#include "processor/host/EngineDisplay.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -67,6 +69,8 @@ private:
     void refreshModelPictures();
 
     PluginProcessor& processor;
+    // The engine's state of this refresh, copied between two blocks.
+    std::unique_ptr<kqv::EngineDisplay> shown = std::make_unique<kqv::EngineDisplay>();
     std::optional<juce::Rectangle<int>> statusDisplayBounds;
     // Component ID -> child, rebuilt when the children change.
     juce::HashMap<juce::String, juce::Component*> controlsById;

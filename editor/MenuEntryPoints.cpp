@@ -14,6 +14,9 @@
 #include "editor/menus/choosers/SampleChooser.h"
 #include "processor/PluginProcessor.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 constexpr int kMenuStatusTicks = 60;
@@ -174,7 +177,7 @@ void PluginEditor::openOptionsChooser(int result)
         return;
     }
 
-    const int patternAtChoice = processor.engine->currentPattern;
+    const int patternAtChoice = processor.getCurrentPattern();
     showChooser(request, nullptr,
                 [result, patternAtChoice](PluginEditor& editor, const juce::Array<juce::File>& chosen) {
                     const kqv::FileFlowOutcome outcome = kqv::finishOptionsChooser(
@@ -219,15 +222,18 @@ void PluginEditor::showPartMenu(int part, bool straightToChooser)
 {
     if (part < 0 || part >= kqv::kPartCount)
         return;
-    const kqv::Synth808& engine = *pluginProcessor->engine;
-    const juce::String shown = kqv::partSamplePath(engine, part);
+    kqv::KitRow kit;
+    pluginProcessor->readEngine([&kit](const kqv::Synth808& engine) {
+        std::memcpy(kit, engine.kitPaths[std::clamp(engine.currentPattern, 0, kqv::kPatternCount - 1)], sizeof kit);
+    });
+    const juce::String shown = kqv::partSamplePath(kit, part);
     if (shown.isNotEmpty())
         partSamplePaths[part] = shown;
     if (straightToChooser) {
         chooseSample(part);
         return;
     }
-    showMenu(kqv::buildPartMenu(engine, part, listedFiles(samplesList)), {}, [part](PluginEditor& editor, int result) {
+    showMenu(kqv::buildPartMenu(kit, part, listedFiles(samplesList)), {}, [part](PluginEditor& editor, int result) {
         // The list is read again: its scanner may have changed it meanwhile.
         const kqv::PartMenuOutcome outcome =
             kqv::handlePartMenuResult(*editor.pluginProcessor, part, result, listedFiles(editor.samplesList));

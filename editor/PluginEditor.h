@@ -204,6 +204,8 @@ private:
     void handleClearMenusAndTempo(const juce::String& name, bool pressed, bool shift, double value);
     void handleSequencerControls(const juce::String& name, bool pressed, float v);
     void stepTempo(double change);
+    // kPatternDown or kPatternUp, and the pattern it reaches selected.
+    void stepPattern(int command);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PluginEditor)
 };

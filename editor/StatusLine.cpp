@@ -73,7 +73,8 @@ juce::String PluginEditor::statusLineText(const PluginProcessor& processor, int 
 {
     const int i = processor.engine != nullptr ? processor.engine->lastTouchedParameter : -1;
     if (processor.midiLearn == 0 && i >= 0) {
-        const double tempo = std::isfinite(processor.tempo) ? std::clamp(processor.tempo, -999.0, 9999.0) : 0.0;
+        const double shownTempo = processor.tempo;
+        const double tempo = std::isfinite(shownTempo) ? std::clamp(shownTempo, -999.0, 9999.0) : 0.0;
         juce::String line = juce::String::formatted("%3d BPM | ", int(tempo));
         line << (processor.midiMode != 0 ? "Note" : "Pattern") << " | "
              << (processor.syncMode != 0 ? "Host Sync" : "Midi Trigger");
@@ -83,12 +84,8 @@ juce::String PluginEditor::statusLineText(const PluginProcessor& processor, int 
     }
     if (i < 0)
         return "Touch a parameter";
-    juce::String cc = "N/A";
-    for (int n = 0; n < 128; ++n)
-        if (processor.midiControllerMap[n] == i) {
-            cc = juce::String::formatted("CC #%2d", n);
-            break;
-        }
+    const int controller = processor.controllerOfParameter(i);
+    const juce::String cc = controller >= 0 ? juce::String::formatted("CC #%2d", controller) : juce::String("N/A");
     const juce::String name = kqv::getHostParameterName(processor, i);
     const bool colon = tickCount % 8 >= 0 && tickCount % 8 <= 2;
     return juce::String(colon ? "Midi Learn: " : "Midi Learn  ") + cc + " -> " + name;

@@ -8,10 +8,13 @@
 #include "processor/formats/MidiMapFile.h"
 #include "processor/formats/ParameterTextFile.h"
 #include "processor/formats/PatchFiles.h"
+#include "patterns/PatternTextFile.h"
 #include "processor/formats/RebirthSongImport.h"
 #include "processor/formats/Tr909SysexImport.h"
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -20,12 +23,12 @@ int currentPatternOf(const kqv::Synth808& engine)
     return std::clamp(engine.currentPattern, 0, kqv::kPatternCount - 1);
 }
 
-// The current pattern's records and the processor's parameter steps, as
-// the patch functions take them.
+// What a load reaches: the current pattern's records in the engine, changed
+// between two blocks (the commit), and the processor's parameter steps.
 kqv::PatchAccess patchAccessOf(PluginProcessor& processor)
 {
     kqv::Synth808& engine = *processor.engine;
-    const int c = currentPatternOf(engine);
+    const int c = processor.readEngine(currentPatternOf);
     return kqv::PatchAccess{
         c,
         engine.patterns[c],
@@ -35,30 +38,88 @@ kqv::PatchAccess patchAccessOf(PluginProcessor& processor)
         [&processor](int index, float value) { kqv::setHostParameter(processor, index, value); },
         [&processor](int index, float value) { processor.applyParameterFromFile(index, value); },
         [&processor](int pattern, const kqv::KitPaths& paths) { processor.loadSampleSet(pattern, paths); },
+        processor.commitBetweenBlocks(),
     };
+}
+
+// What a save writes: copies of the current pattern's records, taken
+// between two blocks, so the files are written while the audio thread goes
+// on (it records automation and may switch patterns meanwhile).
+struct SavedRecords {
+    int pattern = 0;
+    kqv::Pattern record;
+    kqv::KitPaths kitPaths;
+    std::unique_ptr<kqv::AutomationTable> automation = std::make_unique<kqv::AutomationTable>();
+};
+
+std::unique_ptr<SavedRecords> copyCurrentRecords(PluginProcessor& processor)
+{
+    auto saved = std::make_unique<SavedRecords>();
+    processor.readEngine([&saved](const kqv::Synth808& engine) {
+        const int c = currentPatternOf(engine);
+        saved->pattern = c;
+        saved->record = engine.patterns[c];
+        std::memcpy(saved->kitPaths, engine.kitPaths[c], sizeof saved->kitPaths);
+        *saved->automation = engine.automation;
+    });
+    return saved;
+}
+
+kqv::PatchAccess saveAccessOf(PluginProcessor& processor, SavedRecords& saved)
+{
+    kqv::PatchAccess access{saved.pattern, saved.record, saved.kitPaths, *saved.automation, {}, {}, {}, {}, {}};
+    access.hostParameterValue = [&processor](int index) { return kqv::getHostParameter(processor, index); };
+    return access;
 }
 
 } // namespace
 
 bool PluginProcessor::savePatch(const char* path)
 {
-    if (engine == nullptr || !kqv::savePatch(patchAccessOf(*this), path))
+    if (engine == nullptr)
         return false;
-    patternNames[currentPatternOf(*engine)] = juce::String::fromUTF8(path);
+    const auto saved = copyCurrentRecords(*this);
+    if (!kqv::savePatch(saveAccessOf(*this, *saved), path))
+        return false;
+    patternNames[saved->pattern] = juce::String::fromUTF8(path);
     return true;
 }
 
 bool PluginProcessor::loadPatch(const char* path)
 {
-    if (engine == nullptr || !kqv::loadPatch(patchAccessOf(*this), path))
+    if (engine == nullptr)
         return false;
-    patternNames[currentPatternOf(*engine)] = juce::String::fromUTF8(path);
+    const kqv::PatchAccess access = patchAccessOf(*this);
+    if (!kqv::loadPatch(access, path))
+        return false;
+    patternNames[access.pattern] = juce::String::fromUTF8(path);
+    return true;
+}
+
+// The file is read into a copy of the current pattern's record, which then
+// replaces the record of the pattern it was copied from.
+bool PluginProcessor::loadPatternFile(const char* path)
+{
+    if (engine == nullptr)
+        return false;
+    int target = 0;
+    kqv::Pattern record;
+    readEngine([&](const kqv::Synth808& e) {
+        target = currentPatternOf(e);
+        record = e.patterns[target];
+    });
+    if (kqv::readPatternTextFile(record, path) == 0)
+        return false;
+    editEngine([&](kqv::Synth808& e) { e.patterns[target] = record; });
     return true;
 }
 
 bool PluginProcessor::saveKit(const char* path)
 {
-    return engine != nullptr && kqv::saveKit(patchAccessOf(*this), path);
+    if (engine == nullptr)
+        return false;
+    const auto saved = copyCurrentRecords(*this);
+    return kqv::saveKit(saveAccessOf(*this, *saved), path);
 }
 
 bool PluginProcessor::loadKit(const char* path)
@@ -76,13 +137,20 @@ bool PluginProcessor::readParameterFile(const char* path)
     return kqv::readParameterFile([this](int index, float value) { applyParameterFromFile(index, value); }, path);
 }
 
+// Unlike a control, a file does not make the parameter the last-touched
+// one: MIDI learn and the editor keep the one the user moved.
 void PluginProcessor::applyParameterFromFile(int index, float value)
 {
-    // Unlike a control, a file does not make the parameter the last-touched
-    // one: MIDI learn and the editor keep the one the user moved.
-    setParameterFromEditor(index, value, false);
-    if (engine != nullptr && index >= 0 && index < kqv::kParameterSlotCount)
-        engine->setParameter(index, value);
+    if (engine == nullptr) {
+        kqv::setHostParameterNotifyingHost(*this, index, value);
+        return;
+    }
+    editEngine([&](kqv::Synth808& e) {
+        kqv::setHostParameter(*this, index, value);
+        if (index >= 0 && index < kqv::kParameterSlotCount)
+            e.setParameter(index, value);
+    });
+    kqv::notifyHostOfParameter(*this, index, value);
 }
 
 void PluginProcessor::resetParametersToDefaults()
@@ -94,27 +162,58 @@ void PluginProcessor::resetParametersToDefaults()
 
 bool PluginProcessor::writeMidiMapFile(const char* path)
 {
-    return kqv::writeMidiMapFile(midiControllerMap, midiKeyMap, path);
+    int controllers[128], keys[128];
+    editEngine([&](kqv::Synth808&) {
+        std::memcpy(controllers, midiControllerMap, sizeof controllers);
+        std::memcpy(keys, midiKeyMap, sizeof keys);
+    });
+    return kqv::writeMidiMapFile(controllers, keys, path);
 }
 
+// The file is read into copies; the maps change, whole, only when it parses.
 bool PluginProcessor::parseMidiMapFile(const char* path)
 {
-    if (!kqv::parseMidiMapFile(midiControllerMap, midiKeyMap, path))
+    int controllers[128], keys[128];
+    editEngine([&](kqv::Synth808&) {
+        std::memcpy(controllers, midiControllerMap, sizeof controllers);
+        std::memcpy(keys, midiKeyMap, sizeof keys);
+    });
+    if (!kqv::parseMidiMapFile(controllers, keys, path))
         return false;
+    editEngine([&](kqv::Synth808&) {
+        std::memcpy(midiControllerMap, controllers, sizeof controllers);
+        std::memcpy(midiKeyMap, keys, sizeof keys);
+    });
     midiMapChanged = true;
     return true;
+}
+
+kqv::CommitToEngine PluginProcessor::commitBetweenBlocks()
+{
+    return [this](const std::function<void()>& changes) { editEngine([&](kqv::Synth808&) { changes(); }); };
 }
 
 bool PluginProcessor::importRebirthPatterns(const char* path)
 {
     if (engine == nullptr)
         return false;
-    const bool imported808 = kqv::importRebirth808Patterns(kqv::importTargetOf(*engine), path);
-    const bool imported909 = kqv::importRebirth909Patterns(kqv::importTargetOf(*engine), path);
+    kqv::PatternImportTarget target = kqv::importTargetOf(*engine);
+    target.commit = commitBetweenBlocks();
+    const bool imported808 = kqv::importRebirth808Patterns(target, path);
+    const bool imported909 = kqv::importRebirth909Patterns(target, path);
     return imported808 || imported909;
 }
 
+// Converted into a copy of the pattern records, which replaces them between
+// two blocks.
 bool PluginProcessor::importTr909Sysex(const char* path)
 {
-    return engine != nullptr && kqv::importTr909Sysex(engine->patterns, path);
+    if (engine == nullptr)
+        return false;
+    auto patterns = std::make_unique<kqv::Pattern[]>(kqv::kPatternCount);
+    readEngine([&](const kqv::Synth808& e) { std::copy(e.patterns, e.patterns + kqv::kPatternCount, patterns.get()); });
+    if (!kqv::importTr909Sysex(patterns.get(), path))
+        return false;
+    editEngine([&](kqv::Synth808& e) { std::copy(patterns.get(), patterns.get() + kqv::kPatternCount, e.patterns); });
+    return true;
 }

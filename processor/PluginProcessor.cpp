@@ -245,14 +245,35 @@ void PluginProcessor::setRunning(bool run)
     running = run;
     if (engine == nullptr)
         return;
-    const int state = run ? 1 : 0;
-    if (engine->running == state)
-        return;
-    engine->stepSampleCounter = 0;
-    engine->stepPhase = 0.0;
-    engine->samplesSinceStart = 0.0;
-    engine->currentStep = 0;
-    engine->running = state;
+    editEngine([run](kqv::Synth808& e) {
+        const int state = run ? 1 : 0;
+        if (e.running == state)
+            return;
+        e.stepSampleCounter = 0;
+        e.stepPhase = 0.0;
+        e.samplesSinceStart = 0.0;
+        e.currentStep = 0;
+        e.running = state;
+    });
+}
+
+int PluginProcessor::getCurrentPattern() const
+{
+    if (engine == nullptr)
+        return 0;
+    return readEngine([](const kqv::Synth808& e) { return std::clamp(e.currentPattern, 0, kqv::kPatternCount - 1); });
+}
+
+void PluginProcessor::readDisplay(kqv::EngineDisplay& display, bool takeTriggers)
+{
+    if (engine != nullptr)
+        editEngine([&](kqv::Synth808& e) { display.copyFrom(e, takeTriggers); });
+}
+
+void PluginProcessor::runCommand(int command, int value)
+{
+    if (engine != nullptr)
+        editEngine([command, value](kqv::Synth808& e) { e.handleCommand(command, value); });
 }
 
 void PluginProcessor::setSampleFolder(const juce::File& folder)
@@ -284,8 +305,9 @@ void PluginProcessor::initialiseSettings()
 // parameters go into the host parameters, all but the master volume, which
 // stays where the user or host set it. In every case the engine's current
 // pattern counts as applied, so the audio block copies host values into the
-// engine again.
-void PluginProcessor::applyPatternParameters(int p)
+// engine again. The audio thread (a note that selects a pattern) calls this
+// directly; other threads through applyPatternParameters, between blocks.
+void PluginProcessor::applyStoredParameters(int p)
 {
     if (engine == nullptr)
         return;
@@ -298,18 +320,39 @@ void PluginProcessor::applyPatternParameters(int p)
     engine->appliedParameterPattern = engine->currentPattern;
 }
 
+void PluginProcessor::applyPatternParameters(int p)
+{
+    if (engine != nullptr)
+        editEngine([this, p](kqv::Synth808&) { applyStoredParameters(p); });
+}
+
 void PluginProcessor::applyPatternParameters()
 {
     if (engine != nullptr)
-        applyPatternParameters(engine->currentPattern);
+        editEngine([this](kqv::Synth808& e) { applyStoredParameters(e.currentPattern); });
 }
 
+// The pattern becomes current (or queued) and its stored values apply, in
+// one step between two blocks: no block copies the old pattern's host values
+// into the new pattern's stored values.
 void PluginProcessor::selectPattern(int p)
 {
     if (engine == nullptr)
         return;
-    engine->selectPattern(std::clamp(p, 0, kqv::kPatternCount - 1));
-    applyPatternParameters();
+    editEngine([this, p](kqv::Synth808& e) {
+        e.selectPattern(std::clamp(p, 0, kqv::kPatternCount - 1));
+        applyStoredParameters(e.currentPattern);
+    });
+}
+
+void PluginProcessor::reselectCurrentPattern()
+{
+    if (engine == nullptr)
+        return;
+    editEngine([this](kqv::Synth808& e) {
+        e.selectPattern(e.currentPattern);
+        applyStoredParameters(e.currentPattern);
+    });
 }
 
 void PluginProcessor::setParameterFromEditor(int index, float value)
@@ -317,11 +360,21 @@ void PluginProcessor::setParameterFromEditor(int index, float value)
     setParameterFromEditor(index, value, true);
 }
 
+// The host parameter and the engine parameter change together between two
+// blocks; the host hears of it after, outside the lock, since a host may
+// answer on this thread.
 void PluginProcessor::setParameterFromEditor(int index, float value, bool alsoEngine)
 {
-    kqv::setHostParameterNotifyingHost(*this, index, value);
-    if (alsoEngine && engine != nullptr)
-        engine->setParameterAndRemember(index, value);
+    if (engine == nullptr) {
+        kqv::setHostParameterNotifyingHost(*this, index, value);
+        return;
+    }
+    editEngine([&](kqv::Synth808& e) {
+        kqv::setHostParameter(*this, index, value);
+        if (alsoEngine)
+            e.setParameterAndRemember(index, value);
+    });
+    kqv::notifyHostOfParameter(*this, index, value);
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

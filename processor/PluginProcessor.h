@@ -1,5 +1,8 @@
 #pragma once
 
+#include "processor/formats/EngineCommit.h"
+#include "processor/host/EngineDisplay.h"
+#include "processor/host/EngineEditLock.h"
 #include "processor/settings/DataFolder.h"
 #include "processor/parameters/HostParameters.h"
 
@@ -10,6 +13,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -45,6 +49,34 @@ public:
     void getStateInformation(juce::MemoryBlock& destData) override;
     void setStateInformation(const void* data, int sizeInBytes) override;
 
+    // Edits from the message thread (and the host's state thread) ------------
+    // `edit` runs with the engine while no audio block renders (under the
+    // callback lock; see EngineEditLock.h) and returns what it returns. Only
+    // the change belongs inside. Never from the audio thread.
+    template <typename Edit>
+    decltype(auto) editEngine(Edit&& edit)
+    {
+        const kqv::EngineEditLock lock(getCallbackLock(), editLockHolds);
+        return edit(*engine);
+    }
+    // The same for reading what the audio thread writes.
+    template <typename Read>
+    decltype(auto) readEngine(Read&& read) const
+    {
+        const kqv::EngineEditLock lock(getCallbackLock(), editLockHolds);
+        return read(static_cast<const kqv::Synth808&>(*engine));
+    }
+    // The engine's current pattern, 0..127, as the audio thread left it.
+    int getCurrentPattern() const;
+    // The engine's state as the panels show it, copied between two blocks;
+    // with takeTriggers its trigger marks are taken (see EngineDisplay.h).
+    void readDisplay(kqv::EngineDisplay& display, bool takeTriggers);
+    // A command of the engine's edit dispatcher (steps, parts, patterns,
+    // modes, automation clears), between two blocks.
+    void runCommand(int command, int value = -1);
+    // How long the edits above (and the state's) held the callback lock.
+    mutable kqv::LockHoldRecord editLockHolds;
+
     // Host parameters -------------------------------------------------------
     // parameterDefaults[index] = value; index 0 to 255 (others are ignored).
     void setParameterDefault(int index, float value);
@@ -75,7 +107,13 @@ public:
     void initialiseSettings();
     // Stored values of pattern p into the host parameters and the engine.
     void applyPatternParameters(int p);
+    // The same without taking the callback lock: for the audio thread and
+    // for code that holds the lock already.
+    void applyStoredParameters(int p);
     void selectPattern(int p);
+    // The current pattern selected again, its stored values applied (a step
+    // button or a part selector may have chosen another one meanwhile).
+    void reselectCurrentPattern();
     void setParameterFromEditor(int index, float value);
 
     // Sample loading into players -------------------------------------------
@@ -97,12 +135,18 @@ public:
     static bool isDrumNote(int note);
     void resetMidiMaps();
     void setMidiControllerMapping(int controller, int parameter);
+    // The lowest controller mapped to `parameter`, -1 for none: on the audio
+    // thread; controllerOfParameter for other threads.
     int findMidiControllerMapping(int parameter) const;
+    int controllerOfParameter(int parameter) const;
     static float getMidiControllerScale(int parameter);
 
     // Patch, kit, parameter and MIDI-map files; pattern imports --------------
     bool savePatch(const char* path);
     bool loadPatch(const char* path);
+    // A pattern text file into the current pattern's record; false, with
+    // the record as it was, when it cannot be read.
+    bool loadPatternFile(const char* path);
     bool saveKit(const char* path);
     bool loadKit(const char* path);
     bool writeParameterFile(const char* path);
@@ -119,6 +163,9 @@ public:
     bool importRebirthPatterns(const char* path);
     // A TR-909 pattern dump into patterns 0..47.
     bool importTr909Sysex(const char* path);
+    // For the file functions: runs their changes to the engine through
+    // editEngine.
+    kqv::CommitToEngine commitBetweenBlocks();
 
     // Buses, channels, start-up and sample sets -------------------------------
     bool canAddBus(bool isInput) const override;
@@ -141,27 +188,32 @@ public:
     std::mutex sampleLoadLock;
 
     // Members, in the order the start-up sets them ----------------------------
+    // The settings and flags below that both threads use are atomic: the
+    // editor reads them for display and flips the switches, the audio block
+    // reads them and, for transport and tempo, writes them.
     juce::AudioPlayHead::CurrentPositionInfo hostPosition;
-    int uiWidth = 760;
-    int uiHeight = 897;
-    int syncMode = 1;
-    int midiMode = 0;
-    int midiOutput = 0;
-    int midiLearn = 0;
-    int patternLock = 0;
-    int usePatternParameters = 1;
-    int usePitchMode = 0;
-    int useLatchPitch = 1;
-    int useOutputLimiter = 1;
-    int useMidiNoteTrigger = 1;
+    std::atomic<int> uiWidth{760};
+    std::atomic<int> uiHeight{897};
+    std::atomic<int> syncMode{1};
+    std::atomic<int> midiMode{0};
+    std::atomic<int> midiOutput{0};
+    std::atomic<int> midiLearn{0};
+    std::atomic<int> patternLock{0};
+    std::atomic<int> usePatternParameters{1};
+    std::atomic<int> usePitchMode{0};
+    std::atomic<int> useLatchPitch{1};
+    std::atomic<int> useOutputLimiter{1};
+    std::atomic<int> useMidiNoteTrigger{1};
     std::unique_ptr<kqv::Synth808> engine;
     int heldVelocity[128] = {};
     int pressOrder[128] = {};
     int pressCounter = 0;
     int lastMidiNote = 0;
+    // The controller and key maps: the audio thread reads them and MIDI
+    // learn writes them; other threads use them under the callback lock.
     int midiControllerMap[128];
     int midiKeyMap[128];
-    double tempo = 120.0;
+    std::atomic<double> tempo{120.0};
     // Host sync memory of the audio block processing.
     double hostStepPhase = 0.0;
     double previousHostStepPhase = 0.0;
@@ -170,11 +222,11 @@ public:
     int wasHostSynced = 0;
     int sentNoteStates[128] = {};
     std::unique_ptr<juce::AudioFormatManager> formatManager;
-    int midiActivity = 0;
+    std::atomic<int> midiActivity{0};
     bool midiMapChanged = false;
-    int multioutEnabled = 0;
-    bool running = false;
-    bool startStopLatch = false;
+    std::atomic<int> multioutEnabled{0};
+    std::atomic<bool> running{false};
+    std::atomic<bool> startStopLatch{false};
     float sampleGain = 1.0f;
     juce::String patternNames[kqv::kPatternCount];
 

@@ -42,7 +42,7 @@ const SetItem kSetItems[] = {
 // The switches that only flip a flag of the processor.
 struct SwitchItem {
     int id;
-    int PluginProcessor::*flag;
+    std::atomic<int> PluginProcessor::*flag;
 };
 const SwitchItem kSwitchItems[] = {
     {kOutputLimiterItem, &PluginProcessor::useOutputLimiter},
@@ -52,7 +52,7 @@ const SwitchItem kSwitchItems[] = {
     {kLatchPitchItem, &PluginProcessor::useLatchPitch},
 };
 
-void toggle(int& flag)
+void toggle(std::atomic<int>& flag)
 {
     flag = flag != 0 ? 0 : 1;
 }
@@ -111,7 +111,6 @@ OptionsMenuOutcome handleOptionsMenuResult(PluginProcessor& processor, int resul
     OptionsMenuOutcome outcome;
     if (processor.engine == nullptr)
         return outcome;
-    Synth808& engine = *processor.engine;
 
     if (result >= kFirstPatchItem) {
         const size_t i = size_t(result - kFirstPatchItem);
@@ -169,18 +168,22 @@ OptionsMenuOutcome handleOptionsMenuResult(PluginProcessor& processor, int resul
         processor.midiMapChanged = true;
         break;
     case kImprovedModelItem:
-        toggle(engine.improved909);
-        engine.improved808 = engine.improved909;
-        engine.improved606 = engine.improved909;
-        engine.stopKitPlayers();
+        processor.editEngine([](Synth808& e) {
+            e.improved909 = e.improved909 != 0 ? 0 : 1;
+            e.improved808 = e.improved909;
+            e.improved606 = e.improved909;
+            e.stopKitPlayers();
+        });
         break;
     case kPatternParametersItem:
         // Switching on applies the current pattern's stored values at once;
         // switching off applies them one last time.
-        processor.applyPatternParameters();
-        toggle(processor.usePatternParameters);
-        if (processor.usePatternParameters != 0)
-            processor.applyPatternParameters();
+        processor.editEngine([&processor](Synth808& e) {
+            processor.applyStoredParameters(e.currentPattern);
+            toggle(processor.usePatternParameters);
+            if (processor.usePatternParameters != 0)
+                processor.applyStoredParameters(e.currentPattern);
+        });
         break;
     default:
         break;

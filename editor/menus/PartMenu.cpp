@@ -32,10 +32,10 @@ int clampPart(int part)
 }
 
 // The kit path, read no further than its buffer.
-juce::String kitPathOf(const Synth808& engine, int part)
+juce::String kitPathOf(const KitRow& kit, int part)
 {
-    const char* path = engine.kitPaths[std::clamp(engine.currentPattern, 0, kPatternCount - 1)][clampPart(part)];
-    const void* end = std::memchr(path, 0, kKitPathLength);
+    const char* path = kit[clampPart(part)];
+    const void* end = std::memchr(path, 0, kKitPathSize);
     const size_t length = end != nullptr ? size_t(static_cast<const char*>(end) - path) : 0;
     return juce::String::fromUTF8(path, int(length));
 }
@@ -47,23 +47,23 @@ float selectValueOf(int model)
 
 } // namespace
 
-juce::String partSamplePath(const Synth808& engine, int part)
+juce::String partSamplePath(const KitRow& kit, int part)
 {
-    const juce::String path = kitPathOf(engine, part);
+    const juce::String path = kitPathOf(kit, part);
     return path.containsAnyOf("\\/") ? path : juce::String();
 }
 
-juce::String samplerItemText(const Synth808& engine, int part)
+juce::String samplerItemText(const KitRow& kit, int part)
 {
-    const juce::String path = partSamplePath(engine, part);
+    const juce::String path = partSamplePath(kit, part);
     return path.isEmpty() ? juce::String("PCM Sampler") : "PCM Sampler (" + lastPathPart(path) + ")";
 }
 
-MenuModel buildPartMenu(const Synth808& engine, int part, const std::vector<juce::File>& samples)
+MenuModel buildPartMenu(const KitRow& kit, int part, const std::vector<juce::File>& samples)
 {
     MenuModel m;
     for (const ModelItem& item : kModelItems)
-        m.push_back(MenuItem::item(item.id, item.model == kModelKit ? samplerItemText(engine, part) : item.text));
+        m.push_back(MenuItem::item(item.id, item.model == kModelKit ? samplerItemText(kit, part) : item.text));
     addSeparator(m);
     m.push_back(MenuItem::item(kPartChooseSampleItem, "Load / Preview Sample"));
     addSeparator(m);
@@ -98,7 +98,7 @@ PartMenuOutcome handlePartMenuResult(PluginProcessor& processor, int part, int r
         outcome.status = pathTooLongMessage(path);
         return outcome;
     }
-    processor.loadSample(part, std::clamp(processor.engine->currentPattern, 0, kPatternCount - 1), path.toRawUTF8());
+    processor.loadSample(part, processor.getCurrentPattern(), path.toRawUTF8());
     setHostParameterNotifyingHost(processor, select, selectValueOf(kModelKit));
     processor.setSampleFolder(file.getParentDirectory());
     return outcome;

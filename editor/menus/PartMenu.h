@@ -6,6 +6,8 @@
 
 #include "editor/menus/MenuModel.h"
 
+#include "patterns/KitFile.h"
+
 #include <vector>
 
 class PluginProcessor;
@@ -26,18 +28,22 @@ enum PartMenuId : int {
     kFirstSampleItem = 1000,
 };
 
+// The current pattern's kit paths, as the part menu reads them (copied from
+// the engine between two blocks).
+using KitRow = char[kPartCount][kKitPathSize];
+
 // The part's sample path in the current pattern when it holds a separator
 // ('\' or '/'), else "" (the path the sample chooser of the part should
 // start at from now on, when not empty).
-juce::String partSamplePath(const Synth808& engine, int part);
+juce::String partSamplePath(const KitRow& kit, int part);
 
 // "PCM Sampler (" + the text after the sample path's last separator + ")",
 // or "PCM Sampler" for a path without one (and for none).
-juce::String samplerItemText(const Synth808& engine, int part);
+juce::String samplerItemText(const KitRow& kit, int part);
 
 // samples: the sample list's entries (samplesList), as listedFiles() reads
 // them.
-MenuModel buildPartMenu(const Synth808& engine, int part, const std::vector<juce::File>& samples);
+MenuModel buildPartMenu(const KitRow& kit, int part, const std::vector<juce::File>& samples);
 
 struct PartMenuOutcome {
     bool opensChooser = false; // "Load / Preview Sample": the sample chooser of the part

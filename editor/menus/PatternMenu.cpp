@@ -28,10 +28,14 @@ const ItemText kPartItems[] = {
     {kShiftPartRightItem, "Shift Part Right"}, {kRandomizePartItem, "Randomize Part"},
 };
 
-Pattern& currentRecord(PluginProcessor& processor)
+int currentPatternOf(const Synth808& engine)
 {
-    Synth808& engine = *processor.engine;
-    return engine.patterns[std::clamp(engine.currentPattern, 0, kPatternCount - 1)];
+    return std::clamp(engine.currentPattern, 0, kPatternCount - 1);
+}
+
+Pattern currentRecord(PluginProcessor& processor)
+{
+    return processor.readEngine([](const Synth808& engine) { return engine.patterns[currentPatternOf(engine)]; });
 }
 
 } // namespace
@@ -80,7 +84,7 @@ bool handlePatternMenuResult(PluginProcessor& processor, int result)
         return false;
     default:
         if (result == kClearPatternItem || (result >= kShiftPatternLeftItem && result <= kClearAllAutomationItem))
-            processor.engine->handleCommand(result, -1);
+            processor.runCommand(result);
         return false;
     }
 }
@@ -110,7 +114,7 @@ FileFlowOutcome importPatternFile(PluginProcessor& processor, const juce::File& 
     if (processor.engine == nullptr)
         return {};
     return runOnChosenFile(chosen, chosen.getFullPathName(), kPatternFileBufferSize, false,
-                           [&](const char* path) { readPatternTextFile(currentRecord(processor), path); });
+                           [&](const char* path) { processor.loadPatternFile(path); });
 }
 
 FileFlowOutcome exportPatternFile(PluginProcessor& processor, const juce::File& chosen)

@@ -24,10 +24,6 @@ PatternSnapshot startContent()
     return s;
 }
 
-int currentPatternOf(const PluginProcessor& processor)
-{
-    return std::clamp(processor.engine->currentPattern, 0, kPatternCount - 1);
-}
 
 // Loads the snapshot's samples into the kit of pattern q, with the trace
 // lines of a sample-set load. A part whose snapshot holds no path gets no
@@ -35,7 +31,6 @@ int currentPatternOf(const PluginProcessor& processor)
 // since (by a preview) does not stay behind.
 void loadSnapshotSamples(PluginProcessor& processor, const PatternSnapshot& s, int q)
 {
-    Synth808& engine = *processor.engine;
     for (int k = 0; k < kPartCount; ++k) {
         char path[kKitPathSize];
         std::memcpy(path, s.samplePaths[k], sizeof path);
@@ -46,33 +41,40 @@ void loadSnapshotSamples(PluginProcessor& processor, const PatternSnapshot& s, i
             continue;
         }
         trace("... failed\n");
-        if (path[0] == 0 && engine.kitPaths[q][k][0] != 0) {
+        if (path[0] == 0) {
             std::lock_guard<std::mutex> lock(processor.sampleLoadLock);
-            engine.kitPlayers[q][k]->setSampleBuffer(0, nullptr);
-            engine.kitPlayers[q][k]->setSampleBuffer(1, nullptr);
-            engine.kitPaths[q][k][0] = 0;
+            processor.editEngine([q, k](Synth808& engine) {
+                if (engine.kitPaths[q][k][0] == 0)
+                    return;
+                engine.kitPlayers[q][k]->setSampleBuffer(0, nullptr);
+                engine.kitPlayers[q][k]->setSampleBuffer(1, nullptr);
+                engine.kitPaths[q][k][0] = 0;
+            });
         }
     }
 }
 
-// The snapshot into pattern q: record, parameter values, samples and
-// automation. The values go into the pattern's stored values while the
+// The snapshot into pattern q: record, parameter values, automation and
+// samples. The values go into the pattern's stored values while the
 // parameters are kept per pattern, and into the host parameters unless
-// another pattern is current and owns them.
+// another pattern is current and owns them. All but the samples change in
+// one step between two blocks; the samples are decoded after, each handed
+// over on its own.
 void putSnapshotInto(PluginProcessor& processor, int q)
 {
-    Synth808& engine = *processor.engine;
     const PatternSnapshot& s = patternSnapshot();
-    engine.patterns[q] = s.pattern;
-    const bool perPattern = processor.usePatternParameters != 0;
-    if (perPattern)
-        for (int i = 0; i < kDefaultedParameterCount; ++i)
-            engine.setPatternParameter(i, q, s.values[i]);
-    if (!perPattern || q == currentPatternOf(processor))
-        for (int i = 0; i < kParameterSlotCount; ++i)
-            setHostParameter(processor, i, s.values[i]);
+    processor.editEngine([&](Synth808& engine) {
+        engine.patterns[q] = s.pattern;
+        const bool perPattern = processor.usePatternParameters != 0;
+        if (perPattern)
+            for (int i = 0; i < kDefaultedParameterCount; ++i)
+                engine.setPatternParameter(i, q, s.values[i]);
+        if (!perPattern || q == std::clamp(engine.currentPattern, 0, kPatternCount - 1))
+            for (int i = 0; i < kParameterSlotCount; ++i)
+                setHostParameter(processor, i, s.values[i]);
+        engine.automation.pastePattern(q);
+    });
     loadSnapshotSamples(processor, s, q);
-    engine.automation.pastePattern(q);
 }
 
 } // namespace
@@ -92,18 +94,19 @@ void takeSampleSnapshot(PluginProcessor& processor)
 {
     if (processor.engine == nullptr)
         return;
-    Synth808& engine = *processor.engine;
     PatternSnapshot& s = patternSnapshot();
-    const int q = currentPatternOf(processor);
-    s.takenFrom = q;
-    s.pattern = engine.patterns[q];
-    for (int i = 0; i < kParameterSlotCount; ++i)
-        s.values[i] = getHostParameter(processor, i);
-    for (int k = 0; k < kPartCount; ++k) {
-        std::memcpy(s.samplePaths[k], engine.kitPaths[q][k], kKitPathSize);
-        s.samplePaths[k][kKitPathSize - 1] = 0;
-    }
-    engine.automation.copyPattern(q);
+    processor.editEngine([&](Synth808& engine) {
+        const int q = std::clamp(engine.currentPattern, 0, kPatternCount - 1);
+        s.takenFrom = q;
+        s.pattern = engine.patterns[q];
+        for (int i = 0; i < kParameterSlotCount; ++i)
+            s.values[i] = getHostParameter(processor, i);
+        for (int k = 0; k < kPartCount; ++k) {
+            std::memcpy(s.samplePaths[k], engine.kitPaths[q][k], kKitPathSize);
+            s.samplePaths[k][kKitPathSize - 1] = 0;
+        }
+        engine.automation.copyPattern(q);
+    });
 }
 
 void restoreSampleSnapshot(PluginProcessor& processor)
@@ -117,8 +120,10 @@ void takePatternRecordSnapshot(PluginProcessor& processor)
     if (processor.engine == nullptr)
         return;
     PatternSnapshot& s = patternSnapshot();
-    s.takenFrom = currentPatternOf(processor);
-    s.pattern = processor.engine->patterns[s.takenFrom];
+    processor.readEngine([&s](const Synth808& engine) {
+        s.takenFrom = std::clamp(engine.currentPattern, 0, kPatternCount - 1);
+        s.pattern = engine.patterns[s.takenFrom];
+    });
 }
 
 void restorePatternRecordSnapshot(PluginProcessor& processor)
@@ -126,13 +131,14 @@ void restorePatternRecordSnapshot(PluginProcessor& processor)
     if (processor.engine == nullptr)
         return;
     const PatternSnapshot& s = patternSnapshot();
-    processor.engine->patterns[std::clamp(s.takenFrom, 0, kPatternCount - 1)] = s.pattern;
+    processor.editEngine(
+        [&s](Synth808& engine) { engine.patterns[std::clamp(s.takenFrom, 0, kPatternCount - 1)] = s.pattern; });
 }
 
 void pasteSnapshotIntoCurrentPattern(PluginProcessor& processor)
 {
     if (processor.engine != nullptr)
-        putSnapshotInto(processor, currentPatternOf(processor));
+        putSnapshotInto(processor, processor.getCurrentPattern());
 }
 
 } // namespace kqv

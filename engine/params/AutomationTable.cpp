@@ -101,6 +101,18 @@ bool AutomationTable::findAutomationPoint(int parameter, int pattern) const
     return false;
 }
 
+void AutomationTable::findAutomatedParameters(int pattern, bool* automated, int count) const
+{
+    for (int i = 0; i < count; ++i)
+        automated[i] = false;
+    const int n = searchedCount();
+    for (int i = 0; i < n; ++i) {
+        const int parameter = points[i].parameter;
+        if (points[i].pattern == pattern && parameter >= 0 && parameter < count)
+            automated[parameter] = true;
+    }
+}
+
 void AutomationTable::copyPattern(int pattern)
 {
     int copied = 0;

@@ -66,6 +66,10 @@ struct AutomationTable {
     // True when a searched point has this parameter and pattern, at any step.
     bool findAutomationPoint(int parameter, int pattern) const;
 
+    // findAutomationPoint() for parameters 0 to count - 1 at once, in one
+    // pass over the searched slots.
+    void findAutomatedParameters(int pattern, bool* automated, int count) const;
+
     // Copies every one of the 1024 slots whose pattern matches (free ones
     // included), whatever count says, into the clipboard.
     void copyPattern(int pattern);

@@ -140,7 +140,7 @@ void Synth808::render(const OutputPair* pairs, int /*channelCount*/, int n)
             }
         }
 
-        sharedNoiseSample = noiseSource.next();
+        sharedNoiseSample.store(noiseSource.next(), std::memory_order_relaxed);
         const float tune = 2.0f * advanceSmoothing(kMasterTune) - 1.0f;
         const float accent2 = advanceSmoothing(kAClevel);
         const float accent3 = advanceSmoothing(kAClevel);

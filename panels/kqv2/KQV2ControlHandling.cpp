@@ -53,44 +53,46 @@ void KQV2Editor::sliderValueChanged(juce::Slider* slider)
     if (row < 0)
         return;
     const ControlItem& item = getItem(row);
-    kqv::Synth808& engine = *processor->engine;
     const float v = float(slider->getValue());
-    switch (item.role) {
-    case Role::tempoDigits:
-        processor->tempo = kqv::boundTempo(double(v));
-        break;
-    case Role::syncMode:
-        processor->syncMode = v > 0.5f ? 1 : 0;
-        break;
-    case Role::midiMode:
-        processor->midiMode = v > 0.5f ? 1 : 0;
-        break;
-    case Role::editSteps:
-        engine.handleCommand(kPage, -1);
-        break;
-    case Role::prescale:
-        // The top of the slider is scale 0.
-        engine.handleCommand(kSetScale, truncateInto(3.0f - v, -1000, 1000));
-        break;
-    case Role::engineParameter:
-        engine.setParameter(item.index, v);
-        engine.lastTouchedParameter = item.index;
-        break;
-    case Role::shuffleAmount:
-        engine.getCurrentPattern().shuffle = int8_t(truncateInto(v * 127.0f, 0, 127));
-        break;
-    case Role::flamAmount:
-        engine.getCurrentPattern().flam = int8_t(truncateInto(v * 127.0f, 0, 127));
-        break;
-    case Role::patternDigits:
-        processor->selectPattern(truncateInto(float(double(v) - 1.0), -1, 1000));
-        break;
-    case Role::patternLength:
-        engine.getCurrentPattern().length = int8_t(truncateInto(v, 1, 32));
-        break;
-    default:
-        break;
-    }
+    // Every case changes what the audio thread reads: all between two blocks.
+    processor->editEngine([&](kqv::Synth808& engine) {
+        switch (item.role) {
+        case Role::tempoDigits:
+            processor->tempo = kqv::boundTempo(double(v));
+            break;
+        case Role::syncMode:
+            processor->syncMode = v > 0.5f ? 1 : 0;
+            break;
+        case Role::midiMode:
+            processor->midiMode = v > 0.5f ? 1 : 0;
+            break;
+        case Role::editSteps:
+            engine.handleCommand(kPage, -1);
+            break;
+        case Role::prescale:
+            // The top of the slider is scale 0.
+            engine.handleCommand(kSetScale, truncateInto(3.0f - v, -1000, 1000));
+            break;
+        case Role::engineParameter:
+            engine.setParameter(item.index, v);
+            engine.lastTouchedParameter = item.index;
+            break;
+        case Role::shuffleAmount:
+            engine.getCurrentPattern().shuffle = int8_t(truncateInto(v * 127.0f, 0, 127));
+            break;
+        case Role::flamAmount:
+            engine.getCurrentPattern().flam = int8_t(truncateInto(v * 127.0f, 0, 127));
+            break;
+        case Role::patternDigits:
+            processor->selectPattern(truncateInto(float(double(v) - 1.0), -1, 1000));
+            break;
+        case Role::patternLength:
+            engine.getCurrentPattern().length = int8_t(truncateInto(v, 1, 32));
+            break;
+        default:
+            break;
+        }
+    });
 }
 
 void KQV2Editor::sliderDragStarted(juce::Slider* slider)
@@ -113,7 +115,7 @@ void KQV2Editor::buttonClicked(juce::Button* button)
                int(button->getState()), button->getToggleState() ? 1 : 0);
     if (processor == nullptr || processor->engine == nullptr)
         return;
-    kqv::Synth808& engine = *processor->engine;
+    PluginProcessor& p = *processor;
     auto* menus = dynamic_cast<EditorMenus*>(processor->getActiveEditor());
 
     const auto modifiers = juce::ModifierKeys::getCurrentModifiers();
@@ -130,25 +132,29 @@ void KQV2Editor::buttonClicked(juce::Button* button)
     // write mode), or with a modifier hit it live, tapping it into a running
     // pattern in write mode.
     if (item.role == Role::partSelector)
-        engine.handleCommand(modifierClick ? kFirstLiveHit + item.index : kFirstSelectPart + item.index, -1);
+        p.runCommand(modifierClick ? kFirstLiveHit + item.index : kFirstSelectPart + item.index);
     if (item.role == Role::muteButton)
         toggleMute(item.index, all);
 
     switch (item.role) {
     case Role::stepButton:
-        engine.handleCommand(item.index, -1);
-        if (engine.patternWrite == 0)
-            processor->applyPatternParameters();
+        p.editEngine([&](kqv::Synth808& engine) {
+            engine.handleCommand(item.index, -1);
+            if (engine.patternWrite == 0)
+                p.applyStoredParameters(engine.currentPattern);
+        });
         break;
     case Role::fxButton:
         toggleFxSend(item.index, all);
         break;
     case Role::patternStep: {
-        const int p = std::clamp(engine.currentPattern + item.index, 0, kqv::kPatternCount - 1);
-        engine.nextPattern = p;
-        if (engine.switchPatternImmediately)
-            engine.currentPattern = p;
-        processor->applyPatternParameters();
+        p.editEngine([&](kqv::Synth808& engine) {
+            const int next = std::clamp(engine.currentPattern + item.index, 0, kqv::kPatternCount - 1);
+            engine.nextPattern = next;
+            if (engine.switchPatternImmediately)
+                engine.currentPattern = next;
+            p.applyStoredParameters(engine.currentPattern);
+        });
         stepRocker(item.role, item.index);
         break;
     }
@@ -159,17 +165,19 @@ void KQV2Editor::buttonClicked(juce::Button* button)
         processor->setRunning(!processor->running);
         break;
     case Role::flamEdit:
-        engine.handleCommand(kFlamEditSwitch, -1);
+        p.runCommand(kFlamEditSwitch);
         break;
     case Role::shuffleEnable:
-        engine.handleCommand(kShuffleSwitch, -1);
+        p.runCommand(kShuffleSwitch);
         break;
     case Role::patternWrite:
         // Shift clears the pattern, in write mode only.
-        if (!shift)
-            engine.handleCommand(kWriteSwitch, -1);
-        else if (engine.patternWrite != 0)
-            engine.handleCommand(kClearPattern, -1);
+        p.editEngine([shift](kqv::Synth808& engine) {
+            if (!shift)
+                engine.handleCommand(kWriteSwitch, -1);
+            else if (engine.patternWrite != 0)
+                engine.handleCommand(kClearPattern, -1);
+        });
         break;
     case Role::patternMenu:
         if (menus != nullptr)
@@ -191,13 +199,13 @@ void KQV2Editor::buttonClicked(juce::Button* button)
         stepRocker(item.role, item.index);
         break;
     case Role::lengthStep:
-        engine.handleCommand(item.index < 0 ? kLengthDown : kLengthUp, -1);
+        p.runCommand(item.index < 0 ? kLengthDown : kLengthUp);
         stepRocker(item.role, item.index);
         break;
     case Role::partSelector:
         // The PCF row's selector selects its row once more.
         if (item.index == kqv::PCFRow)
-            engine.handleCommand(kFirstSelectPart + kqv::PCFRow, -1);
+            p.runCommand(kFirstSelectPart + kqv::PCFRow);
         break;
     default:
         break;

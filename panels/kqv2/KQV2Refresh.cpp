@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 using kqv2::Role;
 
@@ -80,9 +81,10 @@ void KQV2Editor::refreshFromProcessor()
 {
     if (processor == nullptr || processor->engine == nullptr)
         return;
-    kqv::Synth808& engine = *processor->engine;
-    const kqv::Pattern& pattern = engine.getCurrentPattern();
-    const int pattern128 = juce::jlimit(0, kqv::kPatternCount - 1, engine.currentPattern);
+    auto shown = std::make_unique<kqv::EngineDisplay>();
+    processor->readDisplay(*shown, true);
+    const kqv::EngineDisplay& engine = *shown;
+    const kqv::Pattern& pattern = engine.pattern;
     const int editRow = juce::jlimit(0, kqv::kRowCount - 1, engine.editPart);
     const int page = engine.stepPageOffset;
     const int firstStep = juce::jlimit(0, kqv::kMaxPatternSteps - 16, page);
@@ -137,21 +139,18 @@ void KQV2Editor::refreshFromProcessor()
         if (auto* label = dynamic_cast<juce::Button*>(find(Role::modelButton, i))) {
             const int t = truncated(double(kqv::getHostParameter(*processor, kFirstSelect + i) * 16.0f));
             label->setButtonText(showSampleNames && t == 3
-                                     ? sampleName(engine.kitPaths[pattern128][i], sizeof engine.kitPaths[pattern128][i])
+                                     ? sampleName(engine.kitPaths[i], sizeof engine.kitPaths[i])
                                      : modelLabel(t));
         }
 
     // Part lights: the rows the last step played light their selectors.
     for (int r = 0; r < kqv::kRowCount; ++r)
-        if (engine.lastTriggeredStep.rows[r] > 0)
+        if (engine.triggered.rows[r] > 0)
             if (auto* selector = dynamic_cast<CustomTextButton*>(find(Role::partSelector, r)))
                 selector->setGlow(1.0f);
-    std::memset(&engine.lastTriggeredStep, 0, sizeof engine.lastTriggeredStep);
 
     // FX sends and mutes as the engine has them.
-    auto engineValue = [&](int j) {
-        return engine.usePatternParameters ? engine.patternParameters[pattern128][j] : engine.parameters[j].value;
-    };
+    auto engineValue = [&](int j) { return engine.effective[j]; };
     for (int i = 0; i < kqv::kPartCount; ++i) {
         setToggle(find(Role::fxButton, i), engineValue(kFirstFxSend + i) > 0.0f);
         setToggle(find(Role::muteButton, i), engineValue(kFirstMute + i) > 0.0f);
@@ -161,7 +160,7 @@ void KQV2Editor::refreshFromProcessor()
 
     setValue(find(Role::patternLength), pattern.length);
     setValue(find(Role::patternDigits), engine.currentPattern + 1);
-    setValue(find(Role::tempoDigits), processor->tempo);
+    setValue(find(Role::tempoDigits), processor->tempo.load());
     if (auto* run = dynamic_cast<CustomMultiStateButton*>(find(Role::runStop)))
         run->setState(engine.running != 0 ? beat : 0);
 
@@ -172,8 +171,9 @@ void KQV2Editor::refreshFromProcessor()
         if (slider == nullptr)
             continue;
         const int j = binding.parameterIndex;
-        const bool automated = engine.automation.findAutomationPoint(j, pattern128);
-        slider->setValue(automated ? engine.parameters[j].value : engineValue(j), juce::dontSendNotification);
+        if (j < 0 || j >= kqv::kEngineParameterCount)
+            continue;
+        slider->setValue(engine.automated[j] ? engine.current[j] : engineValue(j), juce::dontSendNotification);
     }
 }
 
@@ -209,9 +209,8 @@ void KQV2Editor::filesDropped(const juce::StringArray& files, int x, int y)
             target = j;
     if (target < 0)
         return;
-    kqv::Synth808& engine = *processor->engine;
-    engine.editPart = target + 1;
-    const int bank = juce::jlimit(0, kqv::kPatternCount - 1, engine.currentPattern);
+    processor->editEngine([target](kqv::Synth808& engine) { engine.editPart = target + 1; });
+    const int bank = processor->getCurrentPattern();
     for (int f = 0; f < files.size() && target + f < kqv::kPartCount; ++f) {
         processor->loadSample(target + f, bank, files[f].toRawUTF8());
         kqv::setHostParameterNotifyingHost(*processor, kFirstSelect + target + f, kSamplerModel);

@@ -52,16 +52,17 @@ void TarnEditor::sliderValueChanged(juce::Slider* slider)
     const ControlItem* item = itemOf(slider);
     if (processor == nullptr || processor->engine == nullptr || item == nullptr)
         return;
-    kqv::Synth808& engine = *processor->engine;
     switch (item->role) {
     case Role::dataKnob:
         if (dataMode == 0) {
             processor->tempo = kqv::boundTempo(double(v) * kDataKnobTempoRange);
         } else if (dataMode == 1) {
-            engine.getCurrentPattern().shuffle = patternByte(v);
-            engine.getCurrentPattern().shuffleOn = 1;
+            processor->editEngine([v](kqv::Synth808& engine) {
+                engine.getCurrentPattern().shuffle = patternByte(v);
+                engine.getCurrentPattern().shuffleOn = 1;
+            });
         } else if (dataMode == 3) {
-            engine.getCurrentPattern().flam = patternByte(v);
+            processor->editEngine([v](kqv::Synth808& engine) { engine.getCurrentPattern().flam = patternByte(v); });
         }
         break;
     case Role::hostKnob:
@@ -90,7 +91,11 @@ void TarnEditor::buttonClicked(juce::Button* button)
 // to CH 10); the accent key has none there.
 void TarnEditor::partStage(const ControlItem& item, bool modifierHeld)
 {
-    kqv::Synth808& engine = *processor->engine;
+    processor->editEngine([&](kqv::Synth808& engine) { partStage(engine, item, modifierHeld); });
+}
+
+void TarnEditor::partStage(kqv::Synth808& engine, const ControlItem& item, bool modifierHeld)
+{
     const bool partKey = item.role == Role::partButton;
     const int row = std::clamp(item.index, 0, int(kqv::PCFRow));
     const int entry = row - 1;
@@ -117,14 +122,23 @@ void TarnEditor::partStage(const ControlItem& item, bool modifierHeld)
         engine.nextPattern = p;
         if (engine.switchPatternImmediately)
             engine.currentPattern = p;
-        processor->applyPatternParameters();
+        processor->applyStoredParameters(engine.currentPattern);
     }
 }
 
 void TarnEditor::buttonStage(const ControlItem& item, const juce::Button& button, bool shiftHeld)
 {
-    kqv::Synth808& engine = *processor->engine;
     const int toggled = button.getToggleState() ? 1 : 0;
+    // The host hears of a switch outside the lock; every other key changes
+    // what the audio thread reads, between two blocks.
+    if (item.role == Role::hostSwitch)
+        kqv::setHostParameterNotifyingHost(*processor, item.index, float(toggled));
+    else
+        processor->editEngine([&](kqv::Synth808& engine) { buttonStage(engine, item, toggled, shiftHeld); });
+}
+
+void TarnEditor::buttonStage(kqv::Synth808& engine, const ControlItem& item, int toggled, bool shiftHeld)
+{
     switch (item.role) {
     case Role::stepMode:
         engine.patternWrite = 1;
@@ -175,9 +189,6 @@ void TarnEditor::buttonStage(const ControlItem& item, const juce::Button& button
         break;
     case Role::fxSend:
         fxSendMode = flipped(fxSendMode);
-        break;
-    case Role::hostSwitch:
-        kqv::setHostParameterNotifyingHost(*processor, item.index, float(toggled));
         break;
     case Role::tap:
         tapMode = flipped(tapMode);

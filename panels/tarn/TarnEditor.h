@@ -14,6 +14,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace kqv {
+class Synth808;
+}
+
 #include <memory>
 #include <vector>
 
@@ -62,8 +66,10 @@ private:
     // The part keys (stage one of a click): what they do by mode and
     // modifier; every plain click also selects the current pattern again.
     void partStage(const tarn::ControlItem& item, bool modifierHeld);
+    void partStage(kqv::Synth808& engine, const tarn::ControlItem& item, bool modifierHeld);
     // Each key's own effect (stage two).
     void buttonStage(const tarn::ControlItem& item, const juce::Button& button, bool shiftHeld);
+    void buttonStage(kqv::Synth808& engine, const tarn::ControlItem& item, int toggled, bool shiftHeld);
 
     juce::Point<float> dragStart;
     juce::Image* fileImage = nullptr;

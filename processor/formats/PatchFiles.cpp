@@ -73,14 +73,12 @@ void readKitAndParameters(const PatchAccess& access, const char* kitPath, const 
     read.assignments = readAssignments(parameterPath, read.parametersOpened);
 }
 
-void commitKit(const PatchAccess& access, const KitAndParameters& read)
+// The kit's samples, after its paths were committed. The sample loader
+// gets its own copy: it records each path it loads in the pattern's kit
+// row, which must not be the buffer it reads from.
+void loadKitSamples(const PatchAccess& access, const KitAndParameters& read)
 {
-    if (!read.kitOpened)
-        return;
-    copyKit(access.kitPaths, read.kit);
-    // The sample loader gets its own copy: it records each path it loads in
-    // the pattern's kit row, which must not be the buffer it reads from.
-    if (access.loadSampleSet)
+    if (read.kitOpened && access.loadSampleSet)
         access.loadSampleSet(clampPattern(access.pattern), read.kit);
 }
 
@@ -143,11 +141,15 @@ bool loadPatch(const PatchAccess& access, const char* path)
         return false;
     const std::vector<AutomationPoint> points = parseAutomationText(automationText.data(), automationText.size());
 
-    if (patternOpened)
-        access.patternRecord = pattern;
-    commitKit(access, kitAndParameters);
+    commitChanges(access.commit, [&] {
+        if (patternOpened)
+            access.patternRecord = pattern;
+        if (kitAndParameters.kitOpened)
+            copyKit(access.kitPaths, kitAndParameters.kit);
+        replacePatternAutomation(access.automation, access.pattern, points);
+    });
+    loadKitSamples(access, kitAndParameters);
     applyParameters(access, kitAndParameters.assignments);
-    replacePatternAutomation(access.automation, access.pattern, points);
     return true;
 }
 
@@ -173,7 +175,9 @@ bool loadKit(const PatchAccess& access, const char* path)
     readKitAndParameters(access, kitPath, parameterPath, kitAndParameters);
     if (!kitAndParameters.kitOpened && !kitAndParameters.parametersOpened)
         return false;
-    commitKit(access, kitAndParameters);
+    if (kitAndParameters.kitOpened)
+        commitChanges(access.commit, [&] { copyKit(access.kitPaths, kitAndParameters.kit); });
+    loadKitSamples(access, kitAndParameters);
     applyParameters(access, kitAndParameters.assignments);
     return true;
 }

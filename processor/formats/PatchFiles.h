@@ -12,6 +12,8 @@
 // engine parameters, and naming the pattern after the path (which the
 // processor does when a save or load returns true).
 
+#include "processor/formats/EngineCommit.h"
+
 #include "params/AutomationTable.h"
 #include "patterns/KitFile.h"
 #include "patterns/PartId.h"
@@ -42,6 +44,10 @@ struct PatchAccess {
     // Loading: the kit file was read into kitPaths; load its 11 samples into
     // the players of `pattern`. `paths` is a copy that lives for the call.
     std::function<void(int pattern, const KitPaths& paths)> loadSampleSet;
+    // Loading: runs the changes to the pattern record, the kit paths and the
+    // automation, all at once, after every file was read (EngineCommit.h).
+    // The samples and parameters follow it, each step with its own.
+    CommitToEngine commit = {};
 };
 
 // The companion of `path`: `path` cut at the first occurrence of `cutAt`

@@ -6,6 +6,8 @@
 // refers to the engine's own field, so importTargetOf(engine) builds one from
 // any object that carries the engine's field names.
 
+#include "processor/formats/EngineCommit.h"
+
 #include "params/AutomationTable.h"
 #include "params/EngineParameter.h"
 #include "params/ParameterSlot.h"
@@ -27,6 +29,9 @@ struct PatternImportTarget {
     const int& patternWrite;
     const int& usePatternParameters;
     const int& switchPatternImmediately;
+    // Runs the import's changes to the fields above once the file is read
+    // and converted (see EngineCommit.h).
+    CommitToEngine commit = {};
 
     // The engine's parameter setter on the current pattern: the current
     // value; the current pattern's stored value while per-pattern values are

@@ -130,13 +130,15 @@ bool importDrumChunk(PatternImportTarget& target, const char* path, const DrumCh
     }
     const int selected = is909 ? 32 + (data[1] & 31) : std::min<int>(data[1], 127);
 
-    for (int i = 0; i < records; ++i) {
-        target.selectPattern(kind.firstPattern + i);
-        for (int part = 0; part < kPartCount; ++part)
-            target.setParameter(kBDselect + part, kind.modelSelect);
-        target.selectPattern(selected);
-        target.patterns[kind.firstPattern + i] = converted[i];
-    }
+    commitChanges(target.commit, [&] {
+        for (int i = 0; i < records; ++i) {
+            target.selectPattern(kind.firstPattern + i);
+            for (int part = 0; part < kPartCount; ++part)
+                target.setParameter(kBDselect + part, kind.modelSelect);
+            target.selectPattern(selected);
+            target.patterns[kind.firstPattern + i] = converted[i];
+        }
+    });
     return true;
 }
 

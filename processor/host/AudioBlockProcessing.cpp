@@ -191,10 +191,13 @@ void PluginProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiB
     const double hostRate = getSampleRate();
     if (hostRate > 0.0)
         e.setSampleRate(float(hostRate));
-    if (!std::isfinite(tempo))
-        tempo = 120.0;
-    tempo = std::clamp(tempo, 1.0, 999.0);
-    e.setTempo(tempo);
+    double bpm = tempo;
+    if (!std::isfinite(bpm))
+        bpm = 120.0;
+    bpm = std::clamp(bpm, 1.0, 999.0);
+    if (bpm != tempo.load())
+        tempo = bpm;
+    e.setTempo(bpm);
 
     e.usePatternParameters = usePatternParameters;
     e.useLatchPitch = useLatchPitch;

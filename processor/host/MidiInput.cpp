@@ -41,7 +41,7 @@ void selectPatternOfNote(PluginProcessor& processor, kqv::Synth808& engine, int 
     engine.nextPattern = pattern;
     if (engine.switchPatternImmediately)
         engine.currentPattern = pattern;
-    processor.applyPatternParameters(engine.currentPattern);
+    processor.applyStoredParameters(engine.currentPattern);
 }
 
 } // namespace
@@ -156,12 +156,21 @@ bool PluginProcessor::isDrumNote(int note)
     return note >= 35 && note <= 51;
 }
 
+// Between two blocks: a controller learned in the block before stays
+// cleared, one learned after is kept.
 void PluginProcessor::resetMidiMaps()
 {
-    for (int i = 0; i < 128; ++i) {
-        midiControllerMap[i] = -1;
-        midiKeyMap[i] = -1;
-    }
+    editEngine([this](kqv::Synth808&) {
+        for (int i = 0; i < 128; ++i) {
+            midiControllerMap[i] = -1;
+            midiKeyMap[i] = -1;
+        }
+    });
+}
+
+int PluginProcessor::controllerOfParameter(int parameter) const
+{
+    return readEngine([this, parameter](const kqv::Synth808&) { return findMidiControllerMapping(parameter); });
 }
 
 void PluginProcessor::setMidiControllerMapping(int controller, int parameter)

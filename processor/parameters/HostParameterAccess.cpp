@@ -32,6 +32,12 @@ void setHostParameterNotifyingHost(juce::AudioProcessor& processor, int index, f
         parameter->setValueNotifyingHost(unitValue(value));
 }
 
+void notifyHostOfParameter(juce::AudioProcessor& processor, int index, float value)
+{
+    if (auto* parameter = parameterAt(processor, index))
+        parameter->sendValueChangedMessageToListeners(unitValue(value));
+}
+
 float getHostParameter(const juce::AudioProcessor& processor, int index)
 {
     if (auto* parameter = parameterAt(processor, index))

@@ -12,6 +12,10 @@ namespace kqv {
 void setHostParameter(juce::AudioProcessor& processor, int index, float value);
 // Sets the value and tells the host, as an edit by the user.
 void setHostParameterNotifyingHost(juce::AudioProcessor& processor, int index, float value);
+// Tells the host of `value`, as an edit by the user, for a parameter already
+// set to it with setHostParameter: together the two make
+// setHostParameterNotifyingHost.
+void notifyHostOfParameter(juce::AudioProcessor& processor, int index, float value);
 // The normalised value; 0 for an index without a parameter.
 float getHostParameter(const juce::AudioProcessor& processor, int index);
 // The display name; "" for an index without a parameter.

@@ -4,9 +4,10 @@
 // The host's chunk is untrusted. It is checked, parsed and held to its ranges
 // into a plain copy first; engine memory, settings and host parameters are
 // then replaced while the framework's callback lock keeps the audio thread
-// out, so a block never renders from a half-written pattern or automation
-// table. Sample files are read after that, outside the lock; the sample
-// players hand their new data over themselves.
+// out (EngineEditLock), so a block never renders from a half-written pattern
+// or automation table. The names and folders, which no block reads, are set
+// after it; sample files are read after that, outside the lock, and the
+// sample players hand their new data over themselves.
 
 #include "processor/parameters/HostParameterAccess.h"
 #include "processor/PluginProcessor.h"
@@ -34,7 +35,7 @@ void PluginProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
     auto state = std::make_unique<kqv::PluginStateData>();
     {
-        const juce::ScopedLock lock(getCallbackLock());
+        const kqv::EngineEditLock lock(getCallbackLock(), editLockHolds);
         state->uiWidth = uiWidth;
         state->uiHeight = uiHeight;
         state->midiMode = midiMode;
@@ -54,13 +55,13 @@ void PluginProcessor::getStateInformation(juce::MemoryBlock& destData)
         state->useOutputLimiter = useOutputLimiter;
         state->usePatternParameters = usePatternParameters;
         state->useMidiNoteTrigger = useMidiNoteTrigger;
-        for (int i = 0; i < kqv::kPatternCount; ++i)
-            state->patternNames[i] = patternNames[i];
         for (int i = 0; i < kqv::kStateMapSize; ++i) {
             state->controllerMap[i] = midiControllerMap[i];
             state->keyMap[i] = midiKeyMap[i];
         }
     }
+    for (int i = 0; i < kqv::kPatternCount; ++i)
+        state->patternNames[i] = patternNames[i];
     state->sampleFolder = sampleFolder.getFullPathName();
 
     const std::unique_ptr<juce::XmlElement> document = kqv::writeStateDocument(*state);
@@ -79,7 +80,7 @@ void PluginProcessor::setStateInformation(const void* data, int sizeInBytes)
         return;
 
     {
-        const juce::ScopedLock lock(getCallbackLock());
+        const kqv::EngineEditLock lock(getCallbackLock(), editLockHolds);
         uiWidth = state->uiWidth;
         uiHeight = state->uiHeight;
         midiMode = state->midiMode;
@@ -102,12 +103,7 @@ void PluginProcessor::setStateInformation(const void* data, int sizeInBytes)
             // The current pattern's stored values replace the host values
             // just set (all but the master volume).
             if (engine != nullptr)
-                applyPatternParameters(engine->currentPattern);
-            if (isUsableFolderText(state->sampleFolder))
-                sampleFolder = juce::File(state->sampleFolder);
-            if (state->hasPatternNames)
-                for (int i = 0; i < kqv::kPatternCount; ++i)
-                    patternNames[i] = state->patternNames[i];
+                applyStoredParameters(engine->currentPattern);
         }
 
         for (int i = 0; i < kqv::kStateMapSize; ++i) {
@@ -121,6 +117,13 @@ void PluginProcessor::setStateInformation(const void* data, int sizeInBytes)
             engine->settleSmoothing();
     }
 
+    if (state->hasEngineSection) {
+        if (isUsableFolderText(state->sampleFolder))
+            sampleFolder = juce::File(state->sampleFolder);
+        if (state->hasPatternNames)
+            for (int i = 0; i < kqv::kPatternCount; ++i)
+                patternNames[i] = state->patternNames[i];
+    }
     if (engine == nullptr || !state->hasEngineSection)
         return;
     // An older document's single kit: the engine's kit loader, with its own

@@ -4,8 +4,6 @@
 #include "editor/menus/PatternSnapshot.h"
 #include "processor/PluginProcessor.h"
 
-#include "patterns/PatternTextFile.h"
-
 #include <algorithm>
 
 namespace kqv {
@@ -25,11 +23,8 @@ bool loadIntoCurrentPattern(PluginProcessor& processor, LoadKind kind, const juc
         return processor.loadPatch(path.toRawUTF8());
     case LoadKind::kit:
         return processor.loadKit(path.toRawUTF8());
-    case LoadKind::pattern: {
-        Synth808& engine = *processor.engine;
-        const int c = std::clamp(engine.currentPattern, 0, kPatternCount - 1);
-        return readPatternTextFile(engine.patterns[c], path.toRawUTF8()) != 0;
-    }
+    case LoadKind::pattern:
+        return processor.loadPatternFile(path.toRawUTF8());
     }
     return false;
 }
@@ -71,8 +66,7 @@ LoadOutcome PreviewLoadSession::finish(const juce::Array<juce::File>& chosen)
     outcome.listFolder = chosen.getFirst().getParentDirectory();
     setPatternFolder(processor, outcome.listFolder);
 
-    Synth808& engine = *processor.engine;
-    int p = engine.currentPattern;
+    int p = processor.readEngine([](const Synth808& engine) { return engine.currentPattern; });
     for (const juce::File& file : chosen) {
         if (p < 0 || p > kLastLoadPattern)
             break;
@@ -82,7 +76,7 @@ LoadOutcome PreviewLoadSession::finish(const juce::Array<juce::File>& chosen)
         }
         // The pattern becomes current (its stored parameter values are not
         // applied) and the loader acts on it.
-        engine.selectPattern(p);
+        processor.editEngine([p](Synth808& engine) { engine.selectPattern(p); });
         const bool loaded = loadIntoCurrentPattern(processor, kind, file);
         // Pattern files take their place whether or not they could be read.
         if (loaded || kind == LoadKind::pattern) {

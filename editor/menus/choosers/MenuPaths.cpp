@@ -32,7 +32,7 @@ juce::File patchStartLocation(const PluginProcessor& processor, const juce::Stri
     if (lastChosenFile.isNotEmpty())
         location = lastChosenFile;
     if (processor.engine != nullptr) {
-        const int current = std::clamp(processor.engine->currentPattern, 0, kPatternCount - 1);
+        const int current = processor.getCurrentPattern();
         if (processor.patternNames[current].isNotEmpty())
             location = processor.patternNames[current];
     }

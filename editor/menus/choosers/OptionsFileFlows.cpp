@@ -17,7 +17,7 @@ const char kParameterExtension[] = ".kqvp";
 
 int currentPatternOf(const PluginProcessor& processor)
 {
-    return std::clamp(processor.engine->currentPattern, 0, kPatternCount - 1);
+    return processor.getCurrentPattern();
 }
 
 } // namespace

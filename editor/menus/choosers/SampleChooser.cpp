@@ -52,7 +52,7 @@ SampleChooserSession::SampleChooserSession(PluginProcessor& p, int partIndex)
 {
     chooserOpen() = true;
     takeSampleSnapshot(processor);
-    bank = std::clamp(processor.engine->currentPattern, 0, kPatternCount - 1);
+    bank = processor.getCurrentPattern();
 }
 
 SampleChooserSession::~SampleChooserSession()
@@ -77,8 +77,7 @@ SampleChooserOutcome SampleChooserSession::finish(const juce::Array<juce::File>&
     processor.setSampleFolder(outcome.listFolder);
 
     // The previews' loads are replaced by these; the snapshot stays as it is.
-    Synth808& engine = *processor.engine;
-    const int b = std::clamp(engine.currentPattern, 0, kPatternCount - 1);
+    const int b = processor.getCurrentPattern();
     for (int j = 0; j < chosen.size() && part + j < kPartCount; ++j) {
         const int k = part + j;
         const juce::String path = chosen[j].getFullPathName();
@@ -88,7 +87,7 @@ SampleChooserOutcome SampleChooserSession::finish(const juce::Array<juce::File>&
         }
         processor.loadSample(k, b, path.toRawUTF8());
         setHostParameterNotifyingHost(processor, kBDselect + k, kSamplerSelectValue);
-        engine.editPart = k + 1;
+        processor.editEngine([k](Synth808& engine) { engine.editPart = k + 1; });
     }
     return outcome;
 }

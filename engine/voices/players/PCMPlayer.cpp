@@ -147,7 +147,7 @@ void PCMPlayer::tick(float* stereoOut)
 
     const float currentSourceRatio = sourceRatioCache.get(
         [](float rate, double outputRate) { return narrow(double(rate) / outputRate); },
-        sourceRate.load(std::memory_order_relaxed), globalSampleRate);
+        sourceRate.load(std::memory_order_relaxed), globalSampleRate.load());
     sourceRatio.store(currentSourceRatio, std::memory_order_relaxed);
 
     if (pendingVelocity > 0)

@@ -109,7 +109,7 @@ TEST_F(OptionsMenu, SwitchesAndMidiItems)
 {
     struct Toggle {
         int id;
-        int PluginProcessor::*field;
+        std::atomic<int> PluginProcessor::*field;
     };
     for (const Toggle& t : {Toggle{13, &PluginProcessor::midiLearn}, Toggle{36, &PluginProcessor::useOutputLimiter},
                             Toggle{37, &PluginProcessor::multioutEnabled},

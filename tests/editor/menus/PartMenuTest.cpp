@@ -27,14 +27,14 @@ TEST_F(PartMenu, ItemsAndTheSamplersText)
     setKitPath(4, 3, "bare.wav");
     const std::vector<juce::File> samples{file("s/Kick 1.wav"), file("s/rim.shot.aif")};
     std::vector<std::string> texts;
-    for (const MenuItem& m : kqv::buildPartMenu(engine, 1, samples))
+    for (const MenuItem& m : kqv::buildPartMenu(engine.kitPaths[4], 1, samples))
         texts.push_back(m.separator ? "---" : juce::String(m.id).toStdString() + " " + m.text.toStdString());
     const std::vector<std::string> want = {
         "10 505 PCM", "2 606 Analog Emulation", "11 707 PCM", "12 727 PCM", "6 808 Analog Emulation",
         "7 909 Analog Emulation", "8 PCM Sampler (snare 1.wav)", "---", "9 Load / Preview Sample", "---",
         "1000 Kick 1", "1001 rim.shot"};
     EXPECT_EQ(texts, want);
-    EXPECT_EQ(kqv::buildPartMenu(engine, 1, {}).back().text, "Load / Preview Sample");
+    EXPECT_EQ(kqv::buildPartMenu(engine.kitPaths[4], 1, {}).back().text, "Load / Preview Sample");
 
     struct Case {
         int part;
@@ -48,12 +48,12 @@ TEST_F(PartMenu, ItemsAndTheSamplersText)
         {0, "PCM Sampler", ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(kqv::samplerItemText(engine, c.part), juce::String::fromUTF8(c.text)) << c.part;
-        EXPECT_EQ(kqv::partSamplePath(engine, c.part), juce::String::fromUTF8(c.remembered)) << c.part;
+        EXPECT_EQ(kqv::samplerItemText(engine.kitPaths[4], c.part), juce::String::fromUTF8(c.text)) << c.part;
+        EXPECT_EQ(kqv::partSamplePath(engine.kitPaths[4], c.part), juce::String::fromUTF8(c.remembered)) << c.part;
     }
     // A path that fills its whole buffer is read no further.
     std::memset(engine.kitPaths[4][5], 'a', kqv::kKitPathLength);
-    EXPECT_EQ(kqv::samplerItemText(engine, 5), "PCM Sampler");
+    EXPECT_EQ(kqv::samplerItemText(engine.kitPaths[4], 5), "PCM Sampler");
 }
 
 TEST_F(PartMenu, ModelItemsSampleEntriesAndIdsThatDoNothing)
