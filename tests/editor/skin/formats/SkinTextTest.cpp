@@ -88,6 +88,18 @@ const std::vector<Case> cases = {
     {"a word ending its line reads nothing after it", "STRAY\n\"a.png\", 1,2,3,4,0\nB\r\"\", 1,2,3,4,0\n", 1.0f,
      {}},
     {"empty", " \n\t ", 1.0f, {}},
+    {"a scale that is no finite float counts as 1, not as the scale before",
+     "SKIN_SCALE 1.5\nA \"\", 10,10,10,10,0\nSKIN_SCALE 1e39\nB \"\", 10,10,10,10,0\nSKIN_SCALE 1.5\n"
+     "SKIN_SCALE 1e-50\nC \"\", 10,10,10,10,0\nSKIN_SCALE 1.5\nSKIN_SCALE -1e39\nD \"\", 10,10,10,10,0\n",
+     2.0f,
+     {{Control, "A", "", false, 0, 10, {15, 15, 15, 15}, 0, 1.5f},
+      {Control, "B", "", false, 0, 10, {10, 10, 10, 10}, 0, 1.0f},
+      {Control, "C", "", false, 0, 10, {10, 10, 10, 10}, 0, 1.0f},
+      {Control, "D", "", false, 0, 10, {10, 10, 10, 10}, 0, 1.0f}}},
+    {"the panel is at most 8192 pixels a side after scaling",
+     "SKIN_SCALE 4\nBACKGROUND \"bg.png\", 0,0,16384,2048\nSKIN_SCALE 1\nBACKGROUND \"\", 0,0,8193,900\n", 1.0f,
+     {{Background, "", "bg.png", true, 0, 0, {0, 0, 8192, 8192}, 0, 4.0f},
+      {Background, "", "", true, 0, 0, {0, 0, 8192, 900}, 0, 1.0f}}},
 };
 
 TEST(SkinText, LinesOfSmallSkins)
@@ -139,6 +151,14 @@ TEST(SkinText, ImagePathParts)
     EXPECT_EQ(kqv::skinPathParts("/Coal-Medium//\\knob.png"), (Parts{"Coal-Medium", "knob.png"}));
     EXPECT_EQ(kqv::skinPathParts(""), Parts{});
     EXPECT_EQ(kqv::skinPathParts("\\/"), Parts{});
+    // "." parts are dropped; a ".." part would leave the data folder and
+    // refuses the whole name.
+    EXPECT_EQ(kqv::skinPathParts("./Coal-Medium/big.png"), (Parts{"Coal-Medium", "big.png"}));
+    EXPECT_EQ(kqv::skinPathParts("././Coal-Medium\\.\\big.png"), (Parts{"Coal-Medium", "big.png"}));
+    EXPECT_EQ(kqv::skinPathParts("."), Parts{});
+    for (const char* leaving : {"../x.png", "Coal-Medium/../../x.png", "a\\..\\b.png", "..", "a/.."})
+        EXPECT_EQ(kqv::skinPathParts(leaving), Parts{}) << leaving;
+    EXPECT_EQ(kqv::skinPathParts("..x/y..png/.../"), (Parts{"..x", "y..png", "..."})) << "dots within names stay";
 }
 
 } // namespace
