@@ -254,6 +254,42 @@ bool StandaloneProgram::click(int cx, int cy) const
                       false);
 }
 
+juce::Colour StandaloneProgram::pixelAt(int px, int py) const
+{
+    if (x->window == 0)
+        return {};
+    XImage* image = XGetImage(x->display, x->window, px, py, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return {};
+    const unsigned long pixel = XGetPixel(image, 0, 0);
+    // The masks of a true-colour visual give each channel's bits.
+    const auto channel = [pixel](unsigned long mask) {
+        if (mask == 0)
+            return juce::uint8(0);
+        int shift = 0;
+        while (((mask >> shift) & 1) == 0)
+            ++shift;
+        const unsigned long maximum = mask >> shift;
+        return juce::uint8(((pixel & mask) >> shift) * 255 / maximum);
+    };
+    const juce::Colour colour(channel(image->red_mask), channel(image->green_mask), channel(image->blue_mask));
+    XDestroyImage(image);
+    return colour;
+}
+
+juce::int64 StandaloneProgram::peakMemoryBytes() const
+{
+    if (x->process < 0)
+        return -1;
+    // Files below /proc have no size, so they are read as streams.
+    std::ifstream in("/proc/" + std::to_string(x->process) + "/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return juce::int64(std::atoll(line.c_str() + 6)) * 1024;
+    return -1;
+}
+
 bool StandaloneProgram::closeAndWait()
 {
     // The window may not answer the close protocol until it is fully set
