@@ -13,12 +13,20 @@ namespace kqv {
 struct ImageLimits {
     int maxSide = 0;
     long long maxPixels = 0;
+
+    bool allow(long long width, long long height) const
+    {
+        return width >= 1 && height >= 1 && width <= maxSide && height <= maxSide && width * height <= maxPixels;
+    }
 };
 
 // Rows of width x 4 bytes, R, G, B, A (straight alpha), rowBytes apart.
 struct PixelTarget {
     uint8_t* pixels = nullptr;
     size_t rowBytes = 0;
+
+    // Whether it takes rows of `width` pixels.
+    bool holds(long long width) const { return pixels != nullptr && rowBytes >= size_t(width) * 4; }
 };
 
 // Asked once the picture's size is known and within the limits, before any

@@ -122,11 +122,10 @@ ImageDecodeResult decodeJpeg(const uint8_t* data, size_t size, const ImageLimits
         return ImageDecodeResult::damaged;
     const JDIMENSION width = d.info.image_width;
     const JDIMENSION height = d.info.image_height;
-    if (width < 1 || height < 1 || width > JDIMENSION(limits.maxSide) || height > JDIMENSION(limits.maxSide)
-        || (long long)width * (long long)height > limits.maxPixels)
+    if (!limits.allow(width, height))
         return ImageDecodeResult::tooLarge;
     const PixelTarget target = targetFor(int(width), int(height));
-    if (target.pixels == nullptr || target.rowBytes < size_t(width) * 4)
+    if (!target.holds(width))
         return ImageDecodeResult::refused;
     if (!readPixels(d, target.pixels, target.rowBytes))
         return ImageDecodeResult::damaged;

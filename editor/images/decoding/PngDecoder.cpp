@@ -36,15 +36,11 @@ ImageDecodeResult decodePng(const uint8_t* data, size_t size, const ImageLimits&
     png_image& png = reader.png;
     if (png_image_begin_read_from_memory(&png, data, size) == 0)
         return ImageDecodeResult::damaged;
-    if (png.width < 1 || png.height < 1 || png.width > png_uint_32(limits.maxSide)
-        || png.height > png_uint_32(limits.maxSide)
-        || (long long)png.width * (long long)png.height > limits.maxPixels)
+    if (!limits.allow(png.width, png.height))
         return ImageDecodeResult::tooLarge;
     png.format = PNG_FORMAT_RGBA;
     const PixelTarget target = targetFor(int(png.width), int(png.height));
-    if (target.pixels == nullptr)
-        return ImageDecodeResult::refused;
-    if (target.rowBytes < size_t(png.width) * 4 || target.rowBytes > size_t(INT_MAX))
+    if (!target.holds(png.width) || target.rowBytes > size_t(INT_MAX))
         return ImageDecodeResult::refused;
     if (png_image_finish_read(&png, nullptr, target.pixels, png_int_32(target.rowBytes), nullptr) == 0)
         return ImageDecodeResult::damaged;

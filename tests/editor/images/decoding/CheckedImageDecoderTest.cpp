@@ -117,8 +117,9 @@ TEST(CheckedImageDecoder, HostileFilesGiveNoPicture)
         SCOPED_TRACE(c.what);
         const Decoded d = decode(c.bytes, limits);
         EXPECT_EQ(d.result, c.result);
-        if (c.result == ImageDecodeResult::tooLarge || c.result == ImageDecodeResult::notPngOrJpeg)
+        if (c.result == ImageDecodeResult::tooLarge || c.result == ImageDecodeResult::notPngOrJpeg) {
             EXPECT_EQ(d.targetsAsked, 0) << "refused before any pixel memory";
+        }
     }
 }
 
