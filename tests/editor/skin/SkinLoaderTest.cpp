@@ -362,6 +362,8 @@ TEST_F(SkinTest, SkinRedirectAndColours)
 
     kqv::DisplayColours unchanged;
     EXPECT_FALSE(SkinLoader::readSkinColours(data.folder, "Missing.skn", unchanged));
+    // A skin name is below the data folder too: "..", even back into it, is refused.
+    EXPECT_FALSE(SkinLoader::readSkinColours(data.folder, "../KQV1x/A.skn", unchanged));
     EXPECT_EQ(unchanged.text, kqv::DisplayColours{}.text);
 }
 
