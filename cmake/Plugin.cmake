@@ -4,8 +4,6 @@
 find_package(JUCE CONFIG REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(KQV_CODECS REQUIRED IMPORTED_TARGET flac vorbis vorbisenc vorbisfile ogg)
-# libpng's checked reader for the PNG files users put in the data folder.
-pkg_check_modules(KQV_PNG REQUIRED IMPORTED_TARGET libpng)
 
 # The project's own pictures, drawn at build time (resources/artwork).
 add_subdirectory(${CMAKE_SOURCE_DIR}/resources/artwork ${CMAKE_BINARY_DIR}/resources/artwork)
@@ -30,7 +28,7 @@ file(GLOB_RECURSE KQV_PLUGIN_SOURCES CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/processor/*.cpp ${CMAKE_SOURCE_DIR}/processor/*.h
     ${CMAKE_SOURCE_DIR}/editor/*.cpp ${CMAKE_SOURCE_DIR}/editor/*.h
     ${CMAKE_SOURCE_DIR}/panels/*.cpp ${CMAKE_SOURCE_DIR}/panels/*.h)
-list(FILTER KQV_PLUGIN_SOURCES EXCLUDE REGEX "/processor/formats/|/editor/skin/formats/")
+list(FILTER KQV_PLUGIN_SOURCES EXCLUDE REGEX "/processor/formats/|/editor/skin/formats/|/editor/images/decoding/")
 target_sources(KQV1x PRIVATE ${KQV_PLUGIN_SOURCES})
 target_include_directories(KQV1x PUBLIC ${CMAKE_SOURCE_DIR})
 
@@ -65,8 +63,8 @@ target_link_libraries(KQV1x
         kqv_engine
         kqv_formats
         kqv_skin_formats
+        kqv_image_decoding
         PkgConfig::KQV_CODECS
-        PkgConfig::KQV_PNG
         juce::juce_recommended_config_flags)
 kqv_thread_sanitize(KQV1x)
 

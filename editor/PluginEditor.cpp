@@ -14,6 +14,8 @@ constexpr int kMinimumWidth = 150;
 constexpr int kMinimumHeight = 50;
 constexpr int kPreviewSize = 20;
 constexpr int kStatusDisplayId = 1001;
+// How long the status line names a refused skin image: 5 seconds.
+constexpr int kRefusedImageTicks = 100;
 const juce::Rectangle<int> kVersionLabelBounds{200, 116, 300, 16};
 
 } // namespace
@@ -93,7 +95,8 @@ void PluginEditor::buildWindow()
 
     frontPanel = std::make_unique<KQV2Display>(*pluginProcessor);
     addAndMakeVisible(*frontPanel);
-    SkinLoader::loadSkin(*frontPanel, data, skin.skinFileName, imageList, this);
+    juce::String refusedImage;
+    SkinLoader::loadSkin(*frontPanel, data, skin.skinFileName, imageList, this, &refusedImage);
     // Never an empty window: a panel that got no size takes the default one.
     if (frontPanel->getWidth() <= 0 || frontPanel->getHeight() <= 0)
         frontPanel->setBounds(0, 0, kqv::kDefaultPanelWidth, kqv::kDefaultPanelHeight);
@@ -106,6 +109,10 @@ void PluginEditor::buildWindow()
     patchDisplay->setBounds(frontPanel->getStatusDisplayBounds());
     addAndMakeVisible(*patchDisplay);
     patchDisplay->setText("Hello World");
+    // A skin image that was refused (damaged, too large, past the skin's
+    // pixel budget) is named on the status line, in place of the banner.
+    if (refusedImage.isNotEmpty())
+        showStatusMessage(refusedImage, kRefusedImageTicks);
 
     versionLabel.setText(kVersionText, juce::dontSendNotification);
     versionLabel.setColour(juce::Label::backgroundColourId, juce::Colour(0x80000000));
@@ -133,7 +140,10 @@ void PluginEditor::buildWindow()
         pluginProcessor->uiWidth = kqv::kDefaultPanelWidth;
         pluginProcessor->uiHeight = kqv::kDefaultPanelHeight;
     }
-    setSize(pluginProcessor->uiWidth, pluginProcessor->uiHeight);
+    // A stored size is held to the largest panel, so the first repaint never
+    // asks for a window-sized image of gigabytes.
+    setSize(juce::jlimit(0, kqv::kMaxPanelSide, pluginProcessor->uiWidth.load()),
+            juce::jlimit(0, kqv::kMaxPanelSide, pluginProcessor->uiHeight.load()));
 }
 
 // Closes an open menu and file chooser, writes Gui.ini (skipped when it cannot be written), stops the timer and

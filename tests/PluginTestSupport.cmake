@@ -18,7 +18,7 @@ target_link_libraries(kqv_processor_test_support PUBLIC X11::X11)
 # kqv_artwork drew into the build folder, and draw them again to see that
 # the drawing gives the same bytes.
 add_library(kqv_editor_test_support INTERFACE)
-target_link_libraries(kqv_editor_test_support INTERFACE kqv_processor_test_support)
+target_link_libraries(kqv_editor_test_support INTERFACE kqv_processor_test_support kqv_test_pictures)
 target_compile_definitions(kqv_editor_test_support INTERFACE
     KQV_ARTWORK_DIR="${KQV_ARTWORK_DIR}"
     KQV_ARTWORK_PROGRAM="$<TARGET_FILE:kqv_artwork>"

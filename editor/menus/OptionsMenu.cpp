@@ -1,6 +1,7 @@
 #include "editor/menus/OptionsMenu.h"
 
 #include "editor/menus/choosers/MenuPaths.h"
+#include "editor/skin/formats/GuiIniText.h"
 #include "editor/skin/formats/SkinSettings.h"
 #include "processor/parameters/HostParameterAccess.h"
 #include "processor/PluginProcessor.h"
@@ -57,6 +58,18 @@ void toggle(std::atomic<int>& flag)
     flag = flag != 0 ? 0 : 1;
 }
 
+// The skins the menu offers: those whose file name Gui.ini can carry (no
+// double quote, line break or other control character), so that a chosen
+// skin is the one the next window opens with.
+std::vector<juce::File> offeredSkins(const std::vector<juce::File>& skins)
+{
+    std::vector<juce::File> offered;
+    for (const juce::File& skin : skins)
+        if (isWritableSettingName(skin.getFileName().toStdString()))
+            offered.push_back(skin);
+    return offered;
+}
+
 } // namespace
 
 MenuModel buildOptionsMenu(const PluginProcessor& processor, const OptionsMenuLists& lists)
@@ -91,8 +104,9 @@ MenuModel buildOptionsMenu(const PluginProcessor& processor, const OptionsMenuLi
         m.push_back(MenuItem::item(set.id, set.text));
 
     MenuModel skins;
-    for (size_t i = 0; i < lists.skins.size() && i < size_t(kMaxSkinItems); ++i)
-        skins.push_back(MenuItem::item(kFirstSkinItem + int(i), menuTextOfPath(lists.skins[i].getFullPathName())));
+    const std::vector<juce::File> offered = offeredSkins(lists.skins);
+    for (size_t i = 0; i < offered.size() && i < size_t(kMaxSkinItems); ++i)
+        skins.push_back(MenuItem::item(kFirstSkinItem + int(i), menuTextOfPath(offered[i].getFullPathName())));
     addSeparator(skins);
     const float scale = processSkinSettings().skinScale;
     for (const GuiSize& size : kGuiSizes)
@@ -126,9 +140,10 @@ OptionsMenuOutcome handleOptionsMenuResult(PluginProcessor& processor, int resul
     }
     if (result >= kFirstSkinItem) {
         const size_t i = size_t(result - kFirstSkinItem);
-        if (i >= lists.skins.size())
+        const std::vector<juce::File> offered = offeredSkins(lists.skins);
+        if (i >= offered.size())
             return outcome;
-        outcome.chosenSkin = lists.skins[i].getFileName();
+        outcome.chosenSkin = offered[i].getFileName();
         processSkinSettings().skinFileName = outcome.chosenSkin.toStdString();
         return outcome;
     }

@@ -54,7 +54,9 @@ enum OptionsMenuId : int {
 };
 
 // Skin entry i has the id 100 + i. So that skin ids never reach the patch
-// ids (1000 + i), the menu lists the first 900 skins of the list only.
+// ids (1000 + i), the menu lists the first 900 skins of the list only. Skins
+// whose file name Gui.ini cannot carry (a double quote, a line break or
+// another control character) are not listed and count for no entry.
 constexpr int kFirstSkinItem = 100;
 constexpr int kMaxSkinItems = 900;
 constexpr int kFirstPatchItem = 1000;

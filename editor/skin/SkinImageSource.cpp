@@ -1,9 +1,11 @@
 #include "editor/skin/SkinImageSource.h"
 
-#include "editor/images/CheckedPng.h"
+#include "editor/images/decoding/CheckedImageDecoder.h"
 #include "editor/skin/EmbeddedSkin.h"
 #include "editor/skin/formats/ImageHeader.h"
 #include "editor/skin/formats/SkinText.h"
+
+#include <algorithm>
 
 juce::File SkinImageSource::fileBelow(const juce::File& dataFolder, const std::vector<std::string>& parts)
 {
@@ -29,13 +31,19 @@ bool SkinImageSource::readBoundedFile(const juce::File& file, size_t limit, juce
     return got > 0 && size_t(got) <= limit;
 }
 
-juce::Image SkinImageSource::decode(const void* data, size_t size)
+// The pixels of an image count against the budget before they are
+// allocated; an image that would pass it is refused.
+kqv::CheckedImage SkinImageSource::decode(const void* data, size_t size)
 {
-    if (!kqv::isUsableSkinImage(static_cast<const uint8_t*>(data), size))
-        return {};
-    if (kqv::hasPngSignature(data, size))
-        return kqv::decodeCheckedPng(data, size, kqv::kMaxSkinImageSide, kqv::kMaxSkinImagePixels);
-    return juce::ImageFileFormat::loadFrom(data, size);
+    const auto fitsBudget = [this](int width, int height) {
+        const size_t bytes = size_t(width) * size_t(height) * 4;
+        return bytes <= pixelBudget - std::min(usedBytes, pixelBudget);
+    };
+    kqv::CheckedImage checked =
+        kqv::decodeCheckedImage(data, size, {kqv::kMaxSkinImageSide, kqv::kMaxSkinImagePixels}, fitsBudget);
+    if (checked.image.isValid())
+        usedBytes += size_t(checked.image.getWidth()) * size_t(checked.image.getHeight()) * 4;
+    return checked;
 }
 
 juce::Image SkinImageSource::load(const std::string& imageName)
@@ -50,24 +58,25 @@ juce::Image SkinImageSource::load(const std::string& imageName)
     if (known != decoded.end())
         return known->second;
 
-    juce::Image image;
+    kqv::CheckedImage checked;
+    bool found = false;
     juce::MemoryBlock bytes;
-    if (readBoundedFile(fileBelow(dataFolder, parts), kqv::kMaxSkinImageFileBytes, bytes))
-        image = decode(bytes.getData(), bytes.getSize());
-    if (!image.isValid())
-        if (const auto builtIn = kqv::findEmbeddedSkinFile(parts))
-            image = decode(builtIn.data, builtIn.size);
-    decoded[key] = image;
-    return image;
-}
-
-size_t SkinImageSource::decodedBytes() const
-{
-    size_t bytes = 0;
-    for (const auto& entry : decoded)
-        if (entry.second.isValid()) {
-            const juce::Image::BitmapData pixels(entry.second, juce::Image::BitmapData::readOnly);
-            bytes += size_t(pixels.lineStride) * size_t(pixels.height);
+    if (readBoundedFile(fileBelow(dataFolder, parts), kqv::kMaxSkinImageFileBytes, bytes)) {
+        found = true;
+        checked = decode(bytes.getData(), bytes.getSize());
+    }
+    if (!checked.image.isValid())
+        if (const auto builtIn = kqv::findEmbeddedSkinFile(parts)) {
+            found = true;
+            checked = decode(builtIn.data, builtIn.size);
         }
-    return bytes;
+    if (found && !checked.image.isValid() && refusal.isEmpty()) {
+        const juce::String why = checked.result == kqv::ImageDecodeResult::refused
+                                     ? juce::String("over the skin's ") + juce::String(int(pixelBudget >> 20))
+                                           + " MiB of pixels"
+                                     : juce::String(kqv::describeImageDecodeResult(checked.result));
+        refusal = "Skin image refused: " + juce::String::fromUTF8(key.c_str()) + " (" + why + ")";
+    }
+    decoded[key] = checked.image;
+    return checked.image;
 }

@@ -34,7 +34,7 @@ bool SkinLoader::readSkinColours(const juce::File& dataFolder, const std::string
 }
 
 bool SkinLoader::loadSkin(KQV2Display& panel, const juce::File& dataFolder, const std::string& skinFileName,
-                          SkinImageList& imageList, juce::Slider::Listener* editor)
+                          SkinImageList& imageList, juce::Slider::Listener* editor, juce::String* refusal)
 {
     const float scale = kqv::processSkinSettings().skinScale;
     std::string text;
@@ -50,6 +50,8 @@ bool SkinLoader::loadSkin(KQV2Display& panel, const juce::File& dataFolder, cons
     }
     SkinImageSource images(dataFolder);
     buildSkin(panel, skin, images, imageList, editor);
+    if (refusal != nullptr)
+        *refusal = images.firstRefusal();
     return true;
 }
 

@@ -6,7 +6,7 @@
 //
 // The editor calls, at construction:
 //   SkinLoader::readSkinColours(dataFolder, skinSettings.skinFileName, colours)
-//   SkinLoader::loadSkin(*frontPanel, dataFolder, skinSettings.skinFileName, imageList, this)
+//   SkinLoader::loadSkin(*frontPanel, dataFolder, skinSettings.skinFileName, imageList, this, &refusal)
 
 #include "editor/KQV2Display.h"
 #include "editor/skin/SkinImageSource.h"
@@ -34,9 +34,13 @@ public:
     // and status-line place; the images go to imageList. A skin file that
     // cannot be read, here or built in, or that holds not one background or
     // control line, gives the built-in default skin instead, so the panel is
-    // never empty. False only when not even that could be read.
+    // never empty. False only when not even that could be read. The images
+    // of one load share one pixel budget (SkinImageSource); refusal, when
+    // given, receives the status message of the first image that was found
+    // but refused ("" when none was).
     static bool loadSkin(KQV2Display& panel, const juce::File& dataFolder, const std::string& skinFileName,
-                         SkinImageList& imageList, juce::Slider::Listener* editor);
+                         SkinImageList& imageList, juce::Slider::Listener* editor,
+                         juce::String* refusal = nullptr);
 
     // The building step of loadSkin on a parsed skin. SKIN_SCALE lines set
     // the process-wide scale. A skin without a BACKGROUND size leaves an

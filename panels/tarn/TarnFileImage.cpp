@@ -2,7 +2,8 @@
 
 #include "processor/settings/DataFolder.h"
 
-#include "editor/images/CheckedPng.h"
+#include "editor/images/CheckedImage.h"
+#include "editor/images/decoding/PngDecoder.h"
 
 namespace tarn {
 
@@ -31,9 +32,13 @@ juce::Image readFileImage(const juce::File& file)
     return decodePng(bytes.getData(), bytes.getSize());
 }
 
+// The file is named and documented as a PNG picture: other formats, JPEG
+// too, are not read.
 juce::Image decodePng(const void* data, size_t size)
 {
-    return kqv::decodeCheckedPng(data, size, kMaxSide, (long long)kMaxSide * kMaxSide);
+    if (!kqv::hasPngSignature(static_cast<const uint8_t*>(data), size))
+        return {};
+    return kqv::decodeCheckedImage(data, size, {kMaxSide, (long long)kMaxSide * kMaxSide}).image;
 }
 
 } // namespace tarn

@@ -5,8 +5,9 @@
 // The file is the user's and untrusted. It is read only when it is at most
 // kMaxFileImageBytes long, and decoded only when its header gives a picture
 // of at most kMaxSide pixels a side, so that no file makes the panel
-// allocate without bound. It is decoded with the checked PNG reader
-// (editor/images/CheckedPng.h), which survives a damaged file.
+// allocate without bound. It is decoded by the checked reader of every
+// data-folder picture (editor/images/CheckedImage.h), which stops at the
+// first error; only a PNG file is read.
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -13,8 +13,9 @@ namespace {
 
 constexpr const char* kRootTag = "MYPLUGINSETTINGS";
 constexpr const char* kEngineTag = "KQV2";
-// Largest editor size kept from a document.
-constexpr int kLargestWindowSide = 16384;
+// Largest editor size kept from a document: the editor's largest panel, so
+// that no stored size asks the first repaint for an image of gigabytes.
+constexpr int kLargestWindowSide = 8192;
 
 juce::String numbered(const char* prefix, int i)
 {

@@ -7,7 +7,11 @@
 //   part menu, whose "909 Analog Emulation" item sets the bass drum's model
 //   in the saved state;
 // - the VST3 plug-in, its editor opened by a host: a drag on a knob changes
-//   the host parameter, inside one gesture.
+//   the host parameter, inside one gesture;
+// - the standalone program on a skin of hostile images (damaged and
+//   endless JPEGs, a GIF, a name above the data folder, one large PNG under
+//   120 spellings): it shows the panel, the hostile images empty, and stays
+//   far below a gigabyte.
 
 #include "editor/KQV2Display.h"
 #include "editor/skin/SkinLoader.h"
@@ -17,6 +21,7 @@
 #include "support/HostedPlugin.h"
 #include "support/ScopedDataFolder.h"
 #include "support/StandaloneProgram.h"
+#include "tests/editor/images/support/TestPictures.h"
 #include "tests/panels/support/PanelTestKit.h"
 
 #include "util/Trace.h"
@@ -180,6 +185,64 @@ TEST(EditorEndToEnd, StandalonePartMenuPicksTheBassDrumsModel)
     EXPECT_FLOAT_EQ(kqv::getHostParameter(*restored, kqv::kBDselect + 1), 0.0f);
 }
 
+// A panel-sized background of one colour, and hostile images on top.
+TEST(EditorEndToEnd, StandaloneShowsThePanelOfASkinOfHostileImages)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "no X display (run the tests under xvfb-run)";
+    ProgramOnPanel run;
+    const juce::Colour backgroundColour(0xFF2080C0);
+    {
+        juce::Image background(juce::Image::ARGB, kPanelWidth, kPanelHeight, false);
+        background.clear(background.getBounds(), backgroundColour);
+        juce::FileOutputStream out(run.data.file("Hostile/background.png"));
+        ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(background, out));
+        juce::Image big(juce::Image::ARGB, 4096, 4096, true);
+        juce::FileOutputStream bigOut(run.data.file("Coal-Medium/big.png"));
+        ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(big, bigOut));
+    }
+    const auto put = [&run](const char* name, const testpictures::Bytes& bytes) {
+        return run.data.file(name).replaceWithData(bytes.data(), bytes.size());
+    };
+    ASSERT_TRUE(put("Hostile/components.jpg", testpictures::jpegScanOf200Components()));
+    ASSERT_TRUE(put("Hostile/cut.jpg", testpictures::jpegCutOff()));
+    ASSERT_TRUE(put("Hostile/progressive.jpg", testpictures::progressiveJpegCutInSecondScan()));
+    ASSERT_TRUE(put("Hostile/claims.jpg", testpictures::jpegClaiming(65535, 65535)));
+    ASSERT_TRUE(put("Hostile/picture.gif", testpictures::gif()));
+    ASSERT_TRUE(put("../outside.png", testpictures::png(8, 8)));
+    juce::String skin = "BACKGROUND \"Hostile/background.png\", 0,0,760,897\n";
+    int n = 0;
+    for (const char* name : {"Hostile/components.jpg", "Hostile/cut.jpg", "Hostile/progressive.jpg",
+                             "Hostile/claims.jpg", "Hostile/picture.gif", "../outside.png"}) {
+        skin << "BAD" << n << " \"" << name << "\", " << 100 + n * 50 << ",200,40,40,0\n";
+        ++n;
+    }
+    juce::String dots;
+    for (int i = 0; i < 120; ++i) {
+        dots << "./";
+        skin << "BIG" << i << " \"" << dots << "Coal-Medium/big.png\", " << 100 + i % 10 * 40 << ",300,40,40,0\n";
+    }
+    ASSERT_TRUE(run.data.file("Hostile.skn").replaceWithText(skin));
+    ASSERT_TRUE(run.data.file("Gui.ini").replaceWithText("Skin = \"Hostile.skn\"\n"));
+
+    PluginProcessor seed;
+    ASSERT_TRUE(run.start(seed));
+    // The panel shows its background where no control lies, and where a
+    // hostile image's control lies: an empty image draws nothing.
+    for (const auto& at : {juce::Point<int>(700, 500), juce::Point<int>(30, 700), juce::Point<int>(120, 220),
+                           juce::Point<int>(370, 220)}) {
+        const juce::Colour shown = run.program.pixelAt(run.panel.x + at.x, run.panel.y + at.y);
+        EXPECT_EQ(shown.getARGB() & 0xFFFFFF, backgroundColour.getARGB() & 0xFFFFFF) << at.toString();
+    }
+    const juce::int64 peak = run.program.peakMemoryBytes();
+    EXPECT_GT(peak, 0);
+    EXPECT_LT(peak, juce::int64(512) << 20) << "one decoded copy of the large picture, not 120";
+
+    const auto restored = run.closeAndRestore();
+    EXPECT_NE(restored, nullptr);
+    EXPECT_EQ(run.data.folder.getChildFile("Gui.ini").loadFileAsString(),
+              "Skin = \"Hostile.skn\"\nBackground = \"\"\nSKIN_SCALE = 1.000000\n");
+}
 
 TEST(EditorEndToEnd, HostedPluginsKnobChangesTheHostParameter)
 {

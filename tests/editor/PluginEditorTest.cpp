@@ -5,6 +5,7 @@
 // what it writes when it closes. Many openings and two editors at once.
 
 #include "editor/controls/CBitmapButton.h"
+#include "tests/editor/images/support/TestPictures.h"
 #include "tests/editor/support/EditorTestKit.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,10 @@ TEST_F(EditorWindow, TakesThePanelSizeWhateverSizeWasStored)
         {"SKIN_SCALE = 1.25\n", 0, 0, 950, 1121},
         // An unusable scale counts as 1.
         {"SKIN_SCALE = 0\n", 0, 0, kPanelWidth, kPanelHeight},
+        // So does one beyond the float range, not the scale read before it.
+        {"SKIN_SCALE = 1.25\nSKIN_SCALE = 1e39\n", 0, 0, kPanelWidth, kPanelHeight},
+        // A stored size beyond the largest panel.
+        {nullptr, 100000, 100000, kPanelWidth, kPanelHeight},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.guiIni != nullptr ? c.guiIni : "no Gui.ini");
@@ -57,6 +62,39 @@ TEST_F(EditorWindow, TakesThePanelSizeWhateverSizeWasStored)
         EXPECT_EQ(e.constrainer.getMaximumHeight(), c.height);
         editor.reset();
     }
+}
+
+// A skin whose background, scaled, is larger than 8192 pixels a side gives
+// a panel and window of 8192 a side, never the gigabytes it asks for.
+TEST_F(EditorWindow, PanelOfAHugeSkinIsHeldTo8192PixelsASide)
+{
+    data.file("Huge.skn").replaceWithText("SKIN_SCALE 4\nBACKGROUND \"\", 0,0,16384,3000\nA \"\", 0,0,9,9,7\n");
+    data.file("Gui.ini").replaceWithText("Skin = \"Huge.skn\"\n");
+    auto& e = open();
+    EXPECT_EQ(e.frontPanel->getBounds(), juce::Rectangle<int>(0, 0, 8192, 8192));
+    EXPECT_EQ(e.getBounds(), juce::Rectangle<int>(0, 0, 8192, 8192));
+    EXPECT_EQ(processor->uiWidth, 8192);
+    EXPECT_EQ(processor->uiHeight, 8192);
+}
+
+// A skin image that was refused is named on the status line, held for five
+// seconds in place of the start banner; then the status line follows.
+TEST_F(EditorWindow, StatusLineNamesARefusedSkinImage)
+{
+    const auto cut = testpictures::jpegCutOff();
+    ASSERT_TRUE(data.file("Hostile/cut.jpg").replaceWithData(cut.data(), cut.size()));
+    data.file("Hostile.skn").replaceWithText("BACKGROUND \"\", 0,0,760,897\n"
+                                             "GOOD \"Coal-Medium/knob.png\", 0,0,40,40,0\n"
+                                             "CUT \"./Hostile\\cut.jpg\", 50,0,40,40,0\n");
+    data.file("Gui.ini").replaceWithText("Skin = \"Hostile.skn\"\n");
+    auto& e = open();
+    EXPECT_EQ(e.patchDisplay->getText(), "Skin image refused: Hostile/cut.jpg (damaged)");
+    for (int tick = 0; tick < 98; ++tick)
+        e.timerCallback();
+    EXPECT_EQ(e.patchDisplay->getText(), "Skin image refused: Hostile/cut.jpg (damaged)");
+    e.timerCallback();
+    e.timerCallback();
+    EXPECT_EQ(e.patchDisplay->getText(), "Touch a parameter");
 }
 
 TEST_F(EditorWindow, ChildrenAndResizeCorner)

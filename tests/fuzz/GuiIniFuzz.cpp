@@ -1,9 +1,11 @@
 // Fuzz target of the Gui.ini reader: whatever the input, the settings it
 // leaves fit their limits and hold a usable scale, and what the writer makes
-// of them reads back to the same settings (names without a double quote).
+// of them is three lines that read back to the same settings (names the
+// writer cannot carry as the defaults).
 
 #include "editor/skin/formats/GuiIniText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -20,15 +22,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!(settings.skinScale >= 0.25f && settings.skinScale <= 4.0f))
         std::abort();
 
-    if (settings.skinFileName.find('"') != std::string::npos ||
-        settings.backgroundName.find('"') != std::string::npos)
-        return 0;
+    // Names the writer cannot carry are written as the defaults.
+    const std::string skin =
+        kqv::isWritableSettingName(settings.skinFileName) ? settings.skinFileName : kqv::kDefaultSkinFileName;
+    const std::string background =
+        kqv::isWritableSettingName(settings.backgroundName) ? settings.backgroundName : std::string();
     kqv::SkinSettings back;
     back.skinFileName = "other";
     kqv::DisplayColours unused;
-    kqv::readGuiIniText(kqv::guiIniText(settings), back, unused);
-    if (back.skinFileName != settings.skinFileName || back.backgroundName != settings.backgroundName ||
+    const std::string written = kqv::guiIniText(settings);
+    kqv::readGuiIniText(written, back, unused);
+    if (back.skinFileName != skin || back.backgroundName != background ||
         std::fabs(back.skinScale - settings.skinScale) > 1e-6f)
+        std::abort();
+    if (std::count(written.begin(), written.end(), '\n') != 3)
         std::abort();
     return 0;
 }

@@ -47,11 +47,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         check(line.imageName.empty() || line.loadsImage);
         checkRect(line.bounds, line.scale, true);
         if (line.kind == kqv::SkinLine::Kind::Background)
-            check(line.loadsImage && line.bounds.x == 0 && line.bounds.y == 0);
+            check(line.loadsImage && line.bounds.x == 0 && line.bounds.y == 0
+                  && line.bounds.width <= kqv::kMaxPanelSide && line.bounds.height <= kqv::kMaxPanelSide);
         else
             check(!line.name.empty() && line.name != "STATUSDISPLAY");
         for (const std::string& part : kqv::skinPathParts(line.imageName))
-            check(!part.empty() && part.find('/') == std::string::npos && part.find('\\') == std::string::npos);
+            check(!part.empty() && part != "." && part != ".." && part.find('/') == std::string::npos
+                  && part.find('\\') == std::string::npos);
     }
     if (skin.hasStatusDisplay)
         checkRect(skin.statusDisplay, 4.0f, true);

@@ -287,6 +287,17 @@ TEST_F(Restore, AnotherRootOrNoDocumentChangesNothing)
     expectEngineDataKept();
 }
 
+// A stored window size is held to the editor's largest panel, 8192 a side.
+TEST_F(Restore, WindowSizeHeldToTheLargestPanel)
+{
+    restore("<MYPLUGINSETTINGS uiWidth=\"100000\" uiHeight=\"8193\"/>");
+    EXPECT_EQ(processor->uiWidth, 8192);
+    EXPECT_EQ(processor->uiHeight, 8192);
+    restore("<MYPLUGINSETTINGS uiWidth=\"8192\" uiHeight=\"-4\"/>");
+    EXPECT_EQ(processor->uiWidth, 8192);
+    EXPECT_EQ(processor->uiHeight, 0);
+}
+
 TEST_F(Restore, ParametersOnlyWithTheirCount)
 {
     restore("<MYPLUGINSETTINGS><KQV2 Parameter7=\"0.75\" UsePatternParameters=\"0\"/></MYPLUGINSETTINGS>");

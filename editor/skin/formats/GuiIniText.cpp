@@ -75,9 +75,7 @@ void readSettingsText(const std::string& text, bool guiIni, SkinSettings& settin
         } else if (guiIni && key == "Background") {
             readName(settings.backgroundName);
         } else if (guiIni && key == "SKIN_SCALE") {
-            float scale = 0.0f;
-            if (cursor.readFloat(scale))
-                settings.skinScale = usableSkinScale(scale);
+            readSkinScale(cursor, settings.skinScale);
             cursor.skipWhitespace();
         } else if (int* component = colourComponent(key, colours)) {
             cursor.readInt(*component);
@@ -97,12 +95,28 @@ void readSkinColourText(const std::string& text, SkinSettings& settings, Display
     readSettingsText(text, false, settings, colours);
 }
 
+bool isWritableSettingName(const std::string& name)
+{
+    if (name.size() > kMaxSkinSettingLength)
+        return false;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == '"' || byte < 0x20 || byte == 0x7F)
+            return false;
+    }
+    return true;
+}
+
 std::string guiIniText(const SkinSettings& settings)
 {
-    std::string text = "Skin = \"" + settings.skinFileName + "\"\n";
-    text += "Background = \"" + settings.backgroundName + "\"\n";
+    const std::string& skin =
+        isWritableSettingName(settings.skinFileName) ? settings.skinFileName : std::string(kDefaultSkinFileName);
+    const std::string background =
+        isWritableSettingName(settings.backgroundName) ? settings.backgroundName : std::string();
+    std::string text = "Skin = \"" + skin + "\"\n";
+    text += "Background = \"" + background + "\"\n";
     text += "SKIN_SCALE = ";
-    appendFixed(text, settings.skinScale, 6);
+    appendFixed(text, usableSkinScale(settings.skinScale), 6);
     text += "\n";
     return text;
 }

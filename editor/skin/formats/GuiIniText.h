@@ -9,7 +9,8 @@
 //                      end); without the opening quote (that character is
 //                      taken) the value is the last quoted value read before,
 //                      empty when there was none
-//   SKIN_SCALE         a number; unusable ones count as 1 (usableSkinScale)
+//   SKIN_SCALE         a number; unusable ones (not finite, beyond the float
+//                      range, outside 0.25..4) count as 1
 //   TextColorR .. A, LitColorR .. A, UnlitColorR .. A   an integer
 // Any other key reads nothing more, so its value is read as the next key.
 // A name longer than kMaxSkinSettingLength is refused. Every input is read to
@@ -28,8 +29,16 @@ void readGuiIniText(const std::string& text, SkinSettings& settings, DisplayColo
 // skin whose controls are built) and the twelve colour keys only.
 void readSkinColourText(const std::string& text, SkinSettings& settings, DisplayColours& colours);
 
+// True when a skin or background name, written to Gui.ini, reads back whole
+// and keeps the file at its three lines: at most kMaxSkinSettingLength
+// bytes, without a double quote, a line break or any other control
+// character. The Skin menu offers only skins whose file name is such a name.
+bool isWritableSettingName(const std::string& name);
+
 // The three lines Gui.ini is written with: Skin, Background and SKIN_SCALE
-// (six decimals). The colours are never written.
+// (six decimals). The colours are never written. A name that is not
+// writable (isWritableSettingName) is written as the default skin's name,
+// a background name as "".
 std::string guiIniText(const SkinSettings& settings);
 
 // File forms of the above through the program's bounded text-file reader

@@ -1,8 +1,8 @@
 #pragma once
-// The pixel size an image file claims, read from its header before anything
-// is decoded, so that a skin image that claims a huge size is refused
-// instead of being allocated. Knows PNG, JPEG and GIF, the formats the
-// framework's image loader decodes.
+// The limits of a skin's images, and the pixel size an image file claims,
+// read from its header alone (PNG, JPEG and GIF headers). The skin's images
+// are decoded only by the checked reader (editor/images/decoding), which
+// holds them to these limits itself before it allocates any pixel.
 
 #include <cstddef>
 #include <cstdint>

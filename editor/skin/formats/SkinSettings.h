@@ -14,6 +14,9 @@ constexpr const char* kDefaultSkinFileName = "Coal-Medium.skn";
 // The size of a panel whose skin gives none, at scale 1.
 constexpr int kDefaultPanelWidth = 760;
 constexpr int kDefaultPanelHeight = 897;
+// The largest panel, and so window, a skin or a stored size gives: pixels a
+// side after the skin's scale.
+constexpr int kMaxPanelSide = 8192;
 // Longest skin file name and background name kept (the settings' texts hold
 // 1023 bytes); a longer value read from a file is refused, never cut.
 constexpr size_t kMaxSkinSettingLength = 1023;

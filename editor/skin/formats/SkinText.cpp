@@ -125,11 +125,8 @@ private:
 
     void readScale()
     {
-        float v = 0.0f;
-        if (cursor.readFloat(v)) {
-            document.skinScale = usableSkinScale(v);
+        if (readSkinScale(cursor, document.skinScale))
             document.scaleSet = true;
-        }
         cursor.skipWhitespace();
     }
 
@@ -149,7 +146,8 @@ private:
         if (scanNumbers(cursor, v, 4) != 4)
             return;
         const float scale = document.skinScale;
-        line.bounds = {0, 0, scaled(clampCoordinate(v[2], 0), scale), scaled(clampCoordinate(v[3], 0), scale)};
+        line.bounds = {0, 0, std::min(scaled(clampCoordinate(v[2], 0), scale), kMaxPanelSide),
+                       std::min(scaled(clampCoordinate(v[3], 0), scale), kMaxPanelSide)};
         line.blendMode = blendMode;
         line.scale = scale;
         document.lines.push_back(std::move(line));
@@ -200,17 +198,23 @@ std::vector<std::string> skinPathParts(const std::string& imageName)
 {
     std::vector<std::string> parts;
     std::string part;
+    bool leaves = false;
+    const auto endPart = [&] {
+        if (part == "..")
+            leaves = true;
+        else if (!part.empty() && part != ".")
+            parts.push_back(std::move(part));
+        part.clear();
+    };
     for (const char c : imageName) {
-        if (c == '/' || c == '\\') {
-            if (!part.empty())
-                parts.push_back(std::move(part));
-            part.clear();
-        } else {
+        if (c == '/' || c == '\\')
+            endPart();
+        else
             part.push_back(c);
-        }
     }
-    if (!part.empty())
-        parts.push_back(std::move(part));
+    endPart();
+    if (leaves)
+        parts.clear();
     return parts;
 }
 

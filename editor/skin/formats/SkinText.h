@@ -72,7 +72,8 @@ struct SkinLine {
     bool loadsImage = false; // adds an image entry (backgrounds always do)
     int type = 0;          // SkinControlType or any other number (builds nothing)
     int lineHeight = 0;    // the line's own height, unscaled (frame counts)
-    SkinRect bounds;       // offset added and scaled; a background's is (0, 0, w, h) scaled
+    SkinRect bounds;       // offset added and scaled; a background's is (0, 0, w, h) scaled,
+                           // each side at most kMaxPanelSide
     int blendMode = 0;     // BLENDMODE in force
     float scale = 1.0f;    // SKIN_SCALE in force
 };
@@ -89,8 +90,10 @@ struct SkinDocument {
 // Parses a skin text, starting at `skinScale` (the process-wide scale).
 SkinDocument parseSkinText(const std::string& text, float skinScale);
 
-// The folders and file name of an image name, split at '/' and '\', empty
-// parts dropped: "knobs\\a.png" and "/knobs//a.png" give {"knobs", "a.png"}.
+// The folders and file name of an image or skin name below the data folder,
+// split at '/' and '\', empty and "." parts dropped: "knobs\\a.png",
+// "/knobs//a.png" and "./knobs/./a.png" give {"knobs", "a.png"}. A name with
+// a ".." part would reach above the data folder: it gives no parts at all.
 std::vector<std::string> skinPathParts(const std::string& imageName);
 
 } // namespace kqv

@@ -1,5 +1,7 @@
 #include "editor/skin/formats/SkinWords.h"
 
+#include "editor/skin/formats/SkinSettings.h"
+
 namespace kqv {
 
 std::string readWord(TextCursor& cursor, size_t keep)
@@ -27,6 +29,21 @@ std::string readQuotedRest(TextCursor& cursor, size_t keep, bool& tooLong)
     if (tooLong)
         text.clear();
     return text;
+}
+
+bool readSkinScale(TextCursor& cursor, float& scale)
+{
+    cursor.skipWhitespace();
+    const size_t start = cursor.position();
+    float value = 0.0f;
+    if (cursor.readFloat(value)) {
+        scale = usableSkinScale(value);
+        return true;
+    }
+    if (cursor.position() == start)
+        return false;
+    scale = 1.0f; // a number beyond the float range
+    return true;
 }
 
 } // namespace kqv

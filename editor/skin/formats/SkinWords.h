@@ -17,4 +17,10 @@ std::string readWord(TextCursor& cursor, size_t keep);
 // most `keep`; otherwise returns "" and sets tooLong.
 std::string readQuotedRest(TextCursor& cursor, size_t keep, bool& tooLong);
 
+// The number of a SKIN_SCALE entry: true when a number follows the blanks,
+// and `scale` its usable value. A number that does not read as a finite
+// float (1e39, 1e-50, nan) or lies outside 0.25..4 counts as 1. False,
+// taking only the blanks, when no number follows.
+bool readSkinScale(TextCursor& cursor, float& scale);
+
 } // namespace kqv

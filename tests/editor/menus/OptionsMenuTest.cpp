@@ -105,6 +105,27 @@ TEST_F(OptionsMenu, SkinIdsStopShortOfThePatchIds)
     EXPECT_EQ(kqv::processSkinSettings().skinFileName, "s899.skn");
 }
 
+// A skin whose file name Gui.ini cannot carry back (a double quote, a line
+// break, another control character) is not offered: the entries and their
+// ids are those of the other skins.
+TEST_F(OptionsMenu, SkinsWhoseNamesGuiIniCannotCarryAreNotOffered)
+{
+    kqv::OptionsMenuLists lists;
+    for (const char* name : {"A.skn", "Quo\"te.skn", "Line\nBreak.skn", "Tab\tbed.skn", "B.skn", "Bell\x07.skn"})
+        lists.skins.push_back(file("skins").getChildFile(name));
+    const MenuModel menu = kqv::buildOptionsMenu(*processor, lists);
+    ASSERT_NE(findMenuItem(menu, 100), nullptr);
+    EXPECT_EQ(findMenuItem(menu, 100)->text, "A");
+    ASSERT_NE(findMenuItem(menu, 101), nullptr);
+    EXPECT_EQ(findMenuItem(menu, 101)->text, "B");
+    EXPECT_EQ(findMenuItem(menu, 102), nullptr);
+
+    EXPECT_EQ(kqv::handleOptionsMenuResult(*processor, 101, lists).chosenSkin, "B.skn");
+    EXPECT_EQ(kqv::processSkinSettings().skinFileName, "B.skn");
+    EXPECT_TRUE(kqv::handleOptionsMenuResult(*processor, 102, lists).chosenSkin.isEmpty());
+    EXPECT_EQ(kqv::processSkinSettings().skinFileName, "B.skn");
+}
+
 TEST_F(OptionsMenu, SwitchesAndMidiItems)
 {
     struct Toggle {

@@ -13,6 +13,7 @@
 #include "editor/skin/SkinLoader.h"
 #include "processor/PluginProcessor.h"
 #include "support/ScopedDataFolder.h"
+#include "tests/editor/images/support/TestPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -262,6 +263,89 @@ TEST_F(SkinTest, HostileImagesGiveEmptyImages)
     EXPECT_EQ(control("TEXT")->numFrames, 9);
 }
 
+// The hostile files a shared skin may name, through the skin loader: each
+// gives an empty image or the one decoded copy of its picture, and the
+// pixels decoded in all stay those of the two good pictures.
+TEST_F(SkinTest, HostileImagesThroughTheSkinLoader)
+{
+    const auto put = [this](const char* name, const testpictures::Bytes& bytes) {
+        ASSERT_TRUE(data.file(name).replaceWithData(bytes.data(), bytes.size()));
+    };
+    put("hostile/components.jpg", testpictures::jpegScanOf200Components());
+    put("hostile/cut.jpg", testpictures::jpegCutOff());
+    put("hostile/progressive.jpg", testpictures::progressiveJpegCutInSecondScan());
+    put("hostile/claims.jpg", testpictures::jpegClaiming(65535, 65535));
+    put("hostile/picture.gif", testpictures::gif());
+    put("Coal-Medium/big.png", testpictures::png(256, 256));
+    put("good/photo.jpg", testpictures::jpeg(30, 20));
+    const auto outside = testpictures::png(8, 8);
+    ASSERT_TRUE(data.root.getChildFile("outside.png").replaceWithData(outside.data(), outside.size()));
+
+    struct Case {
+        const char* image;
+        int width; // 0: an empty image
+    };
+    const Case cases[] = {
+        {"hostile/components.jpg", 0},
+        {"hostile/cut.jpg", 0},
+        {"hostile/progressive.jpg", 0},
+        {"hostile/claims.jpg", 0},
+        {"hostile/picture.gif", 0},
+        {"../outside.png", 0},
+        {"Coal-Medium/../../outside.png", 0},
+        {"good/photo.jpg", 30},
+        {"Coal-Medium/big.png", 256},
+        {"./Coal-Medium/big.png", 256},
+        {"././Coal-Medium/big.png", 256},
+        {".\\Coal-Medium\\.\\big.png", 256},
+        {"/Coal-Medium//./big.png", 256},
+    };
+    std::string text;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        text += "C" + std::to_string(i) + " \"" + cases[i].image + "\", 0,0,40,40,0\n";
+    SkinImageSource source(data.folder);
+    SkinLoader::buildSkin(panel, kqv::parseSkinText(text, 1.0f), source, images, &editor);
+
+    const juce::ImagePixelData* bigPixels = nullptr;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].image);
+        const CBitmapSlider* c = control(("C" + std::to_string(i)).c_str());
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->image->isValid() ? c->image->getWidth() : 0, cases[i].width);
+        if (cases[i].width == 256) {
+            if (bigPixels == nullptr)
+                bigPixels = c->image->getPixelData();
+            EXPECT_EQ(c->image->getPixelData(), bigPixels) << "every spelling shares the one decoded copy";
+        }
+    }
+    EXPECT_EQ(source.decodedBytes(), size_t(256 * 256 * 4 + 30 * 20 * 4));
+    EXPECT_EQ(source.firstRefusal(), "Skin image refused: hostile/components.jpg (damaged)");
+}
+
+// One skin load decodes at most its budget of pixels: past it, images are
+// empty and the first refused one is named with the reason.
+TEST_F(SkinTest, PixelBudgetOfOneSkin)
+{
+    const auto picture = testpictures::png(256, 256); // 256 KiB of pixels
+    for (int i = 0; i < 6; ++i)
+        ASSERT_TRUE(data.file("many/" + juce::String(i) + ".png").replaceWithData(picture.data(), picture.size()));
+    SkinImageSource source(data.folder, size_t(1) << 20);
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        const std::string name = "many/" + std::to_string(i) + ".png";
+        EXPECT_EQ(source.load(name).isValid(), i < 4);
+        EXPECT_EQ(source.load("./" + name).isValid(), i < 4) << "a name already decoded costs nothing more";
+    }
+    EXPECT_EQ(source.decodedBytes(), size_t(1) << 20);
+    EXPECT_EQ(source.firstRefusal(), "Skin image refused: many/4.png (over the skin's 1 MiB of pixels)");
+
+    // Through loadSkin, with the skin's own budget: the default skin fits.
+    juce::String refusal = "unset";
+    ASSERT_TRUE(SkinLoader::loadSkin(panel, data.folder, "Coal-Medium.skn", images, nullptr, &refusal));
+    EXPECT_EQ(refusal, "");
+    EXPECT_EQ(SkinImageSource::kMaxSkinPixelBytes, size_t(256) << 20);
+}
+
 TEST_F(SkinTest, SkinRedirectAndColours)
 {
     data.file("A.skn").replaceWithText("Skin = \"B.skn\"\nTextColorR = 1\nLitColorA = 2\n"
@@ -278,6 +362,8 @@ TEST_F(SkinTest, SkinRedirectAndColours)
 
     kqv::DisplayColours unchanged;
     EXPECT_FALSE(SkinLoader::readSkinColours(data.folder, "Missing.skn", unchanged));
+    // A skin name is below the data folder too: "..", even back into it, is refused.
+    EXPECT_FALSE(SkinLoader::readSkinColours(data.folder, "../KQV1x/A.skn", unchanged));
     EXPECT_EQ(unchanged.text, kqv::DisplayColours{}.text);
 }
 

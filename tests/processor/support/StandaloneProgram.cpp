@@ -62,8 +62,10 @@ long childRunning(const juce::File& program)
     return -1;
 }
 
-// The window titled `name` that process `pid` made, searched from `window` down.
-Window findWindowNamed(Display* display, Window window, const char* name, long pid, Atom pidAtom)
+// The window titled `name` that process `pid` made, searched from `window`
+// down; with viewableOnly, only a shown one.
+Window findWindowNamed(Display* display, Window window, const char* name, long pid, Atom pidAtom,
+                       bool viewableOnly)
 {
     // The name may be stored as STRING or UTF8_STRING; both hold these
     // ASCII bytes as they are.
@@ -72,7 +74,10 @@ Window findWindowNamed(Display* display, Window window, const char* name, long p
         const bool match = property.nitems == std::strlen(name)
                            && std::memcmp(property.value, name, property.nitems) == 0;
         XFree(property.value);
-        if (match && windowProcess(display, window, pidAtom) == pid)
+        XWindowAttributes attributes = {};
+        if (match && windowProcess(display, window, pidAtom) == pid
+            && (!viewableOnly
+                || (XGetWindowAttributes(display, window, &attributes) != 0 && attributes.map_state == IsViewable)))
             return window;
     }
     Window root = 0, parent = 0;
@@ -82,7 +87,7 @@ Window findWindowNamed(Display* display, Window window, const char* name, long p
         return 0;
     Window found = 0;
     for (unsigned int i = 0; i < count && found == 0; ++i)
-        found = findWindowNamed(display, children[i], name, pid, pidAtom);
+        found = findWindowNamed(display, children[i], name, pid, pidAtom, viewableOnly);
     if (children != nullptr)
         XFree(children);
     return found;
@@ -171,16 +176,21 @@ bool StandaloneProgram::waitForWindow()
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     const juce::File executable = juce::File(KQV_STANDALONE_PROGRAM).getLinkedTarget();
     long pid = -1;
-    XWindowAttributes attributes = {};
     while (program.isRunning() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         if (pid < 0)
             pid = x->process = childRunning(executable);
-        if (x->window == 0 && pid >= 0)
-            x->window = findWindowNamed(x->display, DefaultRootWindow(x->display), kWindowTitle, pid, x->pid);
-        if (x->window != 0 && XGetWindowAttributes(x->display, x->window, &attributes) != 0
-            && attributes.map_state == IsViewable)
+        if (pid < 0)
+            continue;
+        // The framework may replace its window while it sets itself up (a
+        // slow start makes that likelier): a shown window of the program's
+        // is looked for again, else any.
+        const Window root = DefaultRootWindow(x->display);
+        if (const Window shown = findWindowNamed(x->display, root, kWindowTitle, pid, x->pid, true)) {
+            x->window = shown;
             return true;
+        }
+        x->window = findWindowNamed(x->display, root, kWindowTitle, pid, x->pid, false);
     }
     problem = !program.isRunning()    ? "the program ended"
               : pid < 0               ? "the program's process was not found"
@@ -252,6 +262,42 @@ bool StandaloneProgram::click(int cx, int cy) const
                        juce::String(cy), "sleep", "0.1", "mousedown", "1", "sleep", "0.15", "mouseup", "1", "sleep",
                        "0.3"},
                       false);
+}
+
+juce::Colour StandaloneProgram::pixelAt(int px, int py) const
+{
+    if (x->window == 0)
+        return {};
+    XImage* image = XGetImage(x->display, x->window, px, py, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return {};
+    const unsigned long pixel = XGetPixel(image, 0, 0);
+    // The masks of a true-colour visual give each channel's bits.
+    const auto channel = [pixel](unsigned long mask) {
+        if (mask == 0)
+            return juce::uint8(0);
+        int shift = 0;
+        while (((mask >> shift) & 1) == 0)
+            ++shift;
+        const unsigned long maximum = mask >> shift;
+        return juce::uint8(((pixel & mask) >> shift) * 255 / maximum);
+    };
+    const juce::Colour colour(channel(image->red_mask), channel(image->green_mask), channel(image->blue_mask));
+    XDestroyImage(image);
+    return colour;
+}
+
+juce::int64 StandaloneProgram::peakMemoryBytes() const
+{
+    if (x->process < 0)
+        return -1;
+    // Files below /proc have no size, so they are read as streams.
+    std::ifstream in("/proc/" + std::to_string(x->process) + "/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return juce::int64(std::atoll(line.c_str() + 6)) * 1024;
+    return -1;
 }
 
 bool StandaloneProgram::closeAndWait()

@@ -35,6 +35,12 @@ public:
     // A press and release of the left button at (x, y) of the window, the
     // button held for a moment as a hand would.
     bool click(int x, int y) const;
+    // The colour the window shows at (x, y) of the window, as the X server
+    // holds it; transparent black when it cannot be read.
+    juce::Colour pixelAt(int x, int y) const;
+    // The program's peak resident memory so far (VmHWM) in bytes; -1 when
+    // it cannot be read.
+    juce::int64 peakMemoryBytes() const;
     // Asks the window to close until the program ends by itself; false
     // when it does not end.
     bool closeAndWait();

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,10 @@ TEST(GuiIniText, WhatEachTextChanges)
          defaults.lit, defaults.unlit},
         {"huge scale", "SKIN_SCALE = 1e30\n", settingsWith(kqv::kDefaultSkinFileName, "", 1.0f), defaults.text,
          defaults.lit, defaults.unlit},
+        {"a scale beyond the float range counts as 1", "SKIN_SCALE = 1e39\n",
+         settingsWith(kqv::kDefaultSkinFileName, "", 1.0f), defaults.text, defaults.lit, defaults.unlit, 0.5f},
+        {"a scale below the float range counts as 1", "SKIN_SCALE = 1e-50\n",
+         settingsWith(kqv::kDefaultSkinFileName, "", 1.0f), defaults.text, defaults.lit, defaults.unlit, 0.5f},
         {"a missing number changes nothing", "SKIN_SCALE = x TextColorR = \n",
          settingsWith(kqv::kDefaultSkinFileName, "", 0.5f), defaults.text, defaults.lit, defaults.unlit, 0.5f},
         {"an unterminated quote runs to the end", "Skin = \"Open.skn\n", settingsWith("Open.skn\n", "", 0.5f),
@@ -104,6 +109,40 @@ TEST(GuiIniText, WrittenThreeLinesReadBackTheSame)
     EXPECT_EQ(back.skinFileName, written.skinFileName);
     EXPECT_EQ(back.backgroundName, written.backgroundName);
     EXPECT_FLOAT_EQ(back.skinScale, written.skinScale);
+}
+
+// What the writer writes reads back whole, and keeps Gui.ini at three
+// lines: a name the reader cannot read back is written as the default.
+TEST(GuiIniText, TheWriterWritesOnlyWhatReadsBack)
+{
+    struct Case {
+        const char* what;
+        std::string skin, background;
+        bool writable;
+    };
+    const Case cases[] = {
+        {"plain names", "Steel Medium (2).skn", "wood", true},
+        {"UTF-8 names", "K\xC3\xBC" "che.skn", "\xD0\x94", true},
+        {"a double quote", "Bad\"Name.skn", "a\"b", false},
+        {"a line feed", "Bad\nName.skn", "a\nb", false},
+        {"a carriage return", "Bad\rName.skn", "a\rb", false},
+        {"a tab", "Bad\tName.skn", "a\tb", false},
+        {"a delete character", "Bad\x7FName.skn", "a\x7F", false},
+        {"a name too long for the setting", std::string(1024, 's'), std::string(1024, 'b'), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(kqv::isWritableSettingName(c.skin), c.writable);
+        EXPECT_EQ(kqv::isWritableSettingName(c.background), c.writable);
+        const std::string text = kqv::guiIniText(settingsWith(c.skin, c.background, 0.75f));
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3);
+        SkinSettings back = settingsWith("x", "y", 3.0f);
+        DisplayColours colours;
+        kqv::readGuiIniText(text, back, colours);
+        EXPECT_EQ(back.skinFileName, c.writable ? c.skin : std::string(kqv::kDefaultSkinFileName));
+        EXPECT_EQ(back.backgroundName, c.writable ? c.background : std::string());
+        EXPECT_FLOAT_EQ(back.skinScale, 0.75f);
+    }
 }
 
 TEST(GuiIniText, Files)

@@ -64,15 +64,24 @@ const std::vector<Case> cases = {
      {{Control, "ACSELECT", "lamp.png", true, 4, 20, {0, 0, 40, 20}, 1, 1.0f}}},
     {"the status line is placed, not built", "OFFSET 10,0\nSKIN_SCALE 2\nSTATUSDISPLAY \"\", 0,870,700,20,9\n", 1.0f,
      {}},
+    // Each unusable scale follows a usable 1.5: it counts as 1, not as the
+    // scale before it; numbers beyond the float range too.
     {"unusable scales count as 1",
-     "SKIN_SCALE 0\nA \"\", 10,10,10,10,0\nSKIN_SCALE -2\nB \"\", 10,10,10,10,0\nSKIN_SCALE nan\n"
-     "C \"\", 10,10,10,10,0\nSKIN_SCALE 1e30\nD \"\", 10,10,10,10,0\nSKIN_SCALE 4.5\nE \"\", 10,10,10,10,0\n",
+     "SKIN_SCALE 0\nA \"\", 10,10,10,10,0\nSKIN_SCALE 1.5 SKIN_SCALE -2\nB \"\", 10,10,10,10,0\n"
+     "SKIN_SCALE 1.5 SKIN_SCALE nan\nC \"\", 10,10,10,10,0\nSKIN_SCALE 1.5 SKIN_SCALE 1e30\nD \"\", 10,10,10,10,0\n"
+     "SKIN_SCALE 1.5 SKIN_SCALE 4.5\nE \"\", 10,10,10,10,0\nSKIN_SCALE 1.5 SKIN_SCALE 1e39\nF \"\", 10,10,10,10,0\n"
+     "SKIN_SCALE 1.5 SKIN_SCALE 1e-50\nG \"\", 10,10,10,10,0\nSKIN_SCALE 1.5 SKIN_SCALE -1e39\n"
+     "H \"\", 10,10,10,10,0\nSKIN_SCALE 1.5\nI \"\", 10,10,10,10,0\n",
      2.0f,
      {{Control, "A", "", false, 0, 10, {10, 10, 10, 10}, 0, 1.0f},
       {Control, "B", "", false, 0, 10, {10, 10, 10, 10}, 0, 1.0f},
       {Control, "C", "", false, 0, 10, {10, 10, 10, 10}, 0, 1.0f},
       {Control, "D", "", false, 0, 10, {10, 10, 10, 10}, 0, 1.0f},
-      {Control, "E", "", false, 0, 10, {10, 10, 10, 10}, 0, 1.0f}}},
+      {Control, "E", "", false, 0, 10, {10, 10, 10, 10}, 0, 1.0f},
+      {Control, "F", "", false, 0, 10, {10, 10, 10, 10}, 0, 1.0f},
+      {Control, "G", "", false, 0, 10, {10, 10, 10, 10}, 0, 1.0f},
+      {Control, "H", "", false, 0, 10, {10, 10, 10, 10}, 0, 1.0f},
+      {Control, "I", "", false, 0, 10, {15, 15, 15, 15}, 0, 1.5f}}},
     {"huge numbers are held before scaling", "SKIN_SCALE 4\nOFFSET 2147483647,-2147483648\n"
                                               "A \"\", 2147483647,-5,99999999999,-3,0\n",
      1.0f, {{Control, "A", "", false, 0, 0, {65536, -65536, 65536, 0}, 0, 4.0f}}},
@@ -88,6 +97,10 @@ const std::vector<Case> cases = {
     {"a word ending its line reads nothing after it", "STRAY\n\"a.png\", 1,2,3,4,0\nB\r\"\", 1,2,3,4,0\n", 1.0f,
      {}},
     {"empty", " \n\t ", 1.0f, {}},
+    {"the panel is at most 8192 pixels a side after scaling",
+     "SKIN_SCALE 4\nBACKGROUND \"bg.png\", 0,0,16384,2048\nSKIN_SCALE 1\nBACKGROUND \"\", 0,0,8193,900\n", 1.0f,
+     {{Background, "", "bg.png", true, 0, 0, {0, 0, 8192, 8192}, 0, 4.0f},
+      {Background, "", "", true, 0, 0, {0, 0, 8192, 900}, 0, 1.0f}}},
 };
 
 TEST(SkinText, LinesOfSmallSkins)
@@ -139,6 +152,14 @@ TEST(SkinText, ImagePathParts)
     EXPECT_EQ(kqv::skinPathParts("/Coal-Medium//\\knob.png"), (Parts{"Coal-Medium", "knob.png"}));
     EXPECT_EQ(kqv::skinPathParts(""), Parts{});
     EXPECT_EQ(kqv::skinPathParts("\\/"), Parts{});
+    // "." parts are dropped; a ".." part would leave the data folder and
+    // refuses the whole name.
+    EXPECT_EQ(kqv::skinPathParts("./Coal-Medium/big.png"), (Parts{"Coal-Medium", "big.png"}));
+    EXPECT_EQ(kqv::skinPathParts("././Coal-Medium\\.\\big.png"), (Parts{"Coal-Medium", "big.png"}));
+    EXPECT_EQ(kqv::skinPathParts("."), Parts{});
+    for (const char* leaving : {"../x.png", "Coal-Medium/../../x.png", "a\\..\\b.png", "..", "a/.."})
+        EXPECT_EQ(kqv::skinPathParts(leaving), Parts{}) << leaving;
+    EXPECT_EQ(kqv::skinPathParts("..x/y..png/.../"), (Parts{"..x", "y..png", "..."})) << "dots within names stay";
 }
 
 } // namespace

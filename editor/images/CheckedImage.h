@@ -1,0 +1,26 @@
+#pragma once
+// Pictures from untrusted files (skins, the panel pictures of the data
+// folder) as the framework's images, decoded only by the checked reader
+// (editor/images/decoding/CheckedImageDecoder.h): PNG or JPEG, stopped at the
+// first error; any other format, a damaged file or one beyond the limits
+// gives a null image.
+
+#include "editor/images/decoding/ImageDecoding.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <functional>
+
+namespace kqv {
+
+struct CheckedImage {
+    juce::Image image; // ARGB, premultiplied; null unless decoded
+    ImageDecodeResult result = ImageDecodeResult::notPngOrJpeg;
+};
+
+// allowSize, when given, is asked with the picture's size before its pixels
+// are allocated; false refuses it (result `refused`).
+CheckedImage decodeCheckedImage(const void* data, size_t size, const ImageLimits& limits,
+                                const std::function<bool(int width, int height)>& allowSize = {});
+
+} // namespace kqv

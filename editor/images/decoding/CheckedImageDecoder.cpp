@@ -1,0 +1,35 @@
+#include "editor/images/decoding/CheckedImageDecoder.h"
+
+#include "editor/images/decoding/JpegDecoder.h"
+#include "editor/images/decoding/PngDecoder.h"
+
+namespace kqv {
+
+ImageDecodeResult decodeCheckedImage(const uint8_t* data, size_t size, const ImageLimits& limits,
+                                     const PixelTargetFor& targetFor)
+{
+    if (hasPngSignature(data, size))
+        return decodePng(data, size, limits, targetFor);
+    if (hasJpegSignature(data, size))
+        return decodeJpeg(data, size, limits, targetFor);
+    return ImageDecodeResult::notPngOrJpeg;
+}
+
+const char* describeImageDecodeResult(ImageDecodeResult result)
+{
+    switch (result) {
+    case ImageDecodeResult::decoded:
+        return "decoded";
+    case ImageDecodeResult::notPngOrJpeg:
+        return "not a PNG or JPEG picture";
+    case ImageDecodeResult::tooLarge:
+        return "too large";
+    case ImageDecodeResult::refused:
+        return "refused";
+    case ImageDecodeResult::damaged:
+        return "damaged";
+    }
+    return "refused";
+}
+
+} // namespace kqv

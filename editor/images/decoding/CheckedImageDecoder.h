@@ -1,0 +1,17 @@
+#pragma once
+// The one reader of every picture from the data folder (skin images, panel
+// pictures): PNG through libpng's checked reader, JPEG through libjpeg
+// stopped at its first error; every other format is refused. The format is
+// told by the file's first bytes, never by its name.
+
+#include "editor/images/decoding/ImageDecoding.h"
+
+namespace kqv {
+
+ImageDecodeResult decodeCheckedImage(const uint8_t* data, size_t size, const ImageLimits& limits,
+                                     const PixelTargetFor& targetFor);
+
+// A short reason for the status line: "too large", "damaged", ...
+const char* describeImageDecodeResult(ImageDecodeResult result);
+
+} // namespace kqv

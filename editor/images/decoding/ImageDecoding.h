@@ -1,0 +1,44 @@
+#pragma once
+// What the checked picture decoders share: the limits a picture must keep,
+// where its pixels go, and how a decode ended.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+namespace kqv {
+
+// A picture is decoded only when each side is 1..maxSide pixels and it has
+// at most maxPixels pixels in all.
+struct ImageLimits {
+    int maxSide = 0;
+    long long maxPixels = 0;
+
+    bool allow(long long width, long long height) const
+    {
+        return width >= 1 && height >= 1 && width <= maxSide && height <= maxSide && width * height <= maxPixels;
+    }
+};
+
+// Rows of width x 4 bytes, R, G, B, A (straight alpha), rowBytes apart.
+struct PixelTarget {
+    uint8_t* pixels = nullptr;
+    size_t rowBytes = 0;
+
+    // Whether it takes rows of `width` pixels.
+    bool holds(long long width) const { return pixels != nullptr && rowBytes >= size_t(width) * 4; }
+};
+
+// Asked once the picture's size is known and within the limits, before any
+// pixel is decoded; a target without pixels refuses the picture.
+using PixelTargetFor = std::function<PixelTarget(int width, int height)>;
+
+enum class ImageDecodeResult {
+    decoded,
+    notPngOrJpeg, // any other format, or no picture at all
+    tooLarge,     // beyond the limits
+    refused,      // the pixel target refused it
+    damaged,      // a decoder error or warning: nothing is kept
+};
+
+} // namespace kqv

@@ -1,0 +1,25 @@
+#pragma once
+// JPEG pictures from untrusted files, through libjpeg with an error handler
+// that leaves the decoder (longjmp) at its first error or warning and then
+// frees it, so that a damaged file gives no picture and nothing is written
+// after the error. (The framework's JPEG reader returns from libjpeg's error
+// handler, so libjpeg goes on after a fatal error and writes past its
+// records.) Baseline and progressive files in grey, YCbCr or RGB are read;
+// CMYK files, 12-bit files and files of more than kMaxJpegScans scans are
+// refused as damaged.
+
+#include "editor/images/decoding/ImageDecoding.h"
+
+namespace kqv {
+
+constexpr int kMaxJpegScans = 256;
+
+// True when the bytes start with a JPEG start-of-image marker.
+bool hasJpegSignature(const uint8_t* data, size_t size);
+
+// Decodes into the target; on any failure what the target holds is not a
+// picture.
+ImageDecodeResult decodeJpeg(const uint8_t* data, size_t size, const ImageLimits& limits,
+                             const PixelTargetFor& targetFor);
+
+} // namespace kqv

@@ -1,0 +1,19 @@
+#pragma once
+// PNG pictures from untrusted files, through libpng's checked reader, which
+// reports every error of the file as a failure (the framework's PNG reader
+// does not survive a damaged file on this platform: a cut-off PNG crashes it
+// inside libpng's error path).
+
+#include "editor/images/decoding/ImageDecoding.h"
+
+namespace kqv {
+
+// True when the bytes start with the PNG signature.
+bool hasPngSignature(const uint8_t* data, size_t size);
+
+// Decodes into the target; on any failure what the target holds is not a
+// picture.
+ImageDecodeResult decodePng(const uint8_t* data, size_t size, const ImageLimits& limits,
+                            const PixelTargetFor& targetFor);
+
+} // namespace kqv

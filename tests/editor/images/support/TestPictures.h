@@ -1,0 +1,44 @@
+#pragma once
+// Pictures for the tests of the checked image reader, made here: small
+// valid PNG and JPEG files from libpng's and libjpeg's own encoders, and the
+// hostile files a shared skin may carry, made by damaging them.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace testpictures {
+
+using Bytes = std::vector<uint8_t>;
+
+// A w x h picture whose pixel (x, y) is pixelColour(x, y): R, G, B, A.
+struct Rgba {
+    uint8_t r, g, b, a;
+};
+Rgba pixelColour(int x, int y);
+
+enum class PngKind { rgba, grey16 };
+// PNG, 8-bit RGBA or 16-bit grey (the green channel).
+Bytes png(int width, int height, PngKind kind = PngKind::rgba);
+
+enum class JpegKind { baseline, progressive, grey, cmyk };
+// JPEG at quality 95.
+Bytes jpeg(int width, int height, JpegKind kind = JpegKind::baseline);
+
+// A baseline JPEG whose scan header claims 200 components.
+Bytes jpegScanOf200Components();
+// A baseline JPEG cut off in the middle of its picture data.
+Bytes jpegCutOff();
+// A progressive JPEG cut off a few bytes into its second scan.
+Bytes progressiveJpegCutInSecondScan();
+// A JPEG whose frame header claims width x height pixels (its data is that
+// of an 8 x 8 picture).
+Bytes jpegClaiming(int width, int height);
+// A 1 x 1 GIF.
+Bytes gif();
+
+// The offset of the n-th (0-based) marker `marker` (the byte after 0xFF), or
+// the size when there is none.
+size_t findMarker(const Bytes& bytes, uint8_t marker, int n = 0);
+
+} // namespace testpictures

@@ -1,0 +1,36 @@
+// Writes the seed pictures of the skin image fuzz target into a folder:
+// small PNG and JPEG files of each kind the checked reader accepts.
+//
+//   kqv_image_seeds <folder>
+
+#include "tests/editor/images/support/TestPictures.h"
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: kqv_image_seeds <folder>\n");
+        return 2;
+    }
+    using namespace testpictures;
+    const struct {
+        const char* name;
+        Bytes bytes;
+    } seeds[] = {
+        {"small.png", png(12, 9)},
+        {"grey16.png", png(7, 5, PngKind::grey16)},
+        {"baseline.jpg", jpeg(17, 9)},
+        {"progressive.jpg", jpeg(17, 9, JpegKind::progressive)},
+        {"grey.jpg", jpeg(9, 17, JpegKind::grey)},
+    };
+    for (const auto& seed : seeds) {
+        std::ofstream out(std::string(argv[1]) + "/" + seed.name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(seed.bytes.data()), std::streamsize(seed.bytes.size()));
+        if (!out)
+            return 1;
+    }
+    return 0;
+}
