@@ -11,6 +11,7 @@
 #include "editor/menus/PatternMenu.h"
 #include "editor/menus/PatternSnapshot.h"
 #include "editor/menus/choosers/MenuPaths.h"
+#include "editor/menus/choosers/ReplaceQuestion.h"
 #include "editor/menus/choosers/SampleChooser.h"
 #include "processor/PluginProcessor.h"
 
@@ -165,24 +166,49 @@ void PluginEditor::openOptionsChooser(int result)
                     [session](PluginEditor& editor, const juce::Array<juce::File>& chosen) {
                         const kqv::LoadOutcome outcome = session->finish(chosen);
                         editor.showMenuStatus(outcome.status);
-                        if (outcome.cancelled)
-                            return;
-                        editor.lastChosenFile = outcome.lastChosenFile;
+                        // A first file that failed leaves both empty.
+                        editor.rememberChosenFile(outcome.lastChosenFile);
                         editor.listFolder(editor.patchList, outcome.listFolder);
                         editor.listFolder(editor.kqvPatchList, outcome.listFolder);
                     });
         return;
     }
 
+    // The save items ask before they replace files; "No" writes nothing.
     const int patternAtChoice = processor.engine->currentPattern;
     showChooser(request, nullptr,
                 [result, patternAtChoice](PluginEditor& editor, const juce::Array<juce::File>& chosen) {
-                    const kqv::FileFlowOutcome outcome = kqv::finishOptionsChooser(
-                        *editor.pluginProcessor, result, firstOf(chosen), patternAtChoice);
-                    editor.rememberChosenFile(outcome.lastChosenFile);
-                    editor.listFolder(editor.kqvPatchList, outcome.listFolder);
-                    editor.showMenuStatus(outcome.status);
+                    const juce::File file = firstOf(chosen);
+                    editor.askBeforeReplacing(kqv::filesSavedBy(result, file), [=](PluginEditor& e) {
+                        const kqv::FileFlowOutcome outcome =
+                            kqv::finishOptionsChooser(*e.pluginProcessor, result, file, patternAtChoice);
+                        e.rememberChosenFile(outcome.lastChosenFile);
+                        e.listFolder(e.kqvPatchList, outcome.listFolder);
+                        e.showMenuStatus(outcome.status);
+                    });
                 });
+}
+
+void PluginEditor::presentQuestion(const kqv::ReplaceQuestion& question, QuestionDone done)
+{
+    juce::AlertWindow::showOkCancelBox(juce::MessageBoxIconType::QuestionIcon, question.title, question.message,
+                                       kqv::kReplaceYes, kqv::kReplaceNo, this,
+                                       juce::ModalCallbackFunction::create(
+                                           [done = std::move(done)](int button) { done(button != 0); }));
+}
+
+void PluginEditor::askBeforeReplacing(const juce::StringArray& files, std::function<void(PluginEditor&)> save)
+{
+    const kqv::ReplaceQuestion question = kqv::replaceQuestion(files);
+    if (!question.isNeeded()) {
+        save(*this);
+        return;
+    }
+    juce::Component::SafePointer<PluginEditor> safe(this);
+    presentQuestion(question, [safe, save = std::move(save)](bool yes) {
+        if (auto* editor = safe.getComponent(); editor != nullptr && yes)
+            save(*editor);
+    });
 }
 
 void PluginEditor::setPatternFolder(const juce::File& folder)
@@ -204,12 +230,20 @@ void PluginEditor::openPatternChooser(int result)
 {
     const kqv::ChooserRequest request = kqv::patternMenuChooser(result, *pluginProcessor, lastChosenFile);
     showChooser(request, nullptr, [result](PluginEditor& editor, const juce::Array<juce::File>& chosen) {
-        PluginProcessor& processor = *editor.pluginProcessor;
-        const kqv::FileFlowOutcome outcome = result == kqv::kExportPatternItem
-                                                 ? kqv::exportPatternFile(processor, firstOf(chosen))
-                                                 : kqv::importPatternFile(processor, firstOf(chosen));
-        editor.rememberChosenFile(outcome.lastChosenFile);
-        editor.showMenuStatus(outcome.status);
+        const juce::File file = firstOf(chosen);
+        const auto finish = [result, file](PluginEditor& e) {
+            PluginProcessor& processor = *e.pluginProcessor;
+            const kqv::FileFlowOutcome outcome = result == kqv::kExportPatternItem
+                                                     ? kqv::exportPatternFile(processor, file)
+                                                     : kqv::importPatternFile(processor, file);
+            e.rememberChosenFile(outcome.lastChosenFile);
+            e.showMenuStatus(outcome.status);
+        };
+        // The export asks before it replaces a file.
+        if (result == kqv::kExportPatternItem && file != juce::File())
+            editor.askBeforeReplacing({file.getFullPathName()}, finish);
+        else
+            finish(editor);
     });
 }
 

@@ -61,6 +61,11 @@ bool PluginProcessor::saveKit(const char* path)
     return engine != nullptr && kqv::saveKit(patchAccessOf(*this), path);
 }
 
+bool PluginProcessor::saveKitFiles(const char* kitPath, const char* parameterPath)
+{
+    return engine != nullptr && kqv::saveKitFiles(patchAccessOf(*this), kitPath, parameterPath);
+}
+
 bool PluginProcessor::loadKit(const char* path)
 {
     return engine != nullptr && kqv::loadKit(patchAccessOf(*this), path);
