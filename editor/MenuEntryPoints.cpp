@@ -249,7 +249,7 @@ void PluginEditor::openPatternChooser(int result)
 
 // The part menu and the sample chooser -------------------------------------------
 
-void PluginEditor::showPartMenu(int part, bool straightToChooser)
+void PluginEditor::showPartMenu(int part, bool straightToChooser, std::function<void()> closed)
 {
     if (part < 0 || part >= kqv::kPartCount)
         return;
@@ -258,17 +258,20 @@ void PluginEditor::showPartMenu(int part, bool straightToChooser)
     if (shown.isNotEmpty())
         partSamplePaths[part] = shown;
     if (straightToChooser) {
-        chooseSample(part);
+        openSampleChooser(part, std::move(closed));
         return;
     }
-    showMenu(kqv::buildPartMenu(engine, part, listedFiles(samplesList)), {}, [part](PluginEditor& editor, int result) {
-        // The list is read again: its scanner may have changed it meanwhile.
-        const kqv::PartMenuOutcome outcome =
-            kqv::handlePartMenuResult(*editor.pluginProcessor, part, result, listedFiles(editor.samplesList));
-        editor.showMenuStatus(outcome.status);
-        if (outcome.opensChooser)
-            editor.chooseSample(part);
-    });
+    showMenu(kqv::buildPartMenu(engine, part, listedFiles(samplesList)), {},
+             [part, closed = std::move(closed)](PluginEditor& editor, int result) {
+                 // The list is read again: its scanner may have changed it meanwhile.
+                 const kqv::PartMenuOutcome outcome = kqv::handlePartMenuResult(*editor.pluginProcessor, part, result,
+                                                                                listedFiles(editor.samplesList));
+                 editor.showMenuStatus(outcome.status);
+                 if (outcome.opensChooser)
+                     editor.openSampleChooser(part, closed);
+                 else if (closed)
+                     closed();
+             });
 }
 
 // The session marks the process's one sample chooser open and holds the
@@ -276,18 +279,28 @@ void PluginEditor::showPartMenu(int part, bool straightToChooser)
 // the chooser's callback is done or the chooser closes with the editor.
 void PluginEditor::chooseSample(int part)
 {
-    if (part < 0 || part >= kqv::kPartCount || chooserOpen)
+    openSampleChooser(part, {});
+}
+
+void PluginEditor::openSampleChooser(int part, std::function<void()> closed)
+{
+    std::shared_ptr<kqv::SampleChooserSession> session;
+    if (part >= 0 && part < kqv::kPartCount && !chooserOpen)
+        session = kqv::SampleChooserSession::open(*pluginProcessor, part);
+    if (session == nullptr) {
+        if (closed)
+            closed();
         return;
-    std::shared_ptr<kqv::SampleChooserSession> session = kqv::SampleChooserSession::open(*pluginProcessor, part);
-    if (session == nullptr)
-        return;
+    }
     samplePreview.prepare(pluginProcessor, session->getPart(), session->getBank());
     showChooser(kqv::sampleChooserRequest(*pluginProcessor, partSamplePaths[part]), &samplePreview,
-                [session](PluginEditor& editor, const juce::Array<juce::File>& chosen) {
+                [session, closed](PluginEditor& editor, const juce::Array<juce::File>& chosen) {
                     const kqv::SampleChooserOutcome outcome = session->finish(chosen);
                     editor.showMenuStatus(outcome.status);
-                    if (!outcome.cancelled)
-                        editor.listFolder(editor.samplesList, outcome.listFolder);
+                    // A first file that failed leaves the folder empty.
+                    editor.listFolder(editor.samplesList, outcome.listFolder);
+                    if (closed)
+                        closed();
                 });
 }
 

@@ -69,7 +69,8 @@ public:
     // The menus and the sample chooser (EditorMenus).
     void showOptionsMenu() override;
     void showPatternMenu() override;
-    void showPartMenu(int part, bool straightToChooser) override;
+    using EditorMenus::showPartMenu;
+    void showPartMenu(int part, bool straightToChooser, std::function<void()> closed) override;
     void chooseSample(int part) override;
     // Carries out the options menu's result (0 when it was dismissed: nothing)
     // on the editor; null does nothing. Items with a file chooser open it.
@@ -193,6 +194,9 @@ private:
                      std::function<void(PluginEditor&, const juce::Array<juce::File>&)> then);
     void openOptionsChooser(int result);
     void openPatternChooser(int result);
+    // The sample chooser of a part; `closed` runs when it has closed (at
+    // once when it cannot open).
+    void openSampleChooser(int part, std::function<void()> closed);
     juce::FilePreviewComponent* previewOf(kqv::PreviewKind kind);
     void listFolder(juce::DirectoryContentsList& list, const juce::File& folder);
     void showMenuStatus(const juce::String& text);
