@@ -144,22 +144,32 @@ std::string resolvedTarget(const std::string& target, bool& inPlace)
 #endif
 }
 
+// Writes the whole text, flushes it (and syncs it to the disk with `sync`)
+// and closes the file. The errno of the first step that failed; 0 when all
+// succeeded.
+int writeAndClose(std::FILE* out, const std::string& text, bool sync)
+{
+    const auto failure = [] { return errno != 0 ? errno : EIO; };
+    int error = 0;
+    if (!text.empty() && std::fwrite(text.data(), 1, text.size(), out) != text.size())
+        error = failure();
+    if (error == 0 && std::fflush(out) != 0)
+        error = failure();
+    if (error == 0 && sync && !syncToDisk(out))
+        error = failure();
+    if (std::fclose(out) != 0 && error == 0)
+        error = failure();
+    return error;
+}
+
 // A target that is no regular file: written directly.
 bool writeInPlace(const FileContent& file, const std::string& target)
 {
     std::FILE* out = std::fopen(target.c_str(), file.textMode ? "w" : "wb");
     if (out == nullptr)
         return false;
-    int error = 0;
-    const size_t size = file.text.size();
-    if (size > 0 && std::fwrite(file.text.data(), 1, size, out) != size)
-        error = errno != 0 ? errno : EIO;
-    if (error == 0 && std::fflush(out) != 0)
-        error = errno != 0 ? errno : EIO;
-    if (std::fclose(out) != 0 && error == 0)
-        error = errno != 0 ? errno : EIO;
-    errno = error;
-    return error == 0;
+    errno = writeAndClose(out, file.text, false);
+    return errno == 0;
 }
 
 // Writes, flushes, syncs and closes the temporary file of one target.
@@ -181,16 +191,7 @@ bool writeTemporary(const FileContent& file, Pending& pending)
         return false;
     keepPermissions(out, pending.target);
 
-    int error = 0;
-    const size_t size = file.text.size();
-    if (size > 0 && std::fwrite(file.text.data(), 1, size, out) != size)
-        error = errno != 0 ? errno : EIO;
-    if (error == 0 && std::fflush(out) != 0)
-        error = errno != 0 ? errno : EIO;
-    if (error == 0 && !syncToDisk(out))
-        error = errno != 0 ? errno : EIO;
-    if (std::fclose(out) != 0 && error == 0)
-        error = errno != 0 ? errno : EIO;
+    const int error = writeAndClose(out, file.text, true);
     if (error == 0)
         return true;
     std::remove(pending.temporary.c_str());
