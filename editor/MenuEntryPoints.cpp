@@ -11,6 +11,7 @@
 #include "editor/menus/PatternMenu.h"
 #include "editor/menus/PatternSnapshot.h"
 #include "editor/menus/choosers/MenuPaths.h"
+#include "editor/menus/choosers/ReplaceQuestion.h"
 #include "editor/menus/choosers/SampleChooser.h"
 #include "processor/PluginProcessor.h"
 
@@ -168,24 +169,49 @@ void PluginEditor::openOptionsChooser(int result)
                     [session](PluginEditor& editor, const juce::Array<juce::File>& chosen) {
                         const kqv::LoadOutcome outcome = session->finish(chosen);
                         editor.showMenuStatus(outcome.status);
-                        if (outcome.cancelled)
-                            return;
-                        editor.lastChosenFile = outcome.lastChosenFile;
+                        // A first file that failed leaves both empty.
+                        editor.rememberChosenFile(outcome.lastChosenFile);
                         editor.listFolder(editor.patchList, outcome.listFolder);
                         editor.listFolder(editor.kqvPatchList, outcome.listFolder);
                     });
         return;
     }
 
+    // The save items ask before they replace files; "No" writes nothing.
     const int patternAtChoice = processor.getCurrentPattern();
     showChooser(request, nullptr,
                 [result, patternAtChoice](PluginEditor& editor, const juce::Array<juce::File>& chosen) {
-                    const kqv::FileFlowOutcome outcome = kqv::finishOptionsChooser(
-                        *editor.pluginProcessor, result, firstOf(chosen), patternAtChoice);
-                    editor.rememberChosenFile(outcome.lastChosenFile);
-                    editor.listFolder(editor.kqvPatchList, outcome.listFolder);
-                    editor.showMenuStatus(outcome.status);
+                    const juce::File file = firstOf(chosen);
+                    editor.askBeforeReplacing(kqv::filesSavedBy(result, file), [=](PluginEditor& e) {
+                        const kqv::FileFlowOutcome outcome =
+                            kqv::finishOptionsChooser(*e.pluginProcessor, result, file, patternAtChoice);
+                        e.rememberChosenFile(outcome.lastChosenFile);
+                        e.listFolder(e.kqvPatchList, outcome.listFolder);
+                        e.showMenuStatus(outcome.status);
+                    });
                 });
+}
+
+void PluginEditor::presentQuestion(const kqv::ReplaceQuestion& question, QuestionDone done)
+{
+    juce::AlertWindow::showOkCancelBox(juce::MessageBoxIconType::QuestionIcon, question.title, question.message,
+                                       kqv::kReplaceYes, kqv::kReplaceNo, this,
+                                       juce::ModalCallbackFunction::create(
+                                           [done = std::move(done)](int button) { done(button != 0); }));
+}
+
+void PluginEditor::askBeforeReplacing(const juce::StringArray& files, std::function<void(PluginEditor&)> save)
+{
+    const kqv::ReplaceQuestion question = kqv::replaceQuestion(files);
+    if (!question.isNeeded()) {
+        save(*this);
+        return;
+    }
+    juce::Component::SafePointer<PluginEditor> safe(this);
+    presentQuestion(question, [safe, save = std::move(save)](bool yes) {
+        if (auto* editor = safe.getComponent(); editor != nullptr && yes)
+            save(*editor);
+    });
 }
 
 void PluginEditor::setPatternFolder(const juce::File& folder)
@@ -207,18 +233,26 @@ void PluginEditor::openPatternChooser(int result)
 {
     const kqv::ChooserRequest request = kqv::patternMenuChooser(result, *pluginProcessor, lastChosenFile);
     showChooser(request, nullptr, [result](PluginEditor& editor, const juce::Array<juce::File>& chosen) {
-        PluginProcessor& processor = *editor.pluginProcessor;
-        const kqv::FileFlowOutcome outcome = result == kqv::kExportPatternItem
-                                                 ? kqv::exportPatternFile(processor, firstOf(chosen))
-                                                 : kqv::importPatternFile(processor, firstOf(chosen));
-        editor.rememberChosenFile(outcome.lastChosenFile);
-        editor.showMenuStatus(outcome.status);
+        const juce::File file = firstOf(chosen);
+        const auto finish = [result, file](PluginEditor& e) {
+            PluginProcessor& processor = *e.pluginProcessor;
+            const kqv::FileFlowOutcome outcome = result == kqv::kExportPatternItem
+                                                     ? kqv::exportPatternFile(processor, file)
+                                                     : kqv::importPatternFile(processor, file);
+            e.rememberChosenFile(outcome.lastChosenFile);
+            e.showMenuStatus(outcome.status);
+        };
+        // The export asks before it replaces a file.
+        if (result == kqv::kExportPatternItem && file != juce::File())
+            editor.askBeforeReplacing({file.getFullPathName()}, finish);
+        else
+            finish(editor);
     });
 }
 
 // The part menu and the sample chooser -------------------------------------------
 
-void PluginEditor::showPartMenu(int part, bool straightToChooser)
+void PluginEditor::showPartMenu(int part, bool straightToChooser, std::function<void()> closed)
 {
     if (part < 0 || part >= kqv::kPartCount)
         return;
@@ -230,17 +264,20 @@ void PluginEditor::showPartMenu(int part, bool straightToChooser)
     if (shown.isNotEmpty())
         partSamplePaths[part] = shown;
     if (straightToChooser) {
-        chooseSample(part);
+        openSampleChooser(part, std::move(closed));
         return;
     }
-    showMenu(kqv::buildPartMenu(kit, part, listedFiles(samplesList)), {}, [part](PluginEditor& editor, int result) {
-        // The list is read again: its scanner may have changed it meanwhile.
-        const kqv::PartMenuOutcome outcome =
-            kqv::handlePartMenuResult(*editor.pluginProcessor, part, result, listedFiles(editor.samplesList));
-        editor.showMenuStatus(outcome.status);
-        if (outcome.opensChooser)
-            editor.chooseSample(part);
-    });
+    showMenu(kqv::buildPartMenu(kit, part, listedFiles(samplesList)), {},
+             [part, closed = std::move(closed)](PluginEditor& editor, int result) {
+                 // The list is read again: its scanner may have changed it meanwhile.
+                 const kqv::PartMenuOutcome outcome = kqv::handlePartMenuResult(*editor.pluginProcessor, part, result,
+                                                                                listedFiles(editor.samplesList));
+                 editor.showMenuStatus(outcome.status);
+                 if (outcome.opensChooser)
+                     editor.openSampleChooser(part, closed);
+                 else if (closed)
+                     closed();
+             });
 }
 
 // The session marks the process's one sample chooser open and holds the
@@ -248,18 +285,28 @@ void PluginEditor::showPartMenu(int part, bool straightToChooser)
 // the chooser's callback is done or the chooser closes with the editor.
 void PluginEditor::chooseSample(int part)
 {
-    if (part < 0 || part >= kqv::kPartCount || chooserOpen)
+    openSampleChooser(part, {});
+}
+
+void PluginEditor::openSampleChooser(int part, std::function<void()> closed)
+{
+    std::shared_ptr<kqv::SampleChooserSession> session;
+    if (part >= 0 && part < kqv::kPartCount && !chooserOpen)
+        session = kqv::SampleChooserSession::open(*pluginProcessor, part);
+    if (session == nullptr) {
+        if (closed)
+            closed();
         return;
-    std::shared_ptr<kqv::SampleChooserSession> session = kqv::SampleChooserSession::open(*pluginProcessor, part);
-    if (session == nullptr)
-        return;
+    }
     samplePreview.prepare(pluginProcessor, session->getPart(), session->getBank());
     showChooser(kqv::sampleChooserRequest(*pluginProcessor, partSamplePaths[part]), &samplePreview,
-                [session](PluginEditor& editor, const juce::Array<juce::File>& chosen) {
+                [session, closed](PluginEditor& editor, const juce::Array<juce::File>& chosen) {
                     const kqv::SampleChooserOutcome outcome = session->finish(chosen);
                     editor.showMenuStatus(outcome.status);
-                    if (!outcome.cancelled)
-                        editor.listFolder(editor.samplesList, outcome.listFolder);
+                    // A first file that failed leaves the folder empty.
+                    editor.listFolder(editor.samplesList, outcome.listFolder);
+                    if (closed)
+                        closed();
                 });
 }
 

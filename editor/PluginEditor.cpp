@@ -32,13 +32,15 @@ PluginEditor::PluginEditor(PluginProcessor& processor)
     for (FilePreview* preview : std::initializer_list<FilePreview*>{&samplePreview, &patchPreview, &kitPreview, &patternPreview}) {
         preview->setSize(kPreviewSize, kPreviewSize);
         preview->setProcessor(pluginProcessor);
+        // The previews live as long as the editor.
+        preview->onStatus = [this](const juce::String& text) { showMenuStatus(text); };
     }
     setOpaque(true);
 
     kqv::SkinSettings& skin = kqv::processSkinSettings();
     const juce::File& data = pluginProcessor->dataFolderFile;
     skin.skinFileName = kqv::kDefaultSkinFileName;
-    GuiSettingsFile::read(data, colours);
+    readGuiSettings();
     if (!SkinLoader::readSkinColours(data, skin.skinFileName, colours)) {
         skin.skinFileName = kqv::kDefaultSkinFileName;
         SkinLoader::readSkinColours(data, skin.skinFileName, colours);
@@ -157,7 +159,7 @@ PluginEditor::~PluginEditor()
     if (auto* menu = openMenu.getComponent())
         menu->exitModalState(0);
     fileChooser.reset();
-    GuiSettingsFile::write(pluginProcessor->dataFolderFile);
+    writeGuiSettings();
 
     stopTimer();
     for (auto* scanner : {&patchScanner, &kqvPatchScanner, &skinScanner, &samplesScanner})
@@ -174,6 +176,16 @@ PluginEditor::~PluginEditor()
     }
     patchDisplay.reset();
     resizer.reset();
+}
+
+bool PluginEditor::readGuiSettings()
+{
+    return GuiSettingsFile::read(pluginProcessor->dataFolderFile, colours);
+}
+
+bool PluginEditor::writeGuiSettings()
+{
+    return GuiSettingsFile::write(pluginProcessor->dataFolderFile);
 }
 
 // The corner sits at the bottom right; every size is stored in the

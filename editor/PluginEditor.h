@@ -15,6 +15,7 @@
 #include "editor/KQV2Display.h"
 #include "editor/menus/MenuModel.h"
 #include "editor/menus/choosers/ChooserRequest.h"
+#include "editor/menus/choosers/ReplaceQuestion.h"
 #include "editor/controls/CPatchDisplay.h"
 #include "editor/controls/ValueChangedListener.h"
 #include "editor/skin/SkinLoader.h"
@@ -68,7 +69,8 @@ public:
     // The menus and the sample chooser (EditorMenus).
     void showOptionsMenu() override;
     void showPatternMenu() override;
-    void showPartMenu(int part, bool straightToChooser) override;
+    using EditorMenus::showPartMenu;
+    void showPartMenu(int part, bool straightToChooser, std::function<void()> closed) override;
     void chooseSample(int part) override;
     // Carries out the options menu's result (0 when it was dismissed: nothing)
     // on the editor; null does nothing. Items with a file chooser open it.
@@ -81,6 +83,13 @@ public:
     void restoreSampleSnapshot();
     // Whether one of this editor's file choosers is open.
     bool isChooserOpen() const { return chooserOpen; }
+
+    // Gui.ini in the data folder: read into the process-wide skin settings
+    // and this editor's colours (true also when there is none), and written
+    // from the settings (false when it could not be written; the old file is
+    // then as it was). The constructor reads it, the destructor writes it.
+    bool readGuiSettings();
+    bool writeGuiSettings();
 
     // The status line of the status mode 0: tempo, modes, MIDI output, or
     // the MIDI-learn line whose colon blinks with tickCount.
@@ -159,6 +168,8 @@ public:
     // chosen files (none when cancelled).
     using MenuDone = std::function<void(int result)>;
     using ChooserDone = std::function<void(const juce::Array<juce::File>& chosen)>;
+    // The answer to a question: true for "Yes".
+    using QuestionDone = std::function<void(bool yes)>;
 
 protected:
     // Shows a menu at the control named targetId when that is a child of
@@ -171,6 +182,10 @@ protected:
     // files.
     virtual void presentChooser(const kqv::ChooserRequest& request, juce::FilePreviewComponent* preview,
                                 ChooserDone done);
+    // Asks the question in a message box with "Yes" and "No"; `done`
+    // receives the answer (not when the editor closes meanwhile). Tests
+    // replace it to answer.
+    virtual void presentQuestion(const kqv::ReplaceQuestion& question, QuestionDone done);
 
 private:
     // The menu and chooser steps, each run only while the editor exists.
@@ -179,9 +194,15 @@ private:
                      std::function<void(PluginEditor&, const juce::Array<juce::File>&)> then);
     void openOptionsChooser(int result);
     void openPatternChooser(int result);
+    // The sample chooser of a part; `closed` runs when it has closed (at
+    // once when it cannot open).
+    void openSampleChooser(int part, std::function<void()> closed);
     juce::FilePreviewComponent* previewOf(kqv::PreviewKind kind);
     void listFolder(juce::DirectoryContentsList& list, const juce::File& folder);
     void showMenuStatus(const juce::String& text);
+    // Runs `save` at once when none of `files` exists; else asks whether to
+    // replace them and runs it on "Yes" while the editor exists.
+    void askBeforeReplacing(const juce::StringArray& files, std::function<void(PluginEditor&)> save);
     void rememberChosenFile(const juce::String& path);
 
     bool chooserOpen = false;

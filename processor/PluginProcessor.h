@@ -142,12 +142,17 @@ public:
     static float getMidiControllerScale(int parameter);
 
     // Patch, kit, parameter and MIDI-map files; pattern imports --------------
+    // A save that fails returns false with errno telling why and leaves the
+    // files it would have replaced as they were.
     bool savePatch(const char* path);
     bool loadPatch(const char* path);
     // A pattern text file into the current pattern's record; false, with
     // the record as it was, when it cannot be read.
     bool loadPatternFile(const char* path);
     bool saveKit(const char* path);
+    // The kit and parameter files of the current pattern under the names
+    // given, as one set.
+    bool saveKitFiles(const char* kitPath, const char* parameterPath);
     bool loadKit(const char* path);
     bool writeParameterFile(const char* path);
     bool readParameterFile(const char* path);

@@ -130,12 +130,11 @@ OptionsMenuOutcome handleOptionsMenuResult(PluginProcessor& processor, int resul
         const size_t i = size_t(result - kFirstPatchItem);
         if (i >= lists.patches.size())
             return outcome;
-        const juce::String path = lists.patches[i].getFullPathName();
-        outcome.lastChosenFile = path;
-        if (!fitsPathBuffer(path, kMenuPathBufferSize))
-            outcome.status = pathTooLongMessage(path);
+        juce::String failure;
+        if (loadIntoCurrentPattern(processor, LoadKind::patch, lists.patches[i], &failure))
+            outcome.lastChosenFile = lists.patches[i].getFullPathName();
         else
-            processor.loadPatch(path.toRawUTF8());
+            outcome.status = failure;
         return outcome;
     }
     if (result >= kFirstSkinItem) {

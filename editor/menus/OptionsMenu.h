@@ -81,7 +81,7 @@ struct OptionsMenuOutcome {
     // The editor shows kSkinMessageText.
     juce::String chosenSkin;
     // A patch entry was loaded: its path, the editor's last chosen file from
-    // now on.
+    // now on (empty when it could not be loaded: the status says why).
     juce::String lastChosenFile;
     juce::String status;
 };

@@ -98,7 +98,10 @@ PartMenuOutcome handlePartMenuResult(PluginProcessor& processor, int part, int r
         outcome.status = pathTooLongMessage(path);
         return outcome;
     }
-    processor.loadSample(part, processor.getCurrentPattern(), path.toRawUTF8());
+    if (!processor.loadSample(part, processor.getCurrentPattern(), path.toRawUTF8())) {
+        outcome.status = sampleFailureMessage(file);
+        return outcome;
+    }
     setHostParameterNotifyingHost(processor, select, selectValueOf(kModelKit));
     processor.setSampleFolder(file.getParentDirectory());
     return outcome;

@@ -52,7 +52,8 @@ struct PartMenuOutcome {
 
 // A model item sets the part's select parameter, telling the host; a sample
 // entry loads the file into the part in the current pattern, makes the part
-// play its sample player and the file's folder the sample folder. The list
+// play its sample player and the file's folder the sample folder (a file
+// that cannot be loaded changes nothing and is reported). The list
 // is read afresh when the result arrives; an entry beyond its current size
 // does nothing, and so do 0 and unknown ids.
 PartMenuOutcome handlePartMenuResult(PluginProcessor& processor, int part, int result,

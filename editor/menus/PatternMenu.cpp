@@ -113,16 +113,16 @@ FileFlowOutcome importPatternFile(PluginProcessor& processor, const juce::File& 
 {
     if (processor.engine == nullptr)
         return {};
-    return runOnChosenFile(chosen, chosen.getFullPathName(), kPatternFileBufferSize, false,
-                           [&](const char* path) { processor.loadPatternFile(path); });
+    return runOnChosenFile(chosen, chosen.getFullPathName(), kPatternFileBufferSize, false, FileVerb::import,
+                           [&](const char* path) { return processor.loadPatternFile(path); });
 }
 
 FileFlowOutcome exportPatternFile(PluginProcessor& processor, const juce::File& chosen)
 {
     if (processor.engine == nullptr)
         return {};
-    return runOnChosenFile(chosen, chosen.getFullPathName(), kPatternFileBufferSize, true,
-                           [&](const char* path) { writePatternTextFile(currentRecord(processor), path); });
+    return runOnChosenFile(chosen, chosen.getFullPathName(), kPatternFileBufferSize, true, FileVerb::exportTo,
+                           [&](const char* path) { return writePatternTextFile(currentRecord(processor), path) != 0; });
 }
 
 } // namespace kqv

@@ -52,7 +52,8 @@ ChooserRequest patternMenuChooser(int result, const PluginProcessor& processor, 
 // Import: the chosen pattern file into the current pattern record (no undo;
 // the last chosen file stays as it was). Export: the current pattern record
 // into the chosen file, named exactly as chosen; it becomes the last chosen
-// file. Paths of up to 1023 bytes.
+// file once written. Paths of up to 1023 bytes. A failure is reported in the
+// status and changes nothing else.
 FileFlowOutcome importPatternFile(PluginProcessor& processor, const juce::File& chosen);
 FileFlowOutcome exportPatternFile(PluginProcessor& processor, const juce::File& chosen);
 

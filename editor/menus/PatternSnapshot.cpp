@@ -24,34 +24,37 @@ PatternSnapshot startContent()
     return s;
 }
 
-
 // Loads the snapshot's samples into the kit of pattern q, with the trace
 // lines of a sample-set load. A part whose snapshot holds no path gets no
 // sample: its player is emptied and its path cleared, so that a sample loaded
 // since (by a preview) does not stay behind.
+void loadSnapshotSample(PluginProcessor& processor, const PatternSnapshot& s, int q, int k)
+{
+    char path[kKitPathSize];
+    std::memcpy(path, s.samplePaths[k], sizeof path);
+    path[kKitPathSize - 1] = 0;
+    trace("Loading sample %d: %s \n", k, path);
+    if (processor.loadSample(k, q, path)) {
+        trace("... success\n");
+        return;
+    }
+    trace("... failed\n");
+    if (path[0] == 0) {
+        std::lock_guard<std::mutex> lock(processor.sampleLoadLock);
+        processor.editEngine([q, k](Synth808& engine) {
+            if (engine.kitPaths[q][k][0] == 0)
+                return;
+            engine.kitPlayers[q][k]->setSampleBuffer(0, nullptr);
+            engine.kitPlayers[q][k]->setSampleBuffer(1, nullptr);
+            engine.kitPaths[q][k][0] = 0;
+        });
+    }
+}
+
 void loadSnapshotSamples(PluginProcessor& processor, const PatternSnapshot& s, int q)
 {
-    for (int k = 0; k < kPartCount; ++k) {
-        char path[kKitPathSize];
-        std::memcpy(path, s.samplePaths[k], sizeof path);
-        path[kKitPathSize - 1] = 0;
-        trace("Loading sample %d: %s \n", k, path);
-        if (processor.loadSample(k, q, path)) {
-            trace("... success\n");
-            continue;
-        }
-        trace("... failed\n");
-        if (path[0] == 0) {
-            std::lock_guard<std::mutex> lock(processor.sampleLoadLock);
-            processor.editEngine([q, k](Synth808& engine) {
-                if (engine.kitPaths[q][k][0] == 0)
-                    return;
-                engine.kitPlayers[q][k]->setSampleBuffer(0, nullptr);
-                engine.kitPlayers[q][k]->setSampleBuffer(1, nullptr);
-                engine.kitPaths[q][k][0] = 0;
-            });
-        }
-    }
+    for (int k = 0; k < kPartCount; ++k)
+        loadSnapshotSample(processor, s, q, k);
 }
 
 // The snapshot into pattern q: record, parameter values, automation and
@@ -113,6 +116,13 @@ void restoreSampleSnapshot(PluginProcessor& processor)
 {
     if (processor.engine != nullptr)
         putSnapshotInto(processor, std::clamp(patternSnapshot().takenFrom, 0, kPatternCount - 1));
+}
+
+void restoreSnapshotSample(PluginProcessor& processor, int part)
+{
+    if (processor.engine != nullptr && part >= 0 && part < kPartCount)
+        loadSnapshotSample(processor, patternSnapshot(),
+                           std::clamp(patternSnapshot().takenFrom, 0, kPatternCount - 1), part);
 }
 
 void takePatternRecordSnapshot(PluginProcessor& processor)

@@ -46,6 +46,10 @@ void takeSampleSnapshot(PluginProcessor& processor);
 // stored values back when it is selected again).
 void restoreSampleSnapshot(PluginProcessor& processor);
 
+// One part's sample of the snapshot back into the pattern the snapshot was
+// taken from (a sample chooser whose chosen file could not be loaded).
+void restoreSnapshotSample(PluginProcessor& processor, int part);
+
 // Only the record of the current pattern, and back (the pattern chooser).
 void takePatternRecordSnapshot(PluginProcessor& processor);
 void restorePatternRecordSnapshot(PluginProcessor& processor);

@@ -22,7 +22,9 @@ void FilePreview::selectedFileChanged(const juce::File& file)
             onStatus(kqv::pathTooLongMessage(file.getFullPathName()));
         return;
     }
-    loadPreview(*processor, file);
+    juce::String failure;
+    if (!loadPreview(*processor, file, failure) && onStatus)
+        onStatus(failure);
 }
 
 void SamplePreviewComponent::prepare(PluginProcessor* p, int partIndex, int bankIndex)
@@ -32,22 +34,25 @@ void SamplePreviewComponent::prepare(PluginProcessor* p, int partIndex, int bank
     bank = bankIndex;
 }
 
-bool SamplePreviewComponent::loadPreview(PluginProcessor& processor, const juce::File& file)
+bool SamplePreviewComponent::loadPreview(PluginProcessor& processor, const juce::File& file, juce::String& failure)
 {
-    return processor.loadSample(part, bank, file.getFullPathName().toRawUTF8());
+    if (processor.loadSample(part, bank, file.getFullPathName().toRawUTF8()))
+        return true;
+    failure = kqv::sampleFailureMessage(file);
+    return false;
 }
 
-bool PatchPreviewComponent::loadPreview(PluginProcessor& processor, const juce::File& file)
+bool PatchPreviewComponent::loadPreview(PluginProcessor& processor, const juce::File& file, juce::String& failure)
 {
-    return kqv::loadIntoCurrentPattern(processor, kqv::LoadKind::patch, file);
+    return kqv::loadIntoCurrentPattern(processor, kqv::LoadKind::patch, file, &failure);
 }
 
-bool KitPreviewComponent::loadPreview(PluginProcessor& processor, const juce::File& file)
+bool KitPreviewComponent::loadPreview(PluginProcessor& processor, const juce::File& file, juce::String& failure)
 {
-    return kqv::loadIntoCurrentPattern(processor, kqv::LoadKind::kit, file);
+    return kqv::loadIntoCurrentPattern(processor, kqv::LoadKind::kit, file, &failure);
 }
 
-bool PatternPreviewComponent::loadPreview(PluginProcessor& processor, const juce::File& file)
+bool PatternPreviewComponent::loadPreview(PluginProcessor& processor, const juce::File& file, juce::String& failure)
 {
-    return kqv::loadIntoCurrentPattern(processor, kqv::LoadKind::pattern, file);
+    return kqv::loadIntoCurrentPattern(processor, kqv::LoadKind::pattern, file, &failure);
 }

@@ -1,4 +1,5 @@
 #include "patterns/KitFile.h"
+#include "util/FileReplacement.h"
 #include "util/NativePath.h"
 
 #include <cctype>
@@ -8,21 +9,22 @@
 
 namespace kqv {
 
+std::string kitFileText(const char (&paths)[kPartCount][kKitPathSize])
+{
+    std::string text;
+    for (int part = 0; part < kPartCount; ++part) {
+        const void* end = std::memchr(paths[part], 0, kKitPathSize - 1);
+        const size_t length = end != nullptr ? size_t(static_cast<const char*>(end) - paths[part]) : kKitPathSize - 1;
+        text += '"';
+        text.append(paths[part], length);
+        text += "\"\n";
+    }
+    return text;
+}
+
 bool writeKitFile(const char (&paths)[kPartCount][kKitPathSize], const char* path)
 {
-    if (path == nullptr)
-        return false;
-    std::FILE* file = std::fopen(nativePath(path).c_str(), "w");
-    if (file == nullptr)
-        return false;
-
-    bool ok = true;
-    for (int part = 0; ok && part < kPartCount; ++part)
-        ok = std::fprintf(file, "\"%.255s\"\n", paths[part]) >= 0;
-    ok = ok && !std::ferror(file);
-    if (std::fclose(file) != 0)
-        ok = false;
-    return ok;
+    return replaceFile(path, kitFileText(paths), true);
 }
 
 bool readKitFile(char (&paths)[kPartCount][kKitPathSize], const char* path)

@@ -4,12 +4,18 @@
 
 #include "patterns/PartId.h"
 
+#include <string>
+
 namespace kqv {
 
 constexpr int kKitPathSize = 256; // 255 characters and the terminating NUL
 
-// Writes the 11 paths (each at most 255 characters). Returns true on success,
-// false when the file cannot be opened or written completely.
+// The file's text: the 11 paths (each at most 255 characters).
+std::string kitFileText(const char (&paths)[kPartCount][kKitPathSize]);
+
+// Writes the text through replaceFile (util/FileReplacement.h): the old file
+// stays whole unless the new one was written completely. Returns true on
+// success, false (errno telling why) when it could not be written.
 bool writeKitFile(const char (&paths)[kPartCount][kKitPathSize], const char* path);
 
 // Reads 11 entries into paths (UTF-8 bytes, kept as they are). An entry

@@ -1,4 +1,5 @@
 #include "patterns/PatternTextFile.h"
+#include "util/FileReplacement.h"
 #include "util/NativePath.h"
 
 #include <cctype>
@@ -72,26 +73,28 @@ uint8_t lowByte(int value)
 
 } // namespace
 
+std::string patternFileText(const Pattern& pattern, SwitchInHeader switchInHeader)
+{
+    const int stepCount = pattern.getLength();
+    const bool shuffleOnInHeader = switchInHeader == SwitchInHeader::shuffleSwitch && pattern.isShuffleOn();
+    std::string text;
+    char line[96];
+    std::snprintf(line, sizeof line, "%d %d %d %d\n",
+                  shuffleOnInHeader ? kShuffleOnPatternTextFileVersion : kPatternTextFileVersion, stepCount,
+                  pattern.getShuffle(), pattern.getScale());
+    text += line;
+    for (int i = 0; i < stepCount; ++i) {
+        const uint8_t* r = pattern.steps[i].rows;
+        std::snprintf(line, sizeof line, "%d %d %d %d %d %d %d %d %d %d %d %d %d\n", r[0], r[1], r[2], r[3], r[4],
+                      r[5], r[6], r[7], r[8], r[9], r[10], r[11], r[12]);
+        text += line;
+    }
+    return text;
+}
+
 int writePatternTextFile(const Pattern& pattern, const char* path)
 {
-    if (path == nullptr)
-        return 0;
-    std::FILE* file = std::fopen(nativePath(path).c_str(), "w");
-    if (file == nullptr)
-        return 0;
-
-    const int stepCount = pattern.getLength();
-    bool ok = std::fprintf(file, "%d %d %d %d\n", kPatternTextFileVersion, stepCount,
-                           pattern.getShuffle(), pattern.getScale()) >= 0;
-    for (int i = 0; ok && i < stepCount; ++i) {
-        const uint8_t* r = pattern.steps[i].rows;
-        ok = std::fprintf(file, "%d %d %d %d %d %d %d %d %d %d %d %d %d\n", r[0], r[1], r[2], r[3],
-                          r[4], r[5], r[6], r[7], r[8], r[9], r[10], r[11], r[12]) >= 0;
-    }
-    ok = ok && !std::ferror(file);
-    if (std::fclose(file) != 0)
-        ok = false;
-    return ok ? 1 : 0;
+    return replaceFile(path, patternFileText(pattern), true) ? 1 : 0;
 }
 
 int readPatternTextFile(Pattern& pattern, const char* path)
@@ -117,6 +120,8 @@ int readPatternTextFile(Pattern& pattern, const char* path)
             result.shuffle = int8_t(clampInt(header[1], 0, 127));
         if (got >= 3)
             result.scale = int8_t(clampInt(header[2], 0, 3));
+        if (first == kShuffleOnPatternTextFileVersion)
+            result.shuffleOn = 1;
     } else {
         std::rewind(file);
     }

@@ -187,13 +187,21 @@ void KQV2Editor::buttonClicked(juce::Button* button)
         if (menus != nullptr)
             menus->showOptionsMenu();
         break;
-    case Role::modelButton:
-        // Shift goes straight to the part's sample chooser.
+    case Role::modelButton: {
+        // Shift goes straight to the part's sample chooser. The first
+        // selector shows the model chosen once the menu has closed.
+        std::function<void()> closed;
+        if (item.index == 0) {
+            juce::Component::SafePointer<KQV2Editor> safe(this);
+            closed = [safe] {
+                if (auto* panel = safe.getComponent())
+                    panel->refreshFromProcessor();
+            };
+        }
         if (menus != nullptr)
-            menus->showPartMenu(item.index, shift);
-        if (item.index == 0)
-            refreshFromProcessor();
+            menus->showPartMenu(item.index, shift, std::move(closed));
         break;
+    }
     case Role::tempoStep:
         processor->tempo = kqv::boundTempo(processor->tempo + double(item.index));
         stepRocker(item.role, item.index);

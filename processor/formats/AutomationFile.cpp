@@ -29,7 +29,7 @@ bool isStorablePoint(const AutomationPoint& point)
 
 } // namespace
 
-bool writeAutomationFile(const AutomationTable& table, int pattern, const char* path)
+std::string automationFileText(const AutomationTable& table, int pattern)
 {
     const int n = table.searchedCount();
     int matching = 0;
@@ -54,7 +54,12 @@ bool writeAutomationFile(const AutomationTable& table, int pattern, const char* 
         appendFixed(text, double(p.value), 6);
         text += '\n';
     }
-    return writeTextFile(path, text);
+    return text;
+}
+
+bool writeAutomationFile(const AutomationTable& table, int pattern, const char* path)
+{
+    return writeTextFile(path, automationFileText(table, pattern));
 }
 
 std::vector<AutomationPoint> parseAutomationText(const char* data, size_t size)

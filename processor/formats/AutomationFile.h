@@ -10,13 +10,17 @@
 #include "params/AutomationTable.h"
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 namespace kqv {
 
-// Writes the searched points of the table whose pattern is `pattern`, free
-// ones included, in table order. False when the file cannot be opened or
-// written completely.
+// The text of the searched points of the table whose pattern is `pattern`,
+// free ones included, in table order.
+std::string automationFileText(const AutomationTable& table, int pattern);
+
+// Writes automationFileText (as writeTextFile does). False when the file
+// could not be written completely; the old one is then as it was.
 bool writeAutomationFile(const AutomationTable& table, int pattern, const char* path);
 
 // The points of an automation text. The count on the first line (0 when it

@@ -44,7 +44,7 @@ bool readEntries(TextCursor& cursor, int (&map)[kMidiMapSize], int count)
 
 } // namespace
 
-bool writeMidiMapFile(const int (&controllerMap)[kMidiMapSize], const int (&keyMap)[kMidiMapSize], const char* path)
+std::string midiMapFileText(const int (&controllerMap)[kMidiMapSize], const int (&keyMap)[kMidiMapSize])
 {
     std::string text;
     text.reserve(size_t(2 * kMidiMapSize + 1) * 5);
@@ -54,7 +54,12 @@ bool writeMidiMapFile(const int (&controllerMap)[kMidiMapSize], const int (&keyM
     text += '\n';
     appendEntries(text, controllerMap);
     appendEntries(text, keyMap);
-    return writeTextFile(path, text);
+    return text;
+}
+
+bool writeMidiMapFile(const int (&controllerMap)[kMidiMapSize], const int (&keyMap)[kMidiMapSize], const char* path)
+{
+    return writeTextFile(path, midiMapFileText(controllerMap, keyMap));
 }
 
 void parseMidiMapText(const char* data, size_t size, int (&controllerMap)[kMidiMapSize], int (&keyMap)[kMidiMapSize])

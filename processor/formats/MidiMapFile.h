@@ -10,14 +10,18 @@
 // many controller entries follow, then that many key entries.
 
 #include <cstddef>
+#include <string>
 
 namespace kqv {
 
 constexpr int kMidiMapSize = 128;
 constexpr int kMidiMapKeySize = 79; // longest key or value token read
 
-// Writes both maps. False when the file cannot be opened or written
-// completely.
+// The text of both maps.
+std::string midiMapFileText(const int (&controllerMap)[kMidiMapSize], const int (&keyMap)[kMidiMapSize]);
+
+// Writes midiMapFileText (as writeTextFile does). False when the file could
+// not be written completely; the old one is then as it was.
 bool writeMidiMapFile(const int (&controllerMap)[kMidiMapSize], const int (&keyMap)[kMidiMapSize], const char* path);
 
 // Both maps as a map text gives them: every entry -1, then the entries the

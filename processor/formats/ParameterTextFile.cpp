@@ -33,7 +33,7 @@ int parameterIndexOfFileName(const char* name, size_t length)
     return -1;
 }
 
-bool writeParameterFile(const std::function<float(int index)>& hostParameterValue, const char* path)
+std::string parameterFileText(const std::function<float(int index)>& hostParameterValue)
 {
     std::string text;
     text.reserve(size_t(kFedHostParameterCount) * 32);
@@ -44,7 +44,12 @@ bool writeParameterFile(const std::function<float(int index)>& hostParameterValu
         appendFixed(text, hostParameterValue ? double(hostParameterValue(i)) : 0.0, 8);
         text += '\n';
     }
-    return writeTextFile(path, text);
+    return text;
+}
+
+bool writeParameterFile(const std::function<float(int index)>& hostParameterValue, const char* path)
+{
+    return writeTextFile(path, parameterFileText(hostParameterValue));
 }
 
 std::vector<ParameterAssignment> parseParameterText(const char* data, size_t size)

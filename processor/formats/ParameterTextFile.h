@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace kqv {
@@ -26,8 +27,11 @@ struct ParameterAssignment {
 // "CB/RI select" stands for 69. -1 when the name stands for nothing.
 int parameterIndexOfFileName(const char* name, size_t length);
 
-// Writes the 166 lines with hostParameterValue(i) for i = 0..165. False when
-// the file cannot be opened or written completely.
+// The 166 lines with hostParameterValue(i) for i = 0..165.
+std::string parameterFileText(const std::function<float(int index)>& hostParameterValue);
+
+// Writes parameterFileText (as writeTextFile does). False when the file could
+// not be written completely; the old one is then as it was.
 bool writeParameterFile(const std::function<float(int index)>& hostParameterValue, const char* path);
 
 // The assignments of a parameter text, in file order. Reads at most 166

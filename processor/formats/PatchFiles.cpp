@@ -5,7 +5,9 @@
 #include "processor/formats/HostParameterTable.h"
 #include "processor/formats/ParameterTextFile.h"
 #include "processor/formats/TextFileIO.h"
+#include "util/FileReplacement.h"
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -25,9 +27,17 @@ int clampPattern(int pattern)
     return pattern < 0 ? 0 : (pattern > 127 ? 127 : pattern);
 }
 
+// errno: ENAMETOOLONG for a path too long, 0 for none.
 bool fitsPathBuffer(const char* path)
 {
-    return path != nullptr && path[0] != '\0' && std::strlen(path) < size_t(kPatchPathSize);
+    errno = 0;
+    if (path == nullptr || path[0] == '\0')
+        return false;
+    if (std::strlen(path) >= size_t(kPatchPathSize)) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    return true;
 }
 
 std::vector<ParameterAssignment> readAssignments(const char* path, bool& opened)
@@ -98,8 +108,10 @@ bool companionPath(const char* path, const char* cutAt, const char* extension, c
     const char* cut = cutAt[0] != '\0' ? std::strstr(name, cutAt) : nullptr;
     const size_t baseLength = cut != nullptr ? size_t(cut - path) : std::strlen(path);
     const size_t extensionLength = std::strlen(extension);
-    if (baseLength + extensionLength >= size_t(kPatchPathSize))
+    if (baseLength + extensionLength >= size_t(kPatchPathSize)) {
+        errno = ENAMETOOLONG;
         return false;
+    }
     std::memcpy(out, path, baseLength);
     std::memcpy(out + baseLength, extension, extensionLength + 1);
     return true;
@@ -116,11 +128,12 @@ bool savePatch(const PatchAccess& access, const char* path)
         return false;
 
     const int pattern = clampPattern(access.pattern);
-    bool ok = writePatternTextFile(access.patternRecord, patternPath) != 0;
-    ok = writeParameterFile(access.hostParameterValue, parameterPath) && ok;
-    ok = writeKitFile(access.kitPaths, kitPath) && ok;
-    ok = writeAutomationFile(access.automation, pattern, automationPath) && ok;
-    return ok;
+    return replaceFiles({
+        {patternPath, patternFileText(access.patternRecord, access.switchInHeader), true},
+        {parameterPath, parameterFileText(access.hostParameterValue)},
+        {kitPath, kitFileText(access.kitPaths), true},
+        {automationPath, automationFileText(access.automation, pattern)},
+    });
 }
 
 bool loadPatch(const PatchAccess& access, const char* path)
@@ -159,9 +172,17 @@ bool saveKit(const PatchAccess& access, const char* path)
     if (!fitsPathBuffer(path) || !companionPath(path, kKitCut, kParameterExtension, parameterPath) ||
         !companionPath(path, kKitCut, kKitExtension, kitPath))
         return false;
-    bool ok = writeParameterFile(access.hostParameterValue, parameterPath);
-    ok = writeKitFile(access.kitPaths, kitPath) && ok;
-    return ok;
+    return saveKitFiles(access, kitPath, parameterPath);
+}
+
+bool saveKitFiles(const PatchAccess& access, const char* kitPath, const char* parameterPath)
+{
+    if (!fitsPathBuffer(kitPath) || !fitsPathBuffer(parameterPath))
+        return false;
+    return replaceFiles({
+        {parameterPath, parameterFileText(access.hostParameterValue)},
+        {kitPath, kitFileText(access.kitPaths), true},
+    });
 }
 
 bool loadKit(const PatchAccess& access, const char* path)

@@ -18,6 +18,7 @@
 #include "patterns/KitFile.h"
 #include "patterns/PartId.h"
 #include "patterns/Pattern.h"
+#include "patterns/PatternTextFile.h"
 
 #include <functional>
 
@@ -48,6 +49,9 @@ struct PatchAccess {
     // automation, all at once, after every file was read (EngineCommit.h).
     // The samples and parameters follow it, each step with its own.
     CommitToEngine commit = {};
+    // Saving: whether the pattern file's header tells the shuffle switch
+    // (the factory patches); the program's own saves leave it out.
+    SwitchInHeader switchInHeader = SwitchInHeader::none;
 };
 
 // The companion of `path`: `path` cut at the first occurrence of `cutAt`
@@ -57,9 +61,10 @@ struct PatchAccess {
 bool companionPath(const char* path, const char* cutAt, const char* extension, char (&out)[kPatchPathSize]);
 
 // Writes the pattern, parameter, kit and automation files of the current
-// pattern under the base name cut at ".kqv". True only when all four were
-// written; false, with nothing written, when the path is null, empty or too
-// long.
+// pattern under the base name cut at ".kqv", as one set (replaceFiles): all
+// four are written, or none is and the old ones stay as they were. False
+// (errno telling why: ENAMETOOLONG for a path too long, 0 for none) when
+// they could not be written.
 bool savePatch(const PatchAccess& access, const char* path);
 
 // Loads a patch into the current pattern: the pattern from `path` itself, the
@@ -73,9 +78,13 @@ bool savePatch(const PatchAccess& access, const char* path);
 bool loadPatch(const PatchAccess& access, const char* path);
 
 // Writes the parameter and kit files of the current pattern under the base
-// name cut at ".pcm". True only when both were written; false, with nothing
-// written, when the path is null, empty or too long.
+// name cut at ".pcm", as one set: both or neither. False (errno telling why,
+// as for savePatch) when they could not be written.
 bool saveKit(const PatchAccess& access, const char* path);
+
+// The same pair under names of the caller's ("Save Kit..." puts the
+// parameter file in place of the chosen name's extension).
+bool saveKitFiles(const PatchAccess& access, const char* kitPath, const char* parameterPath);
 
 // Loads the kit file and then the parameter file (after the reset to
 // defaults) of the base name cut at ".pcm". False, with nothing changed,

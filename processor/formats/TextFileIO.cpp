@@ -1,7 +1,9 @@
 #include "processor/formats/TextFileIO.h"
 
+#include "util/FileReplacement.h"
 #include "util/NativePath.h"
 
+#include <cerrno>
 #include <cstdio>
 
 namespace kqv {
@@ -41,15 +43,11 @@ bool readTextFile(const char* path, std::string& text)
 
 bool writeTextFile(const char* path, const std::string& text)
 {
-    if (path == nullptr || path[0] == '\0')
+    if (path == nullptr || path[0] == '\0') {
+        errno = 0;
         return false;
-    std::FILE* file = std::fopen(nativePath(path).c_str(), "wb");
-    if (file == nullptr)
-        return false;
-    bool ok = text.empty() || std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    if (std::fclose(file) != 0)
-        ok = false;
-    return ok;
+    }
+    return replaceFile(path, text);
 }
 
 } // namespace kqv

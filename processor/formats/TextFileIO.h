@@ -3,7 +3,8 @@
 // Files are read whole into memory, at most kMaxTextFileBytes, so a parser
 // works on a bounded buffer whatever the file is (a device, a huge file);
 // they are written in binary mode, so every line ends in LF on every
-// platform. Paths may use either separator.
+// platform, and through replaceFile (util/FileReplacement.h), so a write that
+// fails leaves the old file whole. Paths may use either separator.
 
 #include <cstddef>
 #include <string>
@@ -17,8 +18,9 @@ constexpr size_t kMaxTextFileBytes = size_t(1) << 20;
 // kMaxTextFileBytes bytes.
 bool readTextFile(const char* path, std::string& text);
 
-// Writes `text` as it is. False when the path is null or empty, the file
-// cannot be opened, or not every byte could be written and the file closed.
+// Writes `text` as it is. False (errno telling why) when the path is null or
+// empty or the file could not be written completely; the old file is then
+// as it was.
 bool writeTextFile(const char* path, const std::string& text);
 
 } // namespace kqv

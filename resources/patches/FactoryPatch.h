@@ -69,7 +69,7 @@ struct AutomationLane {
 struct FactoryPatch {
     const char* name; // the file base name, plain ASCII, as the menu shows it
     Grid grid;
-    int shuffle;                   // 0..127, heard while the pattern's shuffle switch is on
+    int shuffle;                   // 0..127; with an amount the pattern's shuffle switch is on
     Model model;                   // of every part not listed in `models`
     std::vector<PartModel> models; // parts on another model
     std::vector<StepRow> rows;     // rows without hits are left out

@@ -218,6 +218,7 @@ void buildPatchRecords(const FactoryPatch& patch, PatchRecords& records)
     pattern.length = int8_t(patternLength(patch));
     pattern.scale = int8_t(patch.grid);
     pattern.shuffle = int8_t(patch.shuffle);
+    pattern.shuffleOn = int8_t(patch.shuffle > 0 ? 1 : 0);
     for (const StepRow& r : patch.rows)
         for (int s = 0; s < pattern.length; ++s)
             pattern.steps[s].rows[r.row] = uint8_t(stepByte(r.steps[s]));
@@ -260,6 +261,10 @@ bool writeFactoryPatch(const FactoryPatch& patch, const std::string& folder, std
         nullptr,
         nullptr,
         nullptr,
+        {},
+        // The pattern file tells the shuffle switch, so a patch with an
+        // amount swings as soon as it is loaded.
+        kqv::SwitchInHeader::shuffleSwitch,
     };
     const std::string path = folder + "/" + patch.name + ".kqv";
     if (!kqv::savePatch(access, path.c_str())) {

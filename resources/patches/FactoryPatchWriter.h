@@ -1,7 +1,9 @@
 #pragma once
 // Turns a factory patch into the program's own records and writes them with
 // the program's own patch save, so the files are exactly what "Save Patch"
-// writes from a pattern holding that sound.
+// writes from a pattern holding that sound, except that the pattern file's
+// header also tells the shuffle switch (on for every patch with a shuffle
+// amount), which the program's own saves leave out.
 
 #include "FactoryPatch.h"
 

@@ -31,7 +31,7 @@ const std::vector<FactoryPatch> kPatches = {
      }},
 
     // Deep house on the 808: a soft round kick, clap, rim shots and congas
-    // around off-beat closed hats. Swings with the pattern's shuffle switch.
+    // around off-beat closed hats. Its shuffle amount swings the sixteenths.
     {"Deep House 808",
      Grid::sixteenths, 16, Model::tr808, {},
      {
@@ -104,8 +104,8 @@ const std::vector<FactoryPatch> kPatches = {
      }},
 
     // Hip-hop boom bap on the 808: a long low kick, hard snare on the
-    // backbeat with a ghost note, eighth-note hats. Swings with the shuffle
-    // switch.
+    // backbeat with a ghost note, eighth-note hats. Its shuffle amount swings
+    // the sixteenths.
     {"Hip-Hop Boom Bap 808",
      Grid::sixteenths, 24, Model::tr808, {},
      {

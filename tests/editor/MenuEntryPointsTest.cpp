@@ -14,6 +14,9 @@
 
 #include "voices/players/PCMPlayer.h"
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 
 // An editor whose menus and choosers are not shown: the test sees what
@@ -39,6 +42,12 @@ public:
         chooserDone = std::move(done);
     }
 
+    void presentQuestion(const kqv::ReplaceQuestion& q, QuestionDone done) override
+    {
+        question = q;
+        questionDone = std::move(done);
+    }
+
     // Picks the menu item with this id (0: dismisses the menu).
     void pick(int id)
     {
@@ -56,7 +65,17 @@ public:
         done(files);
     }
 
+    void answer(bool yes)
+    {
+        ASSERT_TRUE(questionDone != nullptr);
+        auto done = std::move(questionDone);
+        questionDone = nullptr;
+        done(yes);
+    }
+
     bool realChoosers = false;
+    kqv::ReplaceQuestion question;
+    QuestionDone questionDone;
     MenuModel menu;
     juce::String menuTarget;
     MenuDone menuDone;
@@ -257,6 +276,144 @@ TEST_F(MenuEntryPoints, SaveAndExportRememberTheFileAndAPatchSavedIsListed)
     editor->pick(kqv::kSaveKitItem);
     editor->choose({file(juce::String::repeatedString("x", 300))});
     EXPECT_TRUE(editor->patchDisplay->getText().startsWith("Path too long")) << editor->patchDisplay->getText();
+}
+
+// The save dialogs return the name as typed; the question comes after the
+// extension was added, names every file that exists, and "No" writes
+// nothing.
+TEST_F(MenuEntryPoints, ASaveAsksBeforeReplacingAFileUnderItsFinalName)
+{
+    ASSERT_TRUE(file("saved/Groove.kqv").replaceWithText("old pattern"));
+    ASSERT_TRUE(file("saved/Dry.pcm").replaceWithText("old kit"));
+    engine.patterns[0].length = 7;
+    editor->lastChosenFile = "before";
+    const juce::File folderBefore = processor->patternFolder;
+
+    struct Case {
+        int item;
+        const char* chosen;
+        const char* message;
+    };
+    const Case cases[] = {
+        {kqv::kSavePatchItem, "saved/Groove",
+         "Groove.kqv already exists.\nSaving Groove.kqv also replaces its companion files Groove.kqvp, Groove.pcm "
+         "and Groove.pcf.\nDo you want to replace them?"},
+        {kqv::kSaveKitItem, "saved/Dry",
+         "Dry.pcm already exists.\nSaving Dry.pcm also replaces its companion file Dry.kqvp.\nDo you want to "
+         "replace them?"},
+        {kqv::kSavePatternItem, "saved/Groove", "Groove.kqv already exists.\nDo you want to replace it?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        editor->showOptionsMenu();
+        editor->pick(c.item);
+        editor->choose({file(c.chosen)});
+        EXPECT_EQ(editor->question.title, kqv::kReplaceQuestionTitle);
+        EXPECT_EQ(editor->question.message, c.message);
+        editor->answer(false);
+    }
+    // "No" wrote nothing and changed nothing.
+    EXPECT_EQ(file("saved").findChildFiles(juce::File::findFiles, false).size(), 2);
+    EXPECT_EQ(file("saved/Groove.kqv").loadFileAsString(), "old pattern");
+    EXPECT_EQ(file("saved/Dry.pcm").loadFileAsString(), "old kit");
+    EXPECT_EQ(editor->lastChosenFile, "before");
+    EXPECT_EQ(processor->patternFolder, folderBefore);
+    EXPECT_TRUE(processor->patternNames[0].isEmpty());
+
+    // "Yes" saves; a name that does not exist yet is saved without a question.
+    editor->showOptionsMenu();
+    editor->pick(kqv::kSavePatchItem);
+    editor->choose({file("saved/Groove")});
+    editor->answer(true);
+    EXPECT_TRUE(file("saved/Groove.kqv").loadFileAsString().startsWith("101 7 "));
+    EXPECT_TRUE(file("saved/Groove.pcf").existsAsFile());
+    editor->questionDone = nullptr;
+    editor->showPatternMenu();
+    editor->pick(kqv::kExportPatternItem);
+    editor->choose({file("saved/new.kqv")});
+    EXPECT_EQ(editor->questionDone, nullptr);
+    EXPECT_TRUE(file("saved/new.kqv").existsAsFile());
+    editor->showPatternMenu();
+    editor->pick(kqv::kExportPatternItem);
+    editor->choose({file("saved/new.kqv")});
+    EXPECT_EQ(editor->question.message, "new.kqv already exists.\nDo you want to replace it?");
+}
+
+// A save whose files cannot be written is told on the status line, held,
+// with the file and the reason; the folder, the patch list, the last chosen
+// file and the pattern's name stay as they were, and so do the old files.
+TEST_F(MenuEntryPoints, ASaveThatFailsSaysWhyAndChangesNothingElse)
+{
+    ASSERT_TRUE(file("saved/Groove.kqv").replaceWithText("old pattern"));
+    ASSERT_TRUE(file("blocked/Groove.kqvp").createDirectory());
+    editor->lastChosenFile = "before";
+    const juce::File folderBefore = processor->patternFolder;
+    const juce::File listBefore = editor->kqvPatchList.getDirectory();
+
+    struct Case {
+        juce::File chosen;
+        rlim_t sizeLimit; // 0: none
+        const char* status;
+    };
+    const Case cases[] = {
+        {file("saved/Groove"), 64, "Could not save Groove.kqv: file too large"},
+        {file("blocked/Groove"), 0, "Could not save Groove.kqv: it is a folder"},
+        {file("").getChildFile("missing/Groove"), 0, "Could not save Groove.kqv: no such file or folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen.getFullPathName());
+        editor->showOptionsMenu();
+        editor->pick(kqv::kSavePatchItem);
+        editor->choose({c.chosen});
+        if (editor->questionDone != nullptr) {
+            // A full disk, as a file size limit makes it: writes past it fail.
+            struct rlimit before {};
+            getrlimit(RLIMIT_FSIZE, &before);
+            const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+            struct rlimit limited = before;
+            if (c.sizeLimit > 0)
+                limited.rlim_cur = c.sizeLimit;
+            setrlimit(RLIMIT_FSIZE, &limited);
+            editor->answer(true);
+            setrlimit(RLIMIT_FSIZE, &before);
+            std::signal(SIGXFSZ, oldHandler);
+        }
+        EXPECT_EQ(editor->patchDisplay->getText(), c.status);
+        EXPECT_EQ(editor->statusMode, 100) << "held like other held messages";
+        EXPECT_EQ(editor->lastChosenFile, "before");
+        EXPECT_EQ(processor->patternFolder, folderBefore);
+        EXPECT_EQ(editor->kqvPatchList.getDirectory(), listBefore);
+        EXPECT_TRUE(processor->patternNames[0].isEmpty());
+    }
+    EXPECT_EQ(file("saved/Groove.kqv").loadFileAsString(), "old pattern");
+    EXPECT_EQ(file("saved").findChildFiles(juce::File::findFiles, false, "*").size(), 1) << "no temporary file";
+    EXPECT_EQ(file("blocked").findChildFiles(juce::File::findFilesAndDirectories, false, "*").size(), 1);
+}
+
+// Loads that fail say so too: a patch entry of the menu, a file of a load
+// chooser, a sample; and a preview of a file that cannot be loaded tells
+// the status line while the chooser stays open.
+TEST_F(MenuEntryPoints, LoadsAndPreviewsThatFailSayWhy)
+{
+    ASSERT_TRUE(file("junk.wav").replaceWithText("not a sample"));
+    editor->lastChosenFile = "before";
+    const juce::File sampleFolderBefore = processor->sampleFolder;
+    editor->samplePreview.prepare(processor.get(), 0, 0);
+    editor->samplePreview.selectedFileChanged(file("junk.wav"));
+    EXPECT_EQ(editor->patchDisplay->getText(), "Could not load junk.wav: not a file it can read");
+
+    editor->showOptionsMenu();
+    editor->pick(kqv::kLoadKitItem);
+    editor->choose({file("none.pcm")});
+    EXPECT_EQ(editor->patchDisplay->getText(), "Could not load none.pcm: no such file or folder");
+    EXPECT_EQ(editor->lastChosenFile, "before");
+
+    editor->showPartMenu(2, true);
+    editor->choose({file("junk.wav")});
+    EXPECT_EQ(editor->patchDisplay->getText(), "Could not load junk.wav: not a file it can read");
+    EXPECT_EQ(processor->sampleFolder, sampleFolderBefore);
+    EXPECT_EQ(editor->samplesList.getDirectory(), sampleFolderBefore);
+    EXPECT_EQ(editor->lastChosenFile, "before");
 }
 
 TEST_F(MenuEntryPoints, SampleFilesChosenForCymbalAndTheSampleListFollows)

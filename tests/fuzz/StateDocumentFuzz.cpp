@@ -2,7 +2,9 @@
 // hands it back: the framework's wrapped chunk when it starts with "VC2!",
 // else bare XML text. Whatever the reader accepts must be held to its
 // ranges, must leave an engine that plays, and must come back unchanged
-// when written and read again.
+// when written and read again. Every input gets an engine of its own, so
+// what it renders depends on that input alone and a crash file reproduces a
+// failure by itself.
 
 #include "processor/state/EngineState.h"
 #include "processor/state/PluginStateData.h"
@@ -27,14 +29,15 @@ void require(bool condition)
         std::abort();
 }
 
-kqv::Synth808& sharedEngine()
+// A fresh engine; the process-wide pitch table is built once.
+std::unique_ptr<kqv::Synth808> freshEngine()
 {
-    static kqv::Synth808* engine = [] {
-        auto* e = new kqv::Synth808();
+    static const bool tablesBuilt = [] {
         kqv::buildPlaybackPitchTable();
-        return e;
+        return true;
     }();
-    return *engine;
+    (void)tablesBuilt;
+    return std::make_unique<kqv::Synth808>();
 }
 
 void checkBounds(const kqv::PluginStateData& state)
@@ -103,7 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     checkBounds(*state);
 
-    kqv::Synth808& engine = sharedEngine();
+    const std::unique_ptr<kqv::Synth808> fresh = freshEngine();
+    kqv::Synth808& engine = *fresh;
     kqv::applyEngineState(*state, engine);
     require(engine.currentPattern >= 0 && engine.currentPattern < kqv::kPatternCount);
     playBriefly(engine, state->tempo);

@@ -185,6 +185,40 @@ TEST_F(FactoryPatches, EachLoadsIntoAFreshProcessorAndEveryProgrammedPartSounds)
     }
 }
 
+// A patch with a shuffle amount swings as soon as it is loaded: its pattern
+// file turns the shuffle switch on, and the odd steps then sound later than
+// with the switch off, so the two renders differ.
+TEST_F(FactoryPatches, EveryPatchWithAShuffleAmountSwings)
+{
+    constexpr int blockSize = 512;
+    int swinging = 0;
+    for (const juce::File& file : patchFiles()) {
+        const PatchFiles files = readPatchFiles(file);
+        if (files.pattern.getShuffle() == 0)
+            continue;
+        SCOPED_TRACE(files.path);
+        ++swinging;
+        std::vector<float> renders[2];
+        for (int switchOn = 1; switchOn >= 0; --switchOn) {
+            auto processor = kqvtest::makeProcessor(44100.0, blockSize);
+            ASSERT_TRUE(processor->loadPatch(files.path.c_str()));
+            kqv::Pattern& pattern = processor->engine->patterns[processor->engine->currentPattern];
+            if (switchOn == 1) {
+                EXPECT_TRUE(pattern.isShuffleOn());
+            }
+            pattern.shuffleOn = int8_t(switchOn);
+            processor->engine->running = 1;
+            for (int done = 0; done < 44100; done += blockSize) {
+                const auto block = kqvtest::runBlock(*processor, blockSize);
+                renders[switchOn].insert(renders[switchOn].end(), block.getReadPointer(0),
+                                         block.getReadPointer(0) + block.getNumSamples());
+            }
+        }
+        EXPECT_NE(renders[1], renders[0]) << "the shuffle switch changes nothing";
+    }
+    EXPECT_GE(swinging, 2) << "Deep House 808 and Hip-Hop Boom Bap 808 have a shuffle amount";
+}
+
 TEST_F(FactoryPatches, APatchLoadedAfterAnotherKeepsNothingOfIt)
 {
     // Every patch follows another one in one direction or the other, among

@@ -21,12 +21,13 @@ struct ChooserRequest {
     PreviewKind preview = PreviewKind::none;
 };
 
-// Flags of the three kinds of chooser.
+// Flags of the three kinds of chooser. A save chooser does not ask about an
+// existing file itself: the name it returns may still get an extension, so
+// the editor asks afterwards, about the final names (ReplaceQuestion.h).
 constexpr int kOpenFilesWithPreviewFlags = juce::FileBrowserComponent::openMode
                                            | juce::FileBrowserComponent::canSelectFiles
                                            | juce::FileBrowserComponent::canSelectMultipleItems;
 constexpr int kOpenOneFileFlags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
-constexpr int kSaveFileFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
-                               | juce::FileBrowserComponent::warnAboutOverwriting;
+constexpr int kSaveFileFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles;
 
 } // namespace kqv

@@ -5,6 +5,7 @@
 #include "processor/PluginProcessor.h"
 
 #include <algorithm>
+#include <cerrno>
 
 namespace kqv {
 
@@ -18,15 +19,22 @@ bool loadIntoCurrentPattern(PluginProcessor& processor, LoadKind kind, const juc
             *status = pathTooLongMessage(path);
         return false;
     }
+    errno = 0;
+    bool loaded = false;
     switch (kind) {
     case LoadKind::patch:
-        return processor.loadPatch(path.toRawUTF8());
+        loaded = processor.loadPatch(path.toRawUTF8());
+        break;
     case LoadKind::kit:
-        return processor.loadKit(path.toRawUTF8());
+        loaded = processor.loadKit(path.toRawUTF8());
+        break;
     case LoadKind::pattern:
-        return processor.loadPatternFile(path.toRawUTF8());
+        loaded = processor.loadPatternFile(path.toRawUTF8());
+        break;
     }
-    return false;
+    if (!loaded && status != nullptr)
+        *status = fileFailureMessage(FileVerb::load, path, errno);
+    return loaded;
 }
 
 PreviewLoadSession::PreviewLoadSession(PluginProcessor& p, LoadKind k) : processor(p), kind(k)
@@ -62,27 +70,39 @@ LoadOutcome PreviewLoadSession::finish(const juce::Array<juce::File>& chosen)
         return outcome;
     }
     outcome.cancelled = false;
-    outcome.lastChosenFile = chosen.getFirst().getFullPathName();
-    outcome.listFolder = chosen.getFirst().getParentDirectory();
-    setPatternFolder(processor, outcome.listFolder);
 
     int p = processor.readEngine([](const Synth808& engine) { return engine.currentPattern; });
-    for (const juce::File& file : chosen) {
+    bool firstFailed = false;
+    for (int j = 0; j < chosen.size(); ++j) {
         if (p < 0 || p > kLastLoadPattern)
             break;
-        if (!fitsPathBuffer(file.getFullPathName(), kMenuPathBufferSize)) {
-            outcome.status = pathTooLongMessage(file.getFullPathName());
-            continue;
-        }
         // The pattern becomes current (its stored parameter values are not
         // applied) and the loader acts on it.
         processor.editEngine([p](Synth808& engine) { engine.selectPattern(p); });
-        const bool loaded = loadIntoCurrentPattern(processor, kind, file);
+        juce::String failure;
+        const bool loaded = loadIntoCurrentPattern(processor, kind, chosen[j], &failure);
+        if (j == 0)
+            firstFailed = !loaded;
+        if (!loaded) {
+            if (outcome.status.isEmpty())
+                outcome.status = failure;
+            // The previews loaded into the first file's pattern: it goes
+            // back to what it held before the chooser opened.
+            if (j == 0)
+                restore();
+        }
         // Pattern files take their place whether or not they could be read.
         if (loaded || kind == LoadKind::pattern) {
             ++p;
             ++outcome.loadedCount;
         }
+    }
+    // The folder and the last chosen file follow the first chosen file, unless
+    // it could not be loaded.
+    if (!firstFailed) {
+        outcome.lastChosenFile = chosen.getFirst().getFullPathName();
+        outcome.listFolder = chosen.getFirst().getParentDirectory();
+        setPatternFolder(processor, outcome.listFolder);
     }
     return outcome;
 }

@@ -5,6 +5,8 @@
 #include "processor/samples/SamplePathCandidates.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace kqv {
 
@@ -17,6 +19,48 @@ bool fitsPathBuffer(const juce::String& path, size_t bufferSize)
 juce::String pathTooLongMessage(const juce::String& path)
 {
     return "Path too long: " + lastPathPart(path);
+}
+
+juce::String fileErrorReason(int errorNumber)
+{
+    switch (errorNumber) {
+    case 0: return {};
+    case ENOSPC: return "disk full";
+#ifdef EDQUOT
+    case EDQUOT: return "disk quota exceeded";
+#endif
+    case EFBIG: return "file too large";
+    case EACCES:
+    case EPERM: return "permission denied";
+    case EROFS: return "read-only disk";
+    case ENOENT: return "no such file or folder";
+    case EISDIR: return "it is a folder";
+    case ENOTDIR: return "a part of the path is no folder";
+    default: break;
+    }
+    const juce::String text(std::strerror(errorNumber));
+    return text.substring(0, 1).toLowerCase() + text.substring(1);
+}
+
+juce::String fileFailureMessage(FileVerb verb, const juce::String& path, int errorNumber)
+{
+    const bool writes = verb == FileVerb::save || verb == FileVerb::exportTo;
+    const char* words = "load";
+    switch (verb) {
+    case FileVerb::load: words = "load"; break;
+    case FileVerb::save: words = "save"; break;
+    case FileVerb::import: words = "import"; break;
+    case FileVerb::exportTo: words = "export"; break;
+    }
+    juce::String reason = fileErrorReason(errorNumber);
+    if (reason.isEmpty())
+        reason = writes ? "it could not be written" : "not a file it can read";
+    return "Could not " + juce::String(words) + " " + lastPathPart(path) + ": " + reason;
+}
+
+juce::String sampleFailureMessage(const juce::File& file)
+{
+    return fileFailureMessage(FileVerb::load, file.getFullPathName(), file.existsAsFile() ? 0 : ENOENT);
 }
 
 juce::File fileOfStoredPath(const juce::String& path)

@@ -20,6 +20,24 @@ bool fitsPathBuffer(const juce::String& path, size_t bufferSize);
 // The status text of a refused path.
 juce::String pathTooLongMessage(const juce::String& path);
 
+// What a file action of the menus does, as its failure names it.
+enum class FileVerb { load, save, import, exportTo };
+
+// The reason a file could not be read or written, in a few words: "disk
+// full", "permission denied", ... from errno; empty for 0.
+juce::String fileErrorReason(int errorNumber);
+
+// The status text of a file action that failed: "Could not save
+// Groove.kqv: disk full", naming the file without its folder. The reason
+// comes from errorNumber (errno right after the action); without one, a
+// save or export "could not be written" and a load or import read something
+// that is "not a file it can read".
+juce::String fileFailureMessage(FileVerb verb, const juce::String& path, int errorNumber);
+
+// A sample that could not be loaded: the sample loader tries several places,
+// so the reason is whether the file is there.
+juce::String sampleFailureMessage(const juce::File& file);
+
 // A path as stored (either separator, possibly from another system) as a
 // file here: juce::File() unless it is an absolute path.
 juce::File fileOfStoredPath(const juce::String& path);

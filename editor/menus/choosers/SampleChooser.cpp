@@ -73,21 +73,34 @@ SampleChooserOutcome SampleChooserSession::finish(const juce::Array<juce::File>&
         return outcome;
     }
     outcome.cancelled = false;
-    outcome.listFolder = chosen.getFirst().getParentDirectory();
-    processor.setSampleFolder(outcome.listFolder);
 
     // The previews' loads are replaced by these; the snapshot stays as it is.
     const int b = processor.getCurrentPattern();
     for (int j = 0; j < chosen.size() && part + j < kPartCount; ++j) {
         const int k = part + j;
         const juce::String path = chosen[j].getFullPathName();
-        if (!fitsPathBuffer(path, kMenuPathBufferSize)) {
-            outcome.status = pathTooLongMessage(path);
+        juce::String failure;
+        if (!fitsPathBuffer(path, kMenuPathBufferSize))
+            failure = pathTooLongMessage(path);
+        else if (!processor.loadSample(k, b, path.toRawUTF8()))
+            failure = sampleFailureMessage(chosen[j]);
+        if (failure.isNotEmpty()) {
+            if (outcome.status.isEmpty())
+                outcome.status = failure;
+            // The previews loaded into the first file's part: it gets back
+            // the sample it had before the chooser opened.
+            if (j == 0)
+                restoreSnapshotSample(processor, k);
             continue;
         }
-        processor.loadSample(k, b, path.toRawUTF8());
         setHostParameterNotifyingHost(processor, kBDselect + k, kSamplerSelectValue);
         processor.editEngine([k](Synth808& engine) { engine.editPart = k + 1; });
+        // The sample folder and its list follow the first chosen file, once
+        // it has loaded.
+        if (j == 0) {
+            outcome.listFolder = chosen.getFirst().getParentDirectory();
+            processor.setSampleFolder(outcome.listFolder);
+        }
     }
     return outcome;
 }

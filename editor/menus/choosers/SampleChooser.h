@@ -5,7 +5,9 @@
 // pattern's state back from the snapshot taken when it opened. Files chosen
 // with OK go to the part and the parts after it, one each (three files for
 // CY land in CY, OH and CH; files beyond CH are ignored), and each of those
-// parts plays its sample player. One sample chooser at a time per process.
+// parts plays its sample player; a file that cannot be loaded is reported
+// and leaves its part as it was before the chooser opened. One sample
+// chooser at a time per process.
 //
 // The editor opens a session, prepares the sample preview with its part and
 // bank, shows sampleChooserRequest() and hands the chosen files to finish().
@@ -27,9 +29,9 @@ ChooserRequest sampleChooserRequest(const PluginProcessor& processor, const juce
 
 struct SampleChooserOutcome {
     bool cancelled = true;
-    // The folder of the first chosen file, now the processor's sample
-    // folder: the folder the sample list (samplesList) is set to and
-    // refreshed.
+    // The folder of the first chosen file, once it has loaded, now the
+    // processor's sample folder: the folder the sample list (samplesList)
+    // is set to and refreshed.
     juce::File listFolder;
     juce::String status;
 };

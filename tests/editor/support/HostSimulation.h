@@ -21,14 +21,16 @@
 
 namespace editortest {
 
-// An editor whose next menu returns `menuResult` and whose next chooser
-// shows each of `files` in its preview (if any) and then returns them all.
+// An editor whose next menu returns `menuResult`, whose next chooser shows
+// each of `files` in its preview (if any) and then returns them all, and
+// whose questions about replacing files are answered `replaceAnswer`.
 class ScriptedEditor : public PluginEditor {
 public:
     using PluginEditor::PluginEditor;
 
     int menuResult = 0;
     juce::Array<juce::File> files;
+    bool replaceAnswer = true;
 
 protected:
     void presentMenu(const MenuModel&, const juce::String&, MenuDone done) override { done(menuResult); }
@@ -39,6 +41,7 @@ protected:
                 preview->selectedFileChanged(f);
         done(files);
     }
+    void presentQuestion(const kqv::ReplaceQuestion&, QuestionDone done) override { done(replaceAnswer); }
 };
 
 // The audio thread. Every block: host automation of `automatedParameter`

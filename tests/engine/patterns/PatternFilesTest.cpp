@@ -145,6 +145,40 @@ TEST_F(PatternFilesTest, WritesHeaderAndTheStepsWithinTheLength)
     }
 }
 
+// Only a writer asked to tell the shuffle switch (the factory patches) puts
+// it in the header, as version 102: still a header to every reader, which
+// turns the switch on; a 101 header keeps the record's switch.
+TEST_F(PatternFilesTest, AHeaderOf102TurnsTheShuffleSwitchOn)
+{
+    Pattern p;
+    p.length = 1;
+    p.shuffle = 24;
+    struct Case {
+        int8_t shuffleOn;
+        SwitchInHeader header;
+        const char* firstLine;
+    };
+    const Case cases[] = {
+        {1, SwitchInHeader::none, "101 1 24 2\n"},
+        {0, SwitchInHeader::shuffleSwitch, "101 1 24 2\n"},
+        {1, SwitchInHeader::shuffleSwitch, "102 1 24 2\n"},
+    };
+    for (const Case& c : cases) {
+        p.shuffleOn = c.shuffleOn;
+        EXPECT_EQ(patternFileText(p, c.header), std::string(c.firstLine) + "0 0 0 0 0 0 0 0 0 0 0 0 0\n");
+    }
+    for (const char* firstLine : {"101 1 24 2\n", "102 1 24 2\n"}) {
+        const std::string path = pathOf("swing.kqv");
+        std::ofstream(path) << firstLine << "1 0 0 0 0 0 0 0 0 0 0 0 0\n";
+        Pattern target;
+        ASSERT_EQ(readPatternTextFile(target, path.c_str()), 1);
+        EXPECT_EQ(target.shuffleOn, firstLine[2] == '2' ? 1 : 0) << firstLine;
+        EXPECT_EQ(target.shuffle, 24);
+        EXPECT_EQ(target.length, 1);
+        EXPECT_EQ(target.steps[0].rows[AC], 1);
+    }
+}
+
 TEST_F(PatternFilesTest, WriterHoldsABadHeaderToItsRanges)
 {
     struct Case {

@@ -317,8 +317,14 @@ TEST_F(KQV2PanelFixture, MenuKeysOpenTheEditorsMenus)
     click("PATTERNMENU");
     click("PATCHMENU");
     click("INSSELECT5", kShift);
-    EXPECT_EQ(control<juce::Button>("INSSELECT1").getButtonText(), "808");
+    EXPECT_EQ(control<juce::Button>("INSSELECT5").getButtonText(), "808");
+    EXPECT_FALSE(menus.partMenuClosed) << "the other selectors leave the panel as it was";
     click("INSSELECT1");
     EXPECT_EQ((menus.calls), (std::vector<std::string>{"pattern", "options", "part 4 chooser", "part 0"}));
-    EXPECT_EQ(control<juce::Button>("INSSELECT1").getButtonText(), "909") << "only the first selector refreshes";
+    // The menu is still open: the label shows the model of before until the
+    // menu's choice has taken effect and it closes.
+    EXPECT_EQ(control<juce::Button>("INSSELECT1").getButtonText(), "808");
+    ASSERT_TRUE(menus.partMenuClosed);
+    menus.partMenuClosed();
+    EXPECT_EQ(control<juce::Button>("INSSELECT1").getButtonText(), "909") << "the first selector refreshes";
 }

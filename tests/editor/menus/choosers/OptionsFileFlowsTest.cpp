@@ -91,12 +91,31 @@ TEST_F(OptionsFileFlows, MidiMapTextAndImports)
     EXPECT_EQ(processor->midiControllerMap[1], 6);
     EXPECT_EQ(processor->midiKeyMap[127], 36);
 
-    // The SysEx import makes every part play its 909 model, the file read
-    // or not.
-    kqv::finishOptionsChooser(*processor, 67, file("none.syx"), 0);
+    // An import that fails says so and changes nothing else: the SysEx
+    // import makes every part play its 909 model only when it imported.
+    float selects[kqv::kPartCount];
     for (int p = 0; p < kqv::kPartCount; ++p)
-        EXPECT_FLOAT_EQ(kqv::getHostParameter(*processor, kqv::kBDselect + p), 0.0625f);
-    EXPECT_TRUE(kqv::finishOptionsChooser(*processor, 18, file("none.rbs"), 0).done);
+        selects[p] = kqv::getHostParameter(*processor, kqv::kBDselect + p);
+    ASSERT_TRUE(file("junk.syx").replaceWithText("no dump"));
+    const struct {
+        int item;
+        const char* name;
+        const char* status;
+    } failing[] = {
+        {67, "none.syx", "Could not import none.syx: no such file or folder"},
+        {67, "junk.syx", "Could not import junk.syx: not a file it can read"},
+        {18, "none.rbs", "Could not import none.rbs: no such file or folder"},
+        {15, "none.map", "Could not load none.map: no such file or folder"},
+    };
+    for (const auto& c : failing) {
+        const kqv::FileFlowOutcome outcome = kqv::finishOptionsChooser(*processor, c.item, file(c.name), 0);
+        EXPECT_FALSE(outcome.done) << c.name;
+        EXPECT_TRUE(outcome.lastChosenFile.isEmpty()) << c.name;
+        EXPECT_EQ(outcome.status, c.status);
+    }
+    for (int p = 0; p < kqv::kPartCount; ++p)
+        EXPECT_EQ(kqv::getHostParameter(*processor, kqv::kBDselect + p), selects[p]) << p;
+    EXPECT_EQ(processor->midiControllerMap[1], 6) << "the maps stay as they were";
 }
 
 TEST_F(OptionsFileFlows, NothingChosenOrAPathTooLongWritesNothing)

@@ -5,9 +5,14 @@
 
 #include "../../../processor/formats/TempFolder.h"
 
+#include "tests/engine/support/FileSizeLimit.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <iterator>
+
 #include <string>
 #include <vector>
 
@@ -158,6 +163,18 @@ TEST(GuiIniText, Files)
     EXPECT_EQ(kqvtest::TempFolder::read(folder.path("Gui.ini")),
               "Skin = \"Steel-Medium.skn\"\nBackground = \"b\"\nSKIN_SCALE = 0.750000\n");
     EXPECT_FALSE(kqv::writeGuiIniFile(folder.path("no/such/folder/Gui.ini").c_str(), s));
+
+    // A disk that fills up (a file size limit) leaves the old Gui.ini whole
+    // and no temporary file beside it.
+    const std::string before = kqvtest::TempFolder::read(folder.path("Gui.ini"));
+    const SkinSettings other = settingsWith("Coal-Medium.skn", "", 1.5f);
+    const kqvtest::LimitedWrite limited = kqvtest::writeUnderFileSizeLimit(
+        16, [&] { return kqv::writeGuiIniFile(folder.path("Gui.ini").c_str(), other); });
+    ASSERT_TRUE(limited.ran);
+    EXPECT_FALSE(limited.result);
+    EXPECT_EQ(limited.errorNumber, EFBIG);
+    EXPECT_EQ(kqvtest::TempFolder::read(folder.path("Gui.ini")), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path(".")), {}), 1);
 
     const std::string skin = folder.write("Read-Only.skn", "TextColorB = 77\n");
     std::filesystem::permissions(skin, std::filesystem::perms::owner_read);
