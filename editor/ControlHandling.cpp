@@ -176,21 +176,25 @@ void PluginEditor::handleTransportAndModes(const juce::String& name, float v)
     if (v > 0.0f && name == "STARTSTOPBUTTON") {
         // One step between two blocks: the audio block also starts and stops
         // the sequencer (host transport, the latch), and reads the position.
-        p.editEngine([&p](kqv::Synth808& engine) {
+        const bool starting = p.editEngine([&p](kqv::Synth808& engine) {
             p.setRunning(!p.running);
             p.startStopLatch = !p.startStopLatch;
             if (p.startStopLatch) {
                 engine.stepPhase = 0.0;
                 engine.currentStep = 0;
                 engine.stepSampleCounter = -1;
-                for (auto& line : p.delayLines)
-                    if (line != nullptr)
-                        line->clear();
-                for (auto& buffer : p.echoBuffers)
-                    if (buffer != nullptr)
-                        buffer->clear();
             }
+            return p.startStopLatch.load();
         });
+        // The delay records, which no block renders, are cleared outside it.
+        if (starting) {
+            for (auto& line : p.delayLines)
+                if (line != nullptr)
+                    line->clear();
+            for (auto& buffer : p.echoBuffers)
+                if (buffer != nullptr)
+                    buffer->clear();
+        }
     } else if (name == "TEMPODIGITS") {
         kqv::trace("tempodigits=%f\n", double(v));
         p.tempo = kqv::boundTempo(double(v));

@@ -70,14 +70,19 @@ void Synth808::NoteOff(int channel, int note)
     trace("Synth808::NoteOff channel:%d note:%d\n", channel, note);
 }
 
+// A silent player is left as it is (its next hit starts afresh either way),
+// so a stop writes only the players that sound: the message thread does it
+// while the audio thread waits, and writing all 1408 players' memory can
+// take milliseconds.
 void Synth808::stopKitPlayers()
 {
     wakeRestingVoices();
     for (auto& patternPlayers : kitPlayers)
-        for (auto& player : patternPlayers) {
-            player->choke(1);
-            player->setPosition(5292000.0f);
-        }
+        for (auto& player : patternPlayers)
+            if (!player->isSilent()) {
+                player->choke(1);
+                player->setPosition(5292000.0f);
+            }
 }
 
 void Synth808::setPartSolo(int part, int on)

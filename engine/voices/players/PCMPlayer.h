@@ -64,13 +64,8 @@ public:
     // engine then skips the tick and the setters.
     bool isAtRestWith(bool latch, float nextPitch)
     {
-        if (pendingVelocity != 0 || chokeFlag != 0)
+        if (!isSilent())
             return false;
-        if (position >= 0.0f && position < kFarPosition) {
-            const int64_t i = int64_t(playStart.load(std::memory_order_relaxed)) + int32_t(position);
-            if (i >= 0 && i < int64_t(playEnd) - 3)
-                return false;
-        }
         const float nextRatio = latch ? ratio : ratioCache.get(ratioOfPitch, nextPitch);
         const float nextSmoothed = smoothedRatio + (nextRatio + guard - smoothedRatio) * 0.1f;
         return argumentBits(nextRatio) == argumentBits(ratio)
@@ -78,6 +73,20 @@ public:
     }
     // The same for a player whose pitch and latch are not set every sample.
     bool isAtRest() { return isAtRestWith(latchPitch, pitch); }
+    // True when the next tick adds nothing to the output whatever it is set
+    // to: no hit or choke is pending and the play position lies outside the
+    // sample. Reads the player only.
+    bool isSilent() const
+    {
+        if (pendingVelocity != 0 || chokeFlag != 0)
+            return false;
+        if (position >= 0.0f && position < kFarPosition) {
+            const int64_t i = int64_t(playStart.load(std::memory_order_relaxed)) + int32_t(position);
+            if (i >= 0 && i < int64_t(playEnd) - 3)
+                return false;
+        }
+        return true;
+    }
 
     void setLength(float value) override { lengthFraction = value; }
 
