@@ -1,5 +1,7 @@
 #include "processor/state/EngineState.h"
 
+#include "util/WritablePages.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -33,6 +35,13 @@ void captureEngineState(const Synth808& engine, PluginStateData& state)
         state.kits[size_t(p)].present = true;
         copyKitPaths(engine.kitPaths[p], state.kits[size_t(p)].paths);
     }
+}
+
+// The engine object itself holds everything a restore writes there (pattern
+// records, stored values, automation, kit paths, settings).
+void prepareEngineForState(Synth808& engine)
+{
+    makePagesWritable(&engine, sizeof engine);
 }
 
 void applyEngineState(const PluginStateData& state, Synth808& engine)

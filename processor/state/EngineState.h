@@ -22,4 +22,9 @@ void captureEngineState(const Synth808& engine, PluginStateData& state);
 // engine's as they are.
 void applyEngineState(const PluginStateData& state, Synth808& engine);
 
+// Makes the engine memory that applyEngineState writes present and writable
+// (util/WritablePages.h), so that the restore, which the audio thread waits
+// for, does not also wait for the system. Changes no byte; any thread.
+void prepareEngineForState(Synth808& engine);
+
 } // namespace kqv

@@ -79,6 +79,8 @@ void PluginProcessor::setStateInformation(const void* data, int sizeInBytes)
     if (!kqv::readStateDocument(*document, parameterDefaults, *state))
         return;
 
+    if (engine != nullptr)
+        kqv::prepareEngineForState(*engine);
     {
         const kqv::EngineEditLock lock(getCallbackLock(), editLockHolds);
         uiWidth = state->uiWidth;
