@@ -66,7 +66,7 @@ target_link_libraries(KQV1x
         kqv_image_decoding
         PkgConfig::KQV_CODECS
         juce::juce_recommended_config_flags)
-kqv_thread_sanitize(KQV1x)
+kqv_thread_sanitize_sources(${KQV_PLUGIN_SOURCES})
 
 # Installing: the VST3 bundle where Linux hosts look for plug-ins, the
 # standalone program into the prefix's bin folder, and the data folder's
