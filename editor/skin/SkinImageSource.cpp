@@ -2,7 +2,7 @@
 
 #include "editor/images/decoding/CheckedImageDecoder.h"
 #include "editor/skin/EmbeddedSkin.h"
-#include "editor/skin/formats/ImageHeader.h"
+#include "editor/skin/formats/SkinImageLimits.h"
 #include "editor/skin/formats/SkinText.h"
 
 #include <algorithm>

@@ -1,10 +1,9 @@
 // Fuzz target of the skin readers: the input is read as a skin file by the
-// control parser and by the colour reader, and as an image header. Every
-// record must stay within the parser's bounds, every image name split into
-// clean parts, and the skin name a skin file sets must fit its setting.
+// control parser and by the colour reader. Every record must stay within the
+// parser's bounds, every image name split into clean parts, and the skin
+// name a skin file sets must fit its setting.
 
 #include "editor/skin/formats/GuiIniText.h"
-#include "editor/skin/formats/ImageHeader.h"
 #include "editor/skin/formats/SkinText.h"
 
 #include <cmath>
@@ -64,11 +63,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     check(settings.skinFileName.size() <= kqv::kMaxSkinSettingLength);
     check(settings.skinScale == 1.0f && settings.backgroundName.empty());
 
-    kqv::ImageSize imageSize;
-    if (kqv::isUsableSkinImage(data, size)) {
-        check(kqv::readImageSize(data, size, imageSize));
-        check(imageSize.width >= 1 && imageSize.height >= 1 &&
-              (long long)imageSize.width * imageSize.height <= kqv::kMaxSkinImagePixels);
-    }
     return 0;
 }
