@@ -257,9 +257,7 @@ void PluginEditor::showPartMenu(int part, bool straightToChooser, std::function<
     if (part < 0 || part >= kqv::kPartCount)
         return;
     kqv::KitRow kit;
-    pluginProcessor->readEngine([&kit](const kqv::Synth808& engine) {
-        std::memcpy(kit, engine.kitPaths[std::clamp(engine.currentPattern, 0, kqv::kPatternCount - 1)], sizeof kit);
-    });
+    pluginProcessor->engine->kitPaths.copyRow(pluginProcessor->getCurrentPattern(), kit);
     const juce::String shown = kqv::partSamplePath(kit, part);
     if (shown.isNotEmpty())
         partSamplePaths[part] = shown;

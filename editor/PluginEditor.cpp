@@ -71,7 +71,7 @@ void PluginEditor::startDirectoryLists()
         {patchList, patchScanner, patterns},
         {kqvPatchList, kqvPatchScanner, patterns},
         {skinList, skinScanner, skins},
-        {samplesList, samplesScanner, pluginProcessor->sampleFolder},
+        {samplesList, samplesScanner, pluginProcessor->getSampleFolder()},
     };
     for (const Entry& e : entries) {
         e.list.setDirectory(e.folder, false, true);

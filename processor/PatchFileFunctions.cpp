@@ -5,16 +5,20 @@
 #include "processor/PluginProcessor.h"
 
 #include "processor/parameters/HostParameterAccess.h"
+#include "processor/formats/HostParameterTable.h"
 #include "processor/formats/MidiMapFile.h"
 #include "processor/formats/ParameterTextFile.h"
 #include "processor/formats/PatchFiles.h"
 #include "patterns/PatternTextFile.h"
 #include "processor/formats/RebirthSongImport.h"
+#include "processor/formats/TextFileIO.h"
 #include "processor/formats/Tr909SysexImport.h"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -23,23 +27,86 @@ int currentPatternOf(const kqv::Synth808& engine)
     return std::clamp(engine.currentPattern, 0, kqv::kPatternCount - 1);
 }
 
-// What a load reaches: the current pattern's records in the engine, changed
-// between two blocks (the commit), and the processor's parameter steps.
-kqv::PatchAccess patchAccessOf(PluginProcessor& processor)
+// The host parameters a file load sets inside its one change: set there
+// without telling the host, which hears of each one the load set or changed
+// once the change is done (a host may answer on this thread).
+class LoadedParameters {
+public:
+    explicit LoadedParameters(PluginProcessor& p) : processor(p) {}
+
+    // Inside the change: the reset to defaults, which tells the host of the
+    // parameters it changes.
+    void reset(int index, float value)
+    {
+        if (index < 0 || index >= kqv::kHostParameterCount)
+            return;
+        if (kqv::getHostParameter(processor, index) != value)
+            changed[index] = true;
+        kqv::setHostParameter(processor, index, value);
+    }
+
+    // Inside the change: a line of a parameter file, also into the engine.
+    void apply(kqv::Synth808& engine, int index, float value)
+    {
+        if (index < 0 || index >= kqv::kHostParameterCount)
+            return;
+        kqv::setHostParameter(processor, index, value);
+        if (index < kqv::kParameterSlotCount)
+            engine.setParameter(index, value);
+        changed[index] = true;
+    }
+
+    // After the change.
+    void tellHost()
+    {
+        for (int i = 0; i < kqv::kHostParameterCount; ++i)
+            if (changed[i])
+                kqv::notifyHostOfParameter(processor, i, kqv::getHostParameter(processor, i));
+    }
+
+private:
+    PluginProcessor& processor;
+    bool changed[kqv::kHostParameterCount] = {};
+};
+
+// What a load reaches: a copy of the current pattern's kit paths, which the
+// caller records after, and the current pattern's record and the automation
+// in the engine, changed with the parameters in one change between two
+// blocks (the commit).
+struct LoadTarget {
+    int pattern = 0;
+    kqv::KitPaths kit;
+    LoadedParameters parameters;
+
+    explicit LoadTarget(PluginProcessor& processor) : parameters(processor)
+    {
+        pattern = processor.getCurrentPattern();
+        processor.engine->kitPaths.copyRow(pattern, kit);
+    }
+};
+
+kqv::PatchAccess patchAccessOf(PluginProcessor& processor, LoadTarget& target)
 {
     kqv::Synth808& engine = *processor.engine;
-    const int c = processor.readEngine(currentPatternOf);
+    const int c = target.pattern;
     return kqv::PatchAccess{
         c,
         engine.patterns[c],
-        engine.kitPaths[c],
+        target.kit,
         engine.automation,
         [&processor](int index) { return kqv::getHostParameter(processor, index); },
-        [&processor](int index, float value) { kqv::setHostParameter(processor, index, value); },
-        [&processor](int index, float value) { processor.applyParameterFromFile(index, value); },
+        [&target](int index, float value) { target.parameters.reset(index, value); },
+        [&target, &engine](int index, float value) { target.parameters.apply(engine, index, value); },
         [&processor](int pattern, const kqv::KitPaths& paths) { processor.loadSampleSet(pattern, paths); },
         processor.commitBetweenBlocks(),
     };
+}
+
+// A load's steps after its change: the kit paths it read, then the host.
+void finishLoad(PluginProcessor& processor, LoadTarget& target)
+{
+    processor.engine->kitPaths.setRow(target.pattern, target.kit);
+    target.parameters.tellHost();
 }
 
 // What a save writes: copies of the current pattern's records, taken
@@ -59,9 +126,9 @@ std::unique_ptr<SavedRecords> copyCurrentRecords(PluginProcessor& processor)
         const int c = currentPatternOf(engine);
         saved->pattern = c;
         saved->record = engine.patterns[c];
-        std::memcpy(saved->kitPaths, engine.kitPaths[c], sizeof saved->kitPaths);
-        *saved->automation = engine.automation;
+            *saved->automation = engine.automation;
     });
+    processor.engine->kitPaths.copyRow(saved->pattern, saved->kitPaths);
     return saved;
 }
 
@@ -81,7 +148,7 @@ bool PluginProcessor::savePatch(const char* path)
     const auto saved = copyCurrentRecords(*this);
     if (!kqv::savePatch(saveAccessOf(*this, *saved), path))
         return false;
-    patternNames[saved->pattern] = juce::String::fromUTF8(path);
+    setPatternName(saved->pattern, juce::String::fromUTF8(path));
     return true;
 }
 
@@ -89,10 +156,11 @@ bool PluginProcessor::loadPatch(const char* path)
 {
     if (engine == nullptr)
         return false;
-    const kqv::PatchAccess access = patchAccessOf(*this);
-    if (!kqv::loadPatch(access, path))
+    LoadTarget target(*this);
+    if (!kqv::loadPatch(patchAccessOf(*this, target), path))
         return false;
-    patternNames[access.pattern] = juce::String::fromUTF8(path);
+    finishLoad(*this, target);
+    setPatternName(target.pattern, juce::String::fromUTF8(path));
     return true;
 }
 
@@ -132,7 +200,13 @@ bool PluginProcessor::saveKitFiles(const char* kitPath, const char* parameterPat
 
 bool PluginProcessor::loadKit(const char* path)
 {
-    return engine != nullptr && kqv::loadKit(patchAccessOf(*this), path);
+    if (engine == nullptr)
+        return false;
+    LoadTarget target(*this);
+    if (!kqv::loadKit(patchAccessOf(*this, target), path))
+        return false;
+    finishLoad(*this, target);
+    return true;
 }
 
 bool PluginProcessor::writeParameterFile(const char* path)
@@ -140,9 +214,21 @@ bool PluginProcessor::writeParameterFile(const char* path)
     return kqv::writeParameterFile([this](int index) { return kqv::getHostParameter(*this, index); }, path);
 }
 
+// The file is read whole first; its lines then change the parameters in
+// one change between two blocks.
 bool PluginProcessor::readParameterFile(const char* path)
 {
-    return kqv::readParameterFile([this](int index, float value) { applyParameterFromFile(index, value); }, path);
+    std::string text;
+    if (engine == nullptr || !kqv::readTextFile(path, text))
+        return false;
+    const std::vector<kqv::ParameterAssignment> lines = kqv::parseParameterText(text.data(), text.size());
+    LoadedParameters parameters(*this);
+    editEngine([&](kqv::Synth808& e) {
+        for (const kqv::ParameterAssignment& line : lines)
+            parameters.apply(e, line.index, line.value);
+    });
+    parameters.tellHost();
+    return true;
 }
 
 // Unlike a control, a file does not make the parameter the last-touched

@@ -90,7 +90,7 @@ PluginProcessor::PluginProcessor()
     // Neither folder is created on disk.
     if (dataFolderFile != juce::File()) {
         patternFolder = dataFolderFile.getChildFile("Patterns");
-        sampleFolder = dataFolderFile.getChildFile("Samples");
+        setSampleFolder(dataFolderFile.getChildFile("Samples"));
     }
     initialiseSettings();
     readConfigFile("Config.ini");
@@ -108,9 +108,6 @@ PluginProcessor::PluginProcessor()
     }
     if (!engine->setDataFolder(samplesPath))
         engine->setDataFolder("");
-
-    for (auto& name : patternNames)
-        name = juce::String();
 
     engine->loadFactorySamples();
     loadBuiltInSampleSets();
@@ -266,8 +263,10 @@ int PluginProcessor::getCurrentPattern() const
 
 void PluginProcessor::readDisplay(kqv::EngineDisplay& display, bool takeTriggers)
 {
-    if (engine != nullptr)
-        editEngine([&](kqv::Synth808& e) { display.copyFrom(e, takeTriggers); });
+    if (engine == nullptr)
+        return;
+    editEngine([&](kqv::Synth808& e) { display.copyFrom(e, takeTriggers); });
+    engine->kitPaths.copyRow(display.currentPattern, display.kitPaths);
 }
 
 void PluginProcessor::runCommand(int command, int value)
@@ -276,8 +275,27 @@ void PluginProcessor::runCommand(int command, int value)
         editEngine([command, value](kqv::Synth808& e) { e.handleCommand(command, value); });
 }
 
+juce::String PluginProcessor::getPatternName(int p) const
+{
+    const std::lock_guard<std::mutex> lock(namesLock);
+    return patternNames[std::clamp(p, 0, kqv::kPatternCount - 1)];
+}
+
+void PluginProcessor::setPatternName(int p, const juce::String& name)
+{
+    const std::lock_guard<std::mutex> lock(namesLock);
+    patternNames[std::clamp(p, 0, kqv::kPatternCount - 1)] = name;
+}
+
+juce::File PluginProcessor::getSampleFolder() const
+{
+    const std::lock_guard<std::mutex> lock(namesLock);
+    return sampleFolder;
+}
+
 void PluginProcessor::setSampleFolder(const juce::File& folder)
 {
+    const std::lock_guard<std::mutex> lock(namesLock);
     sampleFolder = folder;
 }
 

@@ -101,6 +101,13 @@ public:
 
     // Start-up and settings ------------------------------------------------
     void setRunning(bool run);
+    // The pattern names (the patch each pattern was last saved as or loaded
+    // from) and the sample folder (the data folder's "Samples" at first) are
+    // read and written by the editor and by the host's state calls, which
+    // may come from any thread: each access is a copy under namesLock.
+    juce::String getPatternName(int p) const;
+    void setPatternName(int p, const juce::String& name);
+    juce::File getSampleFolder() const;
     void setSampleFolder(const juce::File& folder);
     void setMidiMode(int mode);
     void setSyncMode(int mode);
@@ -233,7 +240,6 @@ public:
     std::atomic<bool> running{false};
     std::atomic<bool> startStopLatch{false};
     float sampleGain = 1.0f;
-    juce::String patternNames[kqv::kPatternCount];
 
     // Kept but never rendered: cleared by the start/stop control only.
     std::unique_ptr<kqv::DelayLine> delayLines[2];
@@ -255,11 +261,14 @@ public:
     char dataFolder[kqv::kDataFolderSize] = {};
     char samplesPath[kqv::kDataFolderSize] = {}; // dataFolder followed by "Samples/"
     juce::File dataFolderFile;
-    juce::File patternFolder; // the data folder's "Patterns"
-    juce::File sampleFolder;  // the data folder's "Samples"
+    juce::File patternFolder; // the data folder's "Patterns"; set at start-up only
 
 private:
     static BusesProperties makeBuses();
+
+    mutable std::mutex namesLock;
+    juce::String patternNames[kqv::kPatternCount];
+    juce::File sampleFolder;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PluginProcessor)
 };

@@ -39,15 +39,14 @@ void loadSnapshotSample(PluginProcessor& processor, const PatternSnapshot& s, in
         return;
     }
     trace("... failed\n");
-    if (path[0] == 0) {
-        std::lock_guard<std::mutex> lock(processor.sampleLoadLock);
-        processor.editEngine([q, k](Synth808& engine) {
-            if (engine.kitPaths[q][k][0] == 0)
-                return;
-            engine.kitPlayers[q][k]->setSampleBuffer(0, nullptr);
-            engine.kitPlayers[q][k]->setSampleBuffer(1, nullptr);
-            engine.kitPaths[q][k][0] = 0;
-        });
+    // The player takes its empty records as it takes a new sample, safely
+    // while it sounds; its old sample is freed here, with no block waiting.
+    Synth808& engine = *processor.engine;
+    std::lock_guard<std::mutex> lock(processor.sampleLoadLock);
+    if (path[0] == 0 && engine.kitPaths.hasPath(q, k)) {
+        engine.kitPlayers[q][k]->setSampleBuffer(0, nullptr);
+        engine.kitPlayers[q][k]->setSampleBuffer(1, nullptr);
+        engine.kitPaths.setPath(q, k, "", 0);
     }
 }
 
@@ -104,12 +103,9 @@ void takeSampleSnapshot(PluginProcessor& processor)
         s.pattern = engine.patterns[q];
         for (int i = 0; i < kParameterSlotCount; ++i)
             s.values[i] = getHostParameter(processor, i);
-        for (int k = 0; k < kPartCount; ++k) {
-            std::memcpy(s.samplePaths[k], engine.kitPaths[q][k], kKitPathSize);
-            s.samplePaths[k][kKitPathSize - 1] = 0;
-        }
         engine.automation.copyPattern(q);
     });
+    processor.engine->kitPaths.copyRow(s.takenFrom, s.samplePaths);
 }
 
 void restoreSampleSnapshot(PluginProcessor& processor)

@@ -1,5 +1,8 @@
 #include "params/AutomationTable.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace kqv {
 
 AutomationTable::AutomationTable()
@@ -52,6 +55,79 @@ void AutomationTable::record(int parameter, int pattern, int step, float value)
         }
     }
     insertPoint(parameter, pattern, step, value);
+}
+
+namespace {
+
+bool keyLess(const AutomationPoint& a, const AutomationPoint& b)
+{
+    if (a.parameter != b.parameter)
+        return a.parameter < b.parameter;
+    if (a.pattern != b.pattern)
+        return a.pattern < b.pattern;
+    return a.step < b.step;
+}
+
+bool sameKey(const AutomationPoint& a, const AutomationPoint& b)
+{
+    return a.parameter == b.parameter && a.pattern == b.pattern && a.step == b.step;
+}
+
+} // namespace
+
+void AutomationTable::recordAll(const AutomationPoint* newPoints, int n)
+{
+    if (newPoints == nullptr)
+        return;
+    // In batches of at most kCapacity, so the working arrays fit the stack.
+    for (int start = 0; start < n; start += kCapacity) {
+        const int batch = std::min(n - start, int(kCapacity));
+        const AutomationPoint* batchPoints = newPoints + start;
+        // The batch's indices sorted by key (ties in batch order), and for
+        // each the slot that holds its key: the first searched one, or the
+        // one an earlier point of the batch was inserted into; -1 for none.
+        int16_t order[kCapacity];
+        int16_t slotOf[kCapacity];
+        for (int i = 0; i < batch; ++i) {
+            order[i] = int16_t(i);
+            slotOf[i] = -1;
+        }
+        std::stable_sort(order, order + batch,
+                         [&](int16_t a, int16_t b) { return keyLess(batchPoints[a], batchPoints[b]); });
+        // The first point of each key's run stands for the run.
+        const auto runOf = [&](const AutomationPoint& key) -> int {
+            const int16_t* found = std::lower_bound(order, order + batch, key, [&](int16_t i, const AutomationPoint& k) {
+                return keyLess(batchPoints[i], k);
+            });
+            return found != order + batch && sameKey(batchPoints[*found], key) ? *found : -1;
+        };
+        const int searched = searchedCount();
+        for (int slot = 0; slot < searched; ++slot) {
+            const int run = runOf(points[slot]);
+            if (run >= 0 && slotOf[run] < 0)
+                slotOf[run] = int16_t(slot);
+        }
+        int cursor = 0;
+        for (int i = 0; i < batch; ++i) {
+            const AutomationPoint& point = batchPoints[i];
+            if (point.isFree()) {
+                record(point.parameter, point.pattern, point.step, point.value);
+                continue;
+            }
+            const int run = runOf(point);
+            if (slotOf[run] >= 0) {
+                points[slotOf[run]].value = point.value;
+                continue;
+            }
+            // Every slot below the cursor is taken (nothing is freed here).
+            const int slot = firstFreeSlot(cursor);
+            if (slot >= kCapacity)
+                continue; // full: dropped, as record() drops it
+            writeSlot(slot, point);
+            slotOf[run] = int16_t(slot);
+            cursor = slot + 1;
+        }
+    }
 }
 
 void AutomationTable::insertPoint(int parameter, int pattern, int step, float value)

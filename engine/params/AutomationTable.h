@@ -49,6 +49,11 @@ struct AutomationTable {
     // slots, or adds a new point (see insertPoint).
     void record(int parameter, int pattern, int step, float value);
 
+    // record() of each of the n points in order, with one pass over the
+    // searched slots instead of one per point: n imported points cost
+    // count + n log n steps, not count x n. Allocates nothing.
+    void recordAll(const AutomationPoint* newPoints, int n);
+
     // Adds a point without looking for an existing one: into the first free
     // searched slot, else at slot count (which then grows by one). Dropped when
     // that slot would be 1024 or beyond. A point with parameter -1 leaves its

@@ -165,11 +165,8 @@ bool Synth808::loadKitPart(int part, const char* path, size_t pathLength)
         return false;
 
     player.setPlayStart(0);
-    // The path as it was given is recorded. The source may be this very
-    // entry (a kit restored from kitPaths), hence the overlapping copy.
-    char* recorded = kitPaths[std::clamp(currentPattern, 0, kPatternCount - 1)][part];
-    std::memmove(recorded, path, pathLength);
-    recorded[pathLength] = '\0';
+    // The path as it was given is recorded.
+    kitPaths.setPath(currentPattern, part, path, pathLength);
     return true;
 }
 

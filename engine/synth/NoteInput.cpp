@@ -7,6 +7,8 @@
 #include "util/Trace.h"
 #include "voices/players/PCMPlayer.h"
 
+#include <iterator>
+
 namespace kqv {
 namespace {
 
@@ -70,19 +72,28 @@ void Synth808::NoteOff(int channel, int note)
     trace("Synth808::NoteOff channel:%d note:%d\n", channel, note);
 }
 
-// A silent player is left as it is (its next hit starts afresh either way),
-// so a stop writes only the players that sound: the message thread does it
-// while the audio thread waits, and writing all 1408 players' memory can
-// take milliseconds.
+// Only the kit players the step trigger has made active since the last stop
+// can sound; of those, a silent one is left as it is (its next hit starts
+// afresh either way). The message thread stops them while the audio thread
+// waits, so the stop visits a few players, not all 1408.
 void Synth808::stopKitPlayers()
 {
     wakeRestingVoices();
-    for (auto& patternPlayers : kitPlayers)
-        for (auto& player : patternPlayers)
-            if (!player->isSilent()) {
-                player->choke(1);
-                player->setPosition(5292000.0f);
+    constexpr int kPlayerCount = kPatternCount * kPartCount;
+    for (int word = 0; word < int(std::size(kitPlayersInUse)); ++word) {
+        const uint64_t bits = kitPlayersInUse[word];
+        kitPlayersInUse[word] = 0;
+        for (int b = 0; b < 64 && (bits >> b) != 0; ++b) {
+            const int bit = word * 64 + b;
+            if ((bits >> b & 1) == 0 || bit >= kPlayerCount)
+                continue;
+            PCMPlayer& player = *kitPlayers[bit / kPartCount][bit % kPartCount];
+            if (!player.isSilent()) {
+                player.choke(1);
+                player.setPosition(5292000.0f);
             }
+        }
+    }
 }
 
 void Synth808::setPartSolo(int part, int on)

@@ -91,8 +91,11 @@ void Synth808::triggerStep(PatternStep step)
     wakeRestingVoices();
     letGoOfPartPlayers();
     const int pattern = std::clamp(currentPattern, 0, kPatternCount - 1);
-    for (int k = 0; k < kPartCount; ++k)
+    for (int k = 0; k < kPartCount; ++k) {
         activePlayers[k] = kitPlayers[pattern][k].get();
+        const int bit = pattern * kPartCount + k;
+        kitPlayersInUse[bit / 64] |= uint64_t(1) << (bit % 64);
+    }
     lastTriggeredStep = step;
 
     float switches[kPartCount];

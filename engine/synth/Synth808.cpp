@@ -61,7 +61,6 @@ Synth808::Synth808()
     // Per-pattern stored values start at zero; the processor fills the
     // engine's indices with its defaults.
     std::memset(patternParameters, 0, sizeof patternParameters);
-    std::memset(kitPaths, 0, sizeof kitPaths);
     for (float& g : noteGain)
         g = 1.0f;
     noiseSource = NoiseSource(kEngineNoiseSeed);

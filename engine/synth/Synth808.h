@@ -12,6 +12,7 @@
 #include "params/ParameterSlot.h"
 #include "patterns/PartId.h"
 #include "patterns/Pattern.h"
+#include "samples/KitPathTable.h"
 #include "synth/AuditionQueue.h"
 #include "synth/MuteSmoothers.h"
 #include "synth/SmoothedParameters.h"
@@ -55,7 +56,8 @@ class PCF;
 struct MultiTapDelay;
 
 constexpr int kPatternCount = 128;
-constexpr int kKitPathLength = 256;
+constexpr int kKitPathLength = kKitPathSize;
+static_assert(kKitPatternCount == kPatternCount, "a kit path row per pattern");
 constexpr int kOutputPairCount = 32;
 constexpr int kFactory909PlayerCount = 13;
 constexpr int kLayerPlayerCount = 19;
@@ -180,6 +182,10 @@ public:
     // --- Kit players ---
     std::unique_ptr<PCMPlayer> kitPlayers[kPatternCount][kPartCount];
     PCMPlayer* activePlayers[kPartCount] = {};
+    // The kit players the step trigger has made active since the last stop
+    // of the kit players, one bit each (pattern x kPartCount + part): the
+    // only ones that can sound, so a stop need not visit the other 1400.
+    uint64_t kitPlayersInUse[(kPatternCount * kPartCount + 63) / 64] = {};
 
     // --- Filter-effect input and note state ---
     SideChain sideChain;
@@ -228,7 +234,8 @@ public:
     NoiseSource noiseSource;
     ExpSmoother emphasisTrackers[2];
     char dataFolder[kKitPathLength] = {};
-    char kitPaths[kPatternCount][kPartCount][kKitPathLength];
+    // Never read by the audio thread; guarded by its own lock.
+    KitPathTable kitPaths;
 
 private:
     // --- Voice setup (VoiceParameterApplication.cpp) ---
@@ -419,8 +426,7 @@ public:
     bool loadFactorySamples();
     // Loads the 11 kit paths (BD to CH) into kitPlayers[0], each with its
     // fallback candidates, and records each loaded path as given under the
-    // current pattern in kitPaths. Logs each part. Always true. paths may be
-    // kitPaths itself.
+    // current pattern in kitPaths. Logs each part. Always true.
     bool loadKitSamples(const char paths[kPartCount][kKitPathLength]);
     // The same for one part (0 to 10), without log lines; whether it loaded.
     bool loadKitSample(int part, const char* path);

@@ -15,16 +15,20 @@ struct TraceState {
     std::function<void(const std::string&)> sink;
 };
 
+// Both are set up when the program or plug-in is loaded, before any audio
+// thread runs: a first line on the audio thread must not construct them (a
+// function's static registers its destructor then, which may allocate).
+TraceState traceStateObject;
+const bool tracingEnabledFlag = std::getenv(kTraceVariable) != nullptr;
+
 TraceState& traceState()
 {
-    static TraceState state;
-    return state;
+    return traceStateObject;
 }
 
 bool tracingEnabled()
 {
-    static const bool enabled = std::getenv(kTraceVariable) != nullptr;
-    return enabled;
+    return tracingEnabledFlag;
 }
 
 void emit(const char* format, va_list args)

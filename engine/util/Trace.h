@@ -1,9 +1,9 @@
 #pragma once
 // The program's trace lines: diagnostics for developers, never output. Every
 // line, on any thread, goes through trace(), which prints to standard output
-// only while the environment variable KQV1X_TRACE is set (read once, at the
-// first line). Without it a call returns at once, so it is safe on the audio
-// thread. Tests can capture or silence every line instead.
+// only while the environment variable KQV1X_TRACE is set (read once, when
+// the program or plug-in is loaded). Without it a call returns at once and
+// sets nothing up, so it is safe on the audio thread. Tests can capture or silence every line instead.
 
 #include <functional>
 #include <string>

@@ -160,9 +160,9 @@ bool loadPatch(const PatchAccess& access, const char* path)
         if (kitAndParameters.kitOpened)
             copyKit(access.kitPaths, kitAndParameters.kit);
         replacePatternAutomation(access.automation, access.pattern, points);
+        applyParameters(access, kitAndParameters.assignments);
     });
     loadKitSamples(access, kitAndParameters);
-    applyParameters(access, kitAndParameters.assignments);
     return true;
 }
 
@@ -196,10 +196,12 @@ bool loadKit(const PatchAccess& access, const char* path)
     readKitAndParameters(access, kitPath, parameterPath, kitAndParameters);
     if (!kitAndParameters.kitOpened && !kitAndParameters.parametersOpened)
         return false;
-    if (kitAndParameters.kitOpened)
-        commitChanges(access.commit, [&] { copyKit(access.kitPaths, kitAndParameters.kit); });
+    commitChanges(access.commit, [&] {
+        if (kitAndParameters.kitOpened)
+            copyKit(access.kitPaths, kitAndParameters.kit);
+        applyParameters(access, kitAndParameters.assignments);
+    });
     loadKitSamples(access, kitAndParameters);
-    applyParameters(access, kitAndParameters.assignments);
     return true;
 }
 

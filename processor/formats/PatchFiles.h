@@ -36,18 +36,22 @@ struct PatchAccess {
 
     // Saving: the normalised value of host parameter 0..165.
     std::function<float(int index)> hostParameterValue;
-    // Loading: sets a host parameter without notifying the host (the reset
-    // to defaults before a parameter file is read).
+    // Loading, inside the commit: sets a host parameter (the reset to
+    // defaults before a parameter file is read).
     std::function<void(int index, float value)> setHostParameter;
-    // Loading: one line of a parameter file; sets the host parameter with
-    // host notification and the engine parameter.
+    // Loading, inside the commit: one line of a parameter file; sets the
+    // host parameter and the engine parameter. The processor tells the host
+    // of both kinds after the commit.
     std::function<void(int index, float value)> applyParameter;
-    // Loading: the kit file was read into kitPaths; load its 11 samples into
-    // the players of `pattern`. `paths` is a copy that lives for the call.
+    // Loading, after the commit: the kit file was read into kitPaths; load
+    // its 11 samples into the players of `pattern`. `paths` is a copy that
+    // lives for the call.
     std::function<void(int pattern, const KitPaths& paths)> loadSampleSet;
-    // Loading: runs the changes to the pattern record, the kit paths and the
-    // automation, all at once, after every file was read (EngineCommit.h).
-    // The samples and parameters follow it, each step with its own.
+    // Loading: runs every change of the load at once, after every file was
+    // read (EngineCommit.h): the pattern record, the kit paths, the
+    // automation, the reset to defaults and the parameter lines. No block
+    // renders a pattern half loaded or the defaults without the file's
+    // values. The samples follow it, each handed over on its own.
     CommitToEngine commit = {};
     // Saving: whether the pattern file's header tells the shuffle switch
     // (the factory patches); the program's own saves leave it out.

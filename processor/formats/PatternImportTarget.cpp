@@ -12,7 +12,7 @@ int clampIndex(int value, int count)
 
 } // namespace
 
-void PatternImportTarget::setParameter(int index, float value)
+void PatternImportTarget::setParameter(int index, float value, std::vector<AutomationPoint>& recorded)
 {
     const int i = clampIndex(index, kParameterSlotCount);
     const int pattern = clampIndex(currentPattern, kPatternCount);
@@ -21,7 +21,7 @@ void PatternImportTarget::setParameter(int index, float value)
     if (usePatternParameters != 0)
         patternParameters[pattern][i] = value;
     if (editPart == PCFRow && changed && patternWrite != 0)
-        automation.record(i, pattern, currentStep, value);
+        recorded.push_back({i, pattern, currentStep, value});
 }
 
 void PatternImportTarget::selectPattern(int pattern)

@@ -13,6 +13,8 @@
 #include "params/ParameterSlot.h"
 #include "patterns/Pattern.h"
 
+#include <vector>
+
 namespace kqv {
 
 struct PatternImportTarget {
@@ -38,7 +40,9 @@ struct PatternImportTarget {
     // on; and an automation point at the current step when the PCF row is
     // edited in write mode and the value differs from the stored one (a NaN
     // always differs). The index is held to 0..255 and the pattern to 0..127.
-    void setParameter(int index, float value);
+    // The point is appended to `recorded`, for one AutomationTable::recordAll
+    // of the whole import; the caller reserves room for it beforehand.
+    void setParameter(int index, float value, std::vector<AutomationPoint>& recorded);
 
     // nextPattern := pattern held to 0..127; currentPattern as well when
     // switchPatternImmediately is set.

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace kqv {
 namespace {
@@ -130,14 +131,19 @@ bool importDrumChunk(PatternImportTarget& target, const char* path, const DrumCh
     }
     const int selected = is909 ? 32 + (data[1] & 31) : std::min<int>(data[1], 127);
 
+    // Room for every automation point the model selects may record (the PCF
+    // row in write mode), so the change itself allocates nothing.
+    std::vector<AutomationPoint> recorded;
+    recorded.reserve(size_t(records) * kPartCount);
     commitChanges(target.commit, [&] {
         for (int i = 0; i < records; ++i) {
             target.selectPattern(kind.firstPattern + i);
             for (int part = 0; part < kPartCount; ++part)
-                target.setParameter(kBDselect + part, kind.modelSelect);
+                target.setParameter(kBDselect + part, kind.modelSelect, recorded);
             target.selectPattern(selected);
             target.patterns[kind.firstPattern + i] = converted[i];
         }
+        target.automation.recordAll(recorded.data(), int(recorded.size()));
     });
     return true;
 }

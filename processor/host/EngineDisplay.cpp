@@ -1,7 +1,6 @@
 #include "processor/host/EngineDisplay.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace kqv {
 
@@ -26,7 +25,6 @@ void EngineDisplay::copyFrom(Synth808& engine, bool takeTriggers)
         effective[i] = engine.getEffectiveParameter(i);
     }
     engine.automation.findAutomatedParameters(currentPattern, automated, kEngineParameterCount);
-    std::memcpy(kitPaths, engine.kitPaths[currentPattern], sizeof kitPaths);
 }
 
 } // namespace kqv

@@ -32,11 +32,13 @@ struct EngineDisplay {
     float effective[kEngineParameterCount] = {};
     float current[kEngineParameterCount] = {};
     bool automated[kEngineParameterCount] = {};
-    // The current pattern's kit paths.
-    char kitPaths[kPartCount][kKitPathLength] = {};
+    // The current pattern's kit paths (copied under their own lock, after
+    // the rest: the audio thread never reads them).
+    KitPathRow kitPaths = {};
 
-    // Copies the engine's state; with takeTriggers the engine's trigger
-    // marks are cleared (a panel lights each mark once).
+    // Copies the engine's state but the kit paths; with takeTriggers the
+    // engine's trigger marks are cleared (a panel lights each mark once).
+    // Between two blocks.
     void copyFrom(Synth808& engine, bool takeTriggers);
 };
 

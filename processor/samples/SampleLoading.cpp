@@ -82,7 +82,7 @@ bool PluginProcessor::loadSample(int part, int bank, const char* path)
     kqv::PCMPlayer& player = *engine->kitPlayers[bank][part];
     handOver(player, decoded, sampleGain);
     player.setPlayStart(0);
-    std::memcpy(engine->kitPaths[bank][part], passed, sizeof passed);
+    engine->kitPaths.setPath(bank, part, passed);
     return true;
 }
 

@@ -8,15 +8,24 @@
 namespace kqv {
 namespace {
 
-void copyKitPaths(const char (&from)[kPartCount][kKitPathLength], char (&to)[kPartCount][kKitPathLength])
+void copyKitRow(const KitPathRow& from, KitPathRow& to)
 {
-    for (int j = 0; j < kPartCount; ++j) {
-        std::memcpy(to[j], from[j], kKitPathLength);
-        to[j][kKitPathLength - 1] = 0;
-    }
+    std::memcpy(to, from, sizeof to);
+    for (auto& path : to)
+        path[kKitPathLength - 1] = 0;
 }
 
 } // namespace
+
+// resize and the table's constructor write every byte they hand out.
+void prepareEngineCapture(PluginStateData& state)
+{
+    state.patternParameters.resize(size_t(kPatternCount) * kParameterSlotCount);
+    state.patterns.resize(kPatternCount);
+    if (state.automation == nullptr)
+        state.automation = std::make_unique<AutomationTable>();
+    state.kits.resize(kPatternCount);
+}
 
 void captureEngineState(const Synth808& engine, PluginStateData& state)
 {
@@ -26,19 +35,27 @@ void captureEngineState(const Synth808& engine, PluginStateData& state)
     state.hasEngineSection = true;
     state.currentPattern = engine.currentPattern;
     state.patternWrite = engine.patternWrite;
-    const float* values = &engine.patternParameters[0][0];
-    state.patternParameters.assign(values, values + size_t(kPatternCount) * kParameterSlotCount);
-    state.patterns.assign(engine.patterns, engine.patterns + kPatternCount);
-    state.automation = std::make_unique<AutomationTable>(engine.automation);
+    if (state.patternParameters.size() * sizeof(float) == sizeof engine.patternParameters)
+        std::memcpy(state.patternParameters.data(), engine.patternParameters, sizeof engine.patternParameters);
+    if (state.patterns.size() * sizeof(Pattern) == sizeof engine.patterns)
+        std::memcpy(state.patterns.data(), engine.patterns, sizeof engine.patterns);
+    if (state.automation != nullptr)
+        *state.automation = engine.automation;
+}
+
+void captureKitPaths(const KitPathTable& kitPaths, PluginStateData& state)
+{
     state.kits.resize(kPatternCount);
-    for (int p = 0; p < kPatternCount; ++p) {
-        state.kits[size_t(p)].present = true;
-        copyKitPaths(engine.kitPaths[p], state.kits[size_t(p)].paths);
-    }
+    kitPaths.readAll([&state](const KitPathRow* rows) {
+        for (int p = 0; p < kPatternCount; ++p) {
+            state.kits[size_t(p)].present = true;
+            copyKitRow(rows[p], state.kits[size_t(p)].paths);
+        }
+    });
 }
 
 // The engine object itself holds everything a restore writes there (pattern
-// records, stored values, automation, kit paths, settings).
+// records, stored values, automation, settings).
 void prepareEngineForState(Synth808& engine)
 {
     makePagesWritable(&engine, sizeof engine);
@@ -81,12 +98,19 @@ void applyEngineState(const PluginStateData& state, Synth808& engine)
                     target.steps[j] = record.steps[j];
         }
     }
+}
 
-    if (state.legacyKit.present)
-        copyKitPaths(state.legacyKit.paths, engine.kitPaths[0]);
-    for (int p = 0; p < kPatternCount && size_t(p) < state.kits.size(); ++p)
-        if (state.kits[size_t(p)].present)
-            copyKitPaths(state.kits[size_t(p)].paths, engine.kitPaths[p]);
+void applyKitPaths(const PluginStateData& state, KitPathTable& kitPaths)
+{
+    if (!state.hasEngineSection)
+        return;
+    kitPaths.writeAll([&state](KitPathRow* rows) {
+        if (state.legacyKit.present)
+            copyKitRow(state.legacyKit.paths, rows[0]);
+        for (int p = 0; p < kPatternCount && size_t(p) < state.kits.size(); ++p)
+            if (state.kits[size_t(p)].present)
+                copyKitRow(state.kits[size_t(p)].paths, rows[p]);
+    });
 }
 
 } // namespace kqv

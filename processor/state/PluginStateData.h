@@ -14,7 +14,10 @@
 
 namespace kqv {
 
-constexpr int kStateParameterCount = kEngineParameterCount; // Parameter0 .. Parameter165
+constexpr int kStateParameterCount = kEngineParameterCount; // Parameter0 .. Parameter165, counted
+// Every host parameter travels: Parameter166 .. Parameter277 follow the
+// counted ones (readers that know only the counted ones pass over them).
+constexpr int kStateHostParameterCount = 278;
 constexpr int kStateMapSize = 128;
 // Longest pattern name and sample folder kept, in characters.
 constexpr int kStateNameLength = 1024;
@@ -64,7 +67,10 @@ struct PluginStateData {
     bool hasEngineSection = false;
     int currentPattern = 0;
     int parameterCount = 0; // host parameters 0 .. parameterCount - 1 are given
-    float parameterValues[kStateParameterCount] = {};
+    // Host parameters 0 .. parameterCount - 1, then kStateParameterCount ..
+    // kStateHostParameterCount - 1 (always: a document without them gives
+    // their default, 0).
+    float parameterValues[kStateHostParameterCount] = {};
     int patternWrite = 1;
     int usePitchMode = 0;
     int useLatchPitch = 1;

@@ -1,13 +1,17 @@
 // The plug-in state as the host keeps it in its project: one XML document
 // (processor/state/StateDocumentFormat.h), wrapped by the framework.
 //
+// A host may save or restore its project from any thread while the editor
+// is open and the audio thread plays. Both calls take the callback lock
+// (EngineEditLock) only to copy what the audio thread reads (settings, host
+// parameters, pattern records, stored values, automation), into or out of
+// storage that was allocated and written before; the kit paths, pattern
+// names and sample folder, which no block reads, are copied under their own
+// locks, never under the callback lock.
+//
 // The host's chunk is untrusted. It is checked, parsed and held to its ranges
-// into a plain copy first; engine memory, settings and host parameters are
-// then replaced while the framework's callback lock keeps the audio thread
-// out (EngineEditLock), so a block never renders from a half-written pattern
-// or automation table. The names and folders, which no block reads, are set
-// after it; sample files are read after that, outside the lock, and the
-// sample players hand their new data over themselves.
+// into a plain copy first; sample files are read last, outside every lock,
+// and the sample players hand their new data over themselves.
 
 #include "processor/parameters/HostParameterAccess.h"
 #include "processor/PluginProcessor.h"
@@ -34,6 +38,7 @@ bool isUsableFolderText(const juce::String& text)
 void PluginProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
     auto state = std::make_unique<kqv::PluginStateData>();
+    kqv::prepareEngineCapture(*state);
     {
         const kqv::EngineEditLock lock(getCallbackLock(), editLockHolds);
         state->uiWidth = uiWidth;
@@ -50,6 +55,8 @@ void PluginProcessor::getStateInformation(juce::MemoryBlock& destData)
         state->parameterCount = std::clamp(numberOfParameters, 0, kqv::kStateParameterCount);
         for (int i = 0; i < state->parameterCount; ++i)
             state->parameterValues[i] = kqv::getHostParameter(*this, i);
+        for (int i = kqv::kStateParameterCount; i < kqv::kStateHostParameterCount; ++i)
+            state->parameterValues[i] = kqv::getHostParameter(*this, i);
         state->usePitchMode = usePitchMode;
         state->useLatchPitch = useLatchPitch;
         state->useOutputLimiter = useOutputLimiter;
@@ -60,9 +67,14 @@ void PluginProcessor::getStateInformation(juce::MemoryBlock& destData)
             state->keyMap[i] = midiKeyMap[i];
         }
     }
-    for (int i = 0; i < kqv::kPatternCount; ++i)
-        state->patternNames[i] = patternNames[i];
-    state->sampleFolder = sampleFolder.getFullPathName();
+    if (engine != nullptr)
+        kqv::captureKitPaths(engine->kitPaths, *state);
+    {
+        const std::lock_guard<std::mutex> lock(namesLock);
+        for (int i = 0; i < kqv::kPatternCount; ++i)
+            state->patternNames[i] = patternNames[i];
+        state->sampleFolder = sampleFolder.getFullPathName();
+    }
 
     const std::unique_ptr<juce::XmlElement> document = kqv::writeStateDocument(*state);
     kqv::writeStateChunk(*document, destData);
@@ -97,6 +109,8 @@ void PluginProcessor::setStateInformation(const void* data, int sizeInBytes)
         if (state->hasEngineSection) {
             for (int i = 0; i < state->parameterCount; ++i)
                 kqv::setHostParameter(*this, i, state->parameterValues[i]);
+            for (int i = kqv::kStateParameterCount; i < kqv::kStateHostParameterCount; ++i)
+                kqv::setHostParameter(*this, i, state->parameterValues[i]);
             usePatternParameters = state->usePatternParameters;
             useMidiNoteTrigger = state->useMidiNoteTrigger;
             usePitchMode = state->usePitchMode;
@@ -120,14 +134,16 @@ void PluginProcessor::setStateInformation(const void* data, int sizeInBytes)
     }
 
     if (state->hasEngineSection) {
+        const std::lock_guard<std::mutex> lock(namesLock);
         if (isUsableFolderText(state->sampleFolder))
             sampleFolder = juce::File(state->sampleFolder);
         if (state->hasPatternNames)
             for (int i = 0; i < kqv::kPatternCount; ++i)
-                patternNames[i] = state->patternNames[i];
+                std::swap(patternNames[i], state->patternNames[i]);
     }
     if (engine == nullptr || !state->hasEngineSection)
         return;
+    kqv::applyKitPaths(*state, engine->kitPaths);
     // An older document's single kit: the engine's kit loader, with its own
     // fallbacks below the sample folder, fills the first kit's players and
     // records each path that loaded for the current pattern.
@@ -135,7 +151,8 @@ void PluginProcessor::setStateInformation(const void* data, int sizeInBytes)
         std::lock_guard<std::mutex> lock(sampleLoadLock);
         engine->loadKitSamples(state->legacyKit.paths);
     }
-    // Pass copies: the loads record the paths into the engine's kit paths.
+    // Each kit's samples are decoded first and handed over to the players
+    // after, each exchange on its own; the loads record the paths again.
     for (int p = 0; p < kqv::kPatternCount; ++p)
         if (state->kits[size_t(p)].present)
             loadSampleSet(p, state->kits[size_t(p)].paths);

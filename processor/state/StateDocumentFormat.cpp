@@ -86,7 +86,7 @@ bool readBlock(const juce::XmlElement& element, juce::StringRef name, void* dest
     return element.hasAttribute(name) && decodeRawStateBlock(element.getStringAttribute(name), destination, size);
 }
 
-// i for an attribute named "Parameter<i>" (i written plainly, 0 to 165);
+// i for an attribute named "Parameter<i>" (i written plainly, 0 to 277);
 // -1 for any other name.
 int parameterIndexOf(const juce::String& name)
 {
@@ -99,18 +99,20 @@ int parameterIndexOf(const juce::String& name)
     for (; digits[count] >= '0' && digits[count] <= '9' && count < 4; ++count)
         index = index * 10 + (digits[count] - '0');
     const bool plain = count > 0 && digits[count] == 0 && (count == 1 || digits[0] != '0');
-    return plain && index < kStateParameterCount ? index : -1;
+    return plain && index < kStateHostParameterCount ? index : -1;
 }
 
-// Parameter<i> for i below the count, each the first attribute of its name
-// as a lookup by name would find it, in one pass over the attributes.
+// Parameter<i> for i below the count and for the uncounted ones, each the
+// first attribute of its name as a lookup by name would find it, in one pass
+// over the attributes. A counted one that is missing takes its default, an
+// uncounted one 0, the default of every such host parameter.
 void readParameters(const juce::XmlElement& section, const float* parameterDefaults, PluginStateData& state)
 {
-    bool given[kStateParameterCount] = {};
+    bool given[kStateHostParameterCount] = {};
     const int attributeCount = section.getNumAttributes();
     for (int a = 0; a < attributeCount; ++a) {
         const int i = parameterIndexOf(section.getAttributeName(a));
-        if (i < 0 || i >= state.parameterCount || given[i])
+        if (i < 0 || (i < kStateParameterCount && i >= state.parameterCount) || given[i])
             continue;
         given[i] = true;
         state.parameterValues[i] = parameterValue(section.getAttributeValue(a).getDoubleValue());
@@ -118,6 +120,9 @@ void readParameters(const juce::XmlElement& section, const float* parameterDefau
     for (int i = 0; i < state.parameterCount; ++i)
         if (!given[i])
             state.parameterValues[i] = parameterValue(parameterDefaults != nullptr ? parameterDefaults[i] : 0.0);
+    for (int i = kStateParameterCount; i < kStateHostParameterCount; ++i)
+        if (!given[i])
+            state.parameterValues[i] = 0.0f;
 }
 
 void readEngineSection(const juce::XmlElement& section, const float* parameterDefaults, PluginStateData& state)
@@ -248,6 +253,8 @@ std::unique_ptr<juce::XmlElement> writeStateDocument(const PluginStateData& stat
         const int count = std::clamp(state.parameterCount, 0, kStateParameterCount);
         section->setAttribute("NumberOfParameters", count);
         for (int i = 0; i < count; ++i)
+            section->setAttribute(numbered("Parameter", i), double(parameterValue(state.parameterValues[i])));
+        for (int i = kStateParameterCount; i < kStateHostParameterCount; ++i)
             section->setAttribute(numbered("Parameter", i), double(parameterValue(state.parameterValues[i])));
         section->setAttribute("PatternWrite", state.patternWrite);
         section->setAttribute("UsePitchMode", state.usePitchMode);

@@ -24,8 +24,9 @@ std::unique_ptr<juce::XmlElement> writeStateDocument(const PluginStateData& stat
 // root is not "MYPLUGINSETTINGS". Otherwise every root setting is taken from
 // the document or its default (uiWidth and uiHeight keep what `state` held),
 // and the engine section, kits, names and maps are filled where the document
-// has them. A missing parameter value takes parameterDefaults[i] (at least
-// kStateParameterCount entries; missing values are 0 without it). Every
+// has them. A missing counted parameter value takes parameterDefaults[i]
+// (at least kStateParameterCount entries; missing values are 0 without it),
+// a missing uncounted one (166 and beyond) 0. Every
 // value is held to its range; blocks of the wrong size, over-long kit paths,
 // names and folders are left out.
 bool readStateDocument(const juce::XmlElement& root, const float* parameterDefaults, PluginStateData& state);

@@ -307,8 +307,8 @@ TEST_F(FrontPanel, DroppedFilesLoadTheFirstIntoThePartUnderThePointer)
     panel.fileDragMove(files, inside.x, inside.y);
     panel.filesDropped(files, inside.x, inside.y);
 
-    EXPECT_STREQ(engine.kitPaths[7][2], first.getFullPathName().toRawUTF8());
-    EXPECT_STRNE(engine.kitPaths[7][3], second.getFullPathName().toRawUTF8());
+    EXPECT_STREQ(engine.kitPaths.path(7, 2).c_str(), first.getFullPathName().toRawUTF8());
+    EXPECT_STRNE(engine.kitPaths.path(7, 3).c_str(), second.getFullPathName().toRawUTF8());
     EXPECT_FLOAT_EQ(kqv::getHostParameter(*processor, 49), 0.1875f);
     EXPECT_EQ(engine.editPart, kqv::LT);
     EXPECT_FALSE(lt.highlighted);

@@ -318,7 +318,7 @@ TEST_F(MenuEntryPoints, ASaveAsksBeforeReplacingAFileUnderItsFinalName)
     EXPECT_EQ(file("saved/Dry.pcm").loadFileAsString(), "old kit");
     EXPECT_EQ(editor->lastChosenFile, "before");
     EXPECT_EQ(processor->patternFolder, folderBefore);
-    EXPECT_TRUE(processor->patternNames[0].isEmpty());
+    EXPECT_TRUE(processor->getPatternName(0).isEmpty());
 
     // "Yes" saves; a name that does not exist yet is saved without a question.
     editor->showOptionsMenu();
@@ -383,7 +383,7 @@ TEST_F(MenuEntryPoints, ASaveThatFailsSaysWhyAndChangesNothingElse)
         EXPECT_EQ(editor->lastChosenFile, "before");
         EXPECT_EQ(processor->patternFolder, folderBefore);
         EXPECT_EQ(editor->kqvPatchList.getDirectory(), listBefore);
-        EXPECT_TRUE(processor->patternNames[0].isEmpty());
+        EXPECT_TRUE(processor->getPatternName(0).isEmpty());
     }
     EXPECT_EQ(file("saved/Groove.kqv").loadFileAsString(), "old pattern");
     EXPECT_EQ(file("saved").findChildFiles(juce::File::findFiles, false, "*").size(), 1) << "no temporary file";
@@ -397,7 +397,7 @@ TEST_F(MenuEntryPoints, LoadsAndPreviewsThatFailSayWhy)
 {
     ASSERT_TRUE(file("junk.wav").replaceWithText("not a sample"));
     editor->lastChosenFile = "before";
-    const juce::File sampleFolderBefore = processor->sampleFolder;
+    const juce::File sampleFolderBefore = processor->getSampleFolder();
     editor->samplePreview.prepare(processor.get(), 0, 0);
     editor->samplePreview.selectedFileChanged(file("junk.wav"));
     EXPECT_EQ(editor->patchDisplay->getText(), "Could not load junk.wav: not a file it can read");
@@ -411,7 +411,7 @@ TEST_F(MenuEntryPoints, LoadsAndPreviewsThatFailSayWhy)
     editor->showPartMenu(2, true);
     editor->choose({file("junk.wav")});
     EXPECT_EQ(editor->patchDisplay->getText(), "Could not load junk.wav: not a file it can read");
-    EXPECT_EQ(processor->sampleFolder, sampleFolderBefore);
+    EXPECT_EQ(processor->getSampleFolder(), sampleFolderBefore);
     EXPECT_EQ(editor->samplesList.getDirectory(), sampleFolderBefore);
     EXPECT_EQ(editor->lastChosenFile, "before");
 }

@@ -221,7 +221,7 @@ TEST_F(EditorWindow, DirectoryListsFillFromTheProcessorsFolders)
         {e.patchList, e.patchScanner, processor->patternFolder, {"c.pat"}},
         {e.kqvPatchList, e.kqvPatchScanner, processor->patternFolder, {"a.kqv", "b.kqv"}},
         {e.skinList, e.skinScanner, data.folder, {"Two.skn"}},
-        {e.samplesList, e.samplesScanner, processor->sampleFolder, {"k.wav", "s.aif"}},
+        {e.samplesList, e.samplesScanner, processor->getSampleFolder(), {"k.wav", "s.aif"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder.getFullPathName());

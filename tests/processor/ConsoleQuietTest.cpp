@@ -74,9 +74,9 @@ private:
 juce::MemoryBlock stateWithKits(const juce::File& sample)
 {
     PluginProcessor source;
-    for (auto& kit : source.engine->kitPaths)
-        for (auto& path : kit)
-            std::snprintf(path, sizeof path, "%s", sample.getFullPathName().toRawUTF8());
+    for (int p = 0; p < kqv::kPatternCount; ++p)
+        for (int part = 0; part < kqv::kPartCount; ++part)
+            source.engine->kitPaths.setPath(p, part, sample.getFullPathName().toRawUTF8());
     juce::MemoryBlock block;
     source.getStateInformation(block);
     return block;

@@ -177,7 +177,7 @@ TEST(ProcessorDataFolder, FoldersAndConfigComeFromTheInstallPath)
     EXPECT_EQ(juce::String(processor.getDataFolder()), folder);
     EXPECT_EQ(processor.dataFolderFile, install);
     EXPECT_EQ(processor.patternFolder, install.getChildFile("Patterns"));
-    EXPECT_EQ(processor.sampleFolder, install.getChildFile("Samples"));
+    EXPECT_EQ(processor.getSampleFolder(), install.getChildFile("Samples"));
     EXPECT_EQ(juce::String(processor.samplesPath), folder + "Samples/");
     EXPECT_EQ(processor.emulationEngine, 16);
     EXPECT_EQ(processor.lockToPresetLengths, 1);

@@ -102,7 +102,7 @@ void expectProcessorHolds(PluginProcessor& processor, const PatchFiles& files)
         EXPECT_TRUE(named[size_t(i)] || i == kqv::kMasterVolume) << "the file leaves out parameter " << i;
 
     for (int part = 0; part < kqv::kPartCount; ++part) {
-        EXPECT_STREQ(engine.kitPaths[c][part], files.kit[part]) << part;
+        EXPECT_STREQ(engine.kitPaths.path(c, part).c_str(), files.kit[part]) << part;
         if (files.kit[part][0] != '\0') {
             EXPECT_TRUE(kDataFolder.getChildFile("Samples").getChildFile(files.kit[part]).existsAsFile())
                 << files.kit[part];

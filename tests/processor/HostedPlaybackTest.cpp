@@ -257,7 +257,7 @@ TEST(HostedPlayback, AStateMovesToAFreshInstanceUnchanged)
                  p.engine->patternParameters[0][7] = 0.8f;
                  p.engine->automation.record(34, 0, 3, 0.2f);
                  p.midiControllerMap[21] = 7;
-                 p.patternNames[0] = "moved";
+                 p.setPatternName(0, "moved");
                  p.tempo = 111.0;
              }));
     const juce::MemoryBlock saved = stateOf(*first);

@@ -69,7 +69,7 @@ TEST_F(NonAsciiPaths, SamplesLoadFromAndBelowTheDataFolder)
         SCOPED_TRACE(stored[part]);
         EXPECT_TRUE(processor->loadSample(part, 2, stored[part].c_str()));
         EXPECT_EQ(frontLength(*processor, 2, part), 321);
-        EXPECT_EQ(std::string(engine.kitPaths[2][part]), stored[part]);
+        EXPECT_EQ(engine.kitPaths.path(2, part), stored[part]);
     }
 }
 
@@ -77,15 +77,15 @@ TEST_F(NonAsciiPaths, PatchesAndKitsNameThePatternAndLoadTheirSamples)
 {
     const juce::File kitchen = sample(std::string("Samples/") + kKitchen + ".wav", 222);
     engine.selectPattern(4);
-    std::snprintf(engine.kitPaths[4][1], kqv::kKitPathLength, "%s", utf8(kitchen).c_str());
+    engine.kitPaths.setPath(4, 1, utf8(kitchen).c_str());
     const std::string patch = utf8(data.file(text(std::string("Patterns/") + kKitchen + ".kqv")));
     ASSERT_TRUE(processor->savePatch(patch.c_str()));
-    EXPECT_EQ(processor->patternNames[4], text(patch));
+    EXPECT_EQ(processor->getPatternName(4), text(patch));
 
     engine.selectPattern(6);
     ASSERT_TRUE(processor->loadPatch(patch.c_str()));
-    EXPECT_EQ(processor->patternNames[6], text(patch));
-    EXPECT_EQ(std::string(engine.kitPaths[6][1]), utf8(kitchen));
+    EXPECT_EQ(processor->getPatternName(6), text(patch));
+    EXPECT_EQ(engine.kitPaths.path(6, 1), utf8(kitchen));
     EXPECT_EQ(frontLength(*processor, 6, 1), 222);
 
     engine.selectPattern(7);
@@ -97,17 +97,17 @@ TEST_F(NonAsciiPaths, PatchesAndKitsNameThePatternAndLoadTheirSamples)
 TEST_F(NonAsciiPaths, TheStateDocumentBringsNamesKitPathsAndSamplesBack)
 {
     const juce::File kitchen = sample(std::string("Samples/") + kKitchen + ".wav", 333);
-    std::snprintf(engine.kitPaths[3][0], kqv::kKitPathLength, "%s", utf8(kitchen).c_str());
-    processor->patternNames[3] = juce::String::fromUTF8(kKitchen);
-    processor->sampleFolder = data.folder.getChildFile("Samples");
+    engine.kitPaths.setPath(3, 0, utf8(kitchen).c_str());
+    processor->setPatternName(3, juce::String::fromUTF8(kKitchen));
+    processor->setSampleFolder(data.folder.getChildFile("Samples"));
     juce::MemoryBlock state;
     processor->getStateInformation(state);
 
     auto restored = kqvtest::makeProcessor();
     restored->setStateInformation(state.getData(), int(state.getSize()));
-    EXPECT_EQ(std::memcmp(restored->engine->kitPaths, engine.kitPaths, sizeof engine.kitPaths), 0);
-    EXPECT_EQ(restored->patternNames[3], juce::String::fromUTF8(kKitchen));
-    EXPECT_EQ(restored->sampleFolder, processor->sampleFolder);
+    EXPECT_EQ(kqvtest::allKitPaths(*restored->engine), kqvtest::allKitPaths(engine));
+    EXPECT_EQ(restored->getPatternName(3), juce::String::fromUTF8(kKitchen));
+    EXPECT_EQ(restored->getSampleFolder(), processor->getSampleFolder());
     EXPECT_EQ(frontLength(*restored, 3, 0), 333);
 
     juce::MemoryBlock again;

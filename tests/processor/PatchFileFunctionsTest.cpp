@@ -39,7 +39,7 @@ TEST_F(PatchFileFunctions, APatchSavedFromPattern5LoadsIntoPattern9)
     kqv::setHostParameter(*processor, kqv::kBDtone, 0.125f);
     const std::string patch = path("groove.kqv");
     ASSERT_TRUE(processor->savePatch(patch.c_str()));
-    EXPECT_EQ(processor->patternNames[5], juce::String(patch));
+    EXPECT_EQ(processor->getPatternName(5), juce::String(patch));
     for (const char* companion : {"groove.kqvp", "groove.pcm", "groove.pcf"})
         EXPECT_TRUE(folder.getFile().getChildFile(companion).existsAsFile()) << companion;
 
@@ -49,12 +49,12 @@ TEST_F(PatchFileFunctions, APatchSavedFromPattern5LoadsIntoPattern9)
     EXPECT_EQ(engine.patterns[9].length, 7);
     EXPECT_EQ(engine.patterns[9].steps[3].rows[kqv::SD], 2);
     EXPECT_NEAR(kqv::getHostParameter(*processor, kqv::kBDtone), 0.125f, 1e-6f);
-    EXPECT_EQ(processor->patternNames[9], juce::String(patch));
+    EXPECT_EQ(processor->getPatternName(9), juce::String(patch));
 
     // Nothing there: nothing changes and the pattern keeps its name.
     EXPECT_FALSE(processor->loadPatch(path("missing.kqv").c_str()));
     EXPECT_FALSE(processor->loadPatch(""));
-    EXPECT_EQ(processor->patternNames[9], juce::String(patch));
+    EXPECT_EQ(processor->getPatternName(9), juce::String(patch));
 }
 
 // Files set the host and engine parameters they name, but the parameter the

@@ -72,8 +72,8 @@ TEST_F(StartedProcessor, SettingsAndFoldersAfterConstruction)
         EXPECT_EQ(processor->midiControllerMap[i], -1);
         EXPECT_EQ(processor->midiKeyMap[i], -1);
     }
-    for (const auto& name : processor->patternNames)
-        EXPECT_TRUE(name.isEmpty());
+    for (int p = 0; p < kqv::kPatternCount; ++p)
+        EXPECT_TRUE(processor->getPatternName(p).isEmpty());
 
     const juce::String folder = data.folder.getFullPathName() + juce::File::getSeparatorString();
     EXPECT_EQ(juce::String(processor->samplesPath), folder + "Samples/");

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <limits>
@@ -172,11 +173,11 @@ TEST_F(Loader, LoadSampleFindsMovedFilesAndRecordsThePathAsGiven)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
         const int bank = 9;
-        std::strcpy(engine.kitPaths[bank][part], "previous");
+        engine.kitPaths.setPath(bank, part, "previous");
         EXPECT_EQ(processor->loadSample(part, bank, c.stored.c_str()), c.expectedLength != 0);
         EXPECT_EQ(frontLength(kit(bank, part), 0), c.expectedLength);
         EXPECT_EQ(frontLength(kit(bank, part), 1), c.expectedLength);
-        EXPECT_STREQ(engine.kitPaths[bank][part], c.expectedLength != 0 ? c.stored.c_str() : "previous");
+        EXPECT_STREQ(engine.kitPaths.path(bank, part).c_str(), c.expectedLength != 0 ? c.stored.c_str() : "previous");
         EXPECT_EQ(frontLength(kit(bank + 1, part), 0), 0) << "other patterns' players untouched";
         ++part;
     }
@@ -240,7 +241,7 @@ TEST_F(Loader, FailedLoadLeavesAPlayingPlayerAsItWas)
     EXPECT_FALSE(processor->loadSample(0, 0, "/no/such/file.wav"));
     EXPECT_FALSE(processor->loadSampleFromFile(&player, "relative/file.wav"));
     EXPECT_EQ(player.getSampleBuffer(0), before);
-    EXPECT_STREQ(engine.kitPaths[0][0], good.getFullPathName().toRawUTF8());
+    EXPECT_STREQ(engine.kitPaths.path(0, 0).c_str(), good.getFullPathName().toRawUTF8());
     EXPECT_GT(tickBoth(500), 0.0f) << "and goes on as if nothing happened";
 }
 
@@ -262,22 +263,21 @@ TEST_F(Loader, SampleSetLoadsEachPartAndTracesIt)
 {
     const juce::File kick = data.file("Samples/kick.wav");
     writeMono(kick, 150);
-    // The kit paths themselves are passed, as a state restore does.
-    std::memset(engine.kitPaths[5], 0, sizeof engine.kitPaths[5]);
-    std::strcpy(engine.kitPaths[5][0], kick.getFullPathName().toRawUTF8());
-    std::strcpy(engine.kitPaths[5][2], "Kits\\kick.wav"); // found as Samples/kick.wav
-    std::memset(engine.kitPaths[5][3], 'z', sizeof engine.kitPaths[5][3]); // unterminated
+    kqv::KitPathRow paths = {};
+    std::snprintf(paths[0], sizeof paths[0], "%s", kick.getFullPathName().toRawUTF8());
+    std::snprintf(paths[2], sizeof paths[2], "%s", "Kits\\kick.wav"); // found as Samples/kick.wav
+    std::memset(paths[3], 'z', sizeof paths[3]);                     // unterminated
 
     std::string lines;
     kqv::setTraceSink([&lines](const std::string& line) { lines += line; });
-    EXPECT_TRUE(processor->loadSampleSet(5, engine.kitPaths[5]));
+    EXPECT_TRUE(processor->loadSampleSet(5, paths));
     kqv::resetTraceSink();
 
     EXPECT_EQ(frontLength(kit(5, 0), 0), 150);
     EXPECT_EQ(frontLength(kit(5, 1), 0), 0);
     EXPECT_EQ(frontLength(kit(5, 2), 0), 150);
     EXPECT_EQ(frontLength(kit(5, 3), 0), 0);
-    EXPECT_STREQ(engine.kitPaths[5][2], "Kits\\kick.wav");
+    EXPECT_STREQ(engine.kitPaths.path(5, 2).c_str(), "Kits\\kick.wav");
     const std::string first = "Loading sample 0: " + kick.getFullPathName().toStdString() + " \n... success\n";
     EXPECT_EQ(lines.rfind(first, 0), 0u) << lines.substr(0, 200);
     EXPECT_NE(lines.find("Loading sample 1:  \n... failed\n"), std::string::npos);

@@ -84,13 +84,13 @@ void changeEverything(PluginProcessor& p, const juce::File& folder)
     e.patternParameters[2][12] = 0.25f;
     e.automation.record(34, 5, 3, 0.9f);
     e.automation.record(8, 5, 6, 0.1f);
-    std::snprintf(e.kitPaths[5][0], kqv::kKitPathLength, "%s", "/nowhere/kits/kick.wav");
-    std::snprintf(e.kitPaths[127][10], kqv::kKitPathLength, "%s", "C:\\old\\Samples\\hat & \"ride\".wav");
-    p.patternNames[5] = "Five <and> more";
-    p.patternNames[127] = juce::String::fromUTF8("\xc3\x9c" "ber");
+    e.kitPaths.setPath(5, 0, "/nowhere/kits/kick.wav");
+    e.kitPaths.setPath(127, 10, "C:\\old\\Samples\\hat & \"ride\".wav");
+    p.setPatternName(5, "Five <and> more");
+    p.setPatternName(127, juce::String::fromUTF8("\xc3\x9c" "ber"));
     p.midiControllerMap[20] = 6;
     p.midiKeyMap[36] = 4;
-    p.sampleFolder = folder;
+    p.setSampleFolder(folder);
     e.currentPattern = 5;
     e.nextPattern = 5;
     p.applyPatternParameters(5);
@@ -114,7 +114,7 @@ TEST(StateDocument, ASavedStateRestoresToTheSameBytesAndTheSameSound)
     EXPECT_EQ(std::memcmp(ea.patterns, eb.patterns, sizeof ea.patterns), 0);
     EXPECT_EQ(std::memcmp(ea.patternParameters, eb.patternParameters, sizeof ea.patternParameters), 0);
     EXPECT_EQ(std::memcmp(&ea.automation, &eb.automation, sizeof ea.automation), 0);
-    EXPECT_EQ(std::memcmp(ea.kitPaths, eb.kitPaths, sizeof ea.kitPaths), 0);
+    EXPECT_EQ(kqvtest::allKitPaths(ea), kqvtest::allKitPaths(eb));
     EXPECT_EQ(eb.currentPattern, 5);
     EXPECT_EQ(eb.improved808, 0);
     EXPECT_EQ(eb.patternWrite, 0);
@@ -122,11 +122,11 @@ TEST(StateDocument, ASavedStateRestoresToTheSameBytesAndTheSameSound)
     EXPECT_EQ(b->tempo, 133.5);
     EXPECT_EQ(b->multioutEnabled, 1);
     EXPECT_EQ(b->useMidiNoteTrigger, 0);
-    EXPECT_EQ(b->patternNames[5], "Five <and> more");
-    EXPECT_EQ(b->patternNames[127], a->patternNames[127]);
+    EXPECT_EQ(b->getPatternName(5), "Five <and> more");
+    EXPECT_EQ(b->getPatternName(127), a->getPatternName(127));
     EXPECT_EQ(b->midiControllerMap[20], 6);
     EXPECT_EQ(b->midiKeyMap[36], 4);
-    EXPECT_EQ(b->sampleFolder, folder);
+    EXPECT_EQ(b->getSampleFolder(), folder);
     // The current pattern's stored values are in the host parameters, the
     // master volume comes from its own value.
     EXPECT_FLOAT_EQ(kqv::getHostParameter(*b, 7), 0.3f);
@@ -192,7 +192,7 @@ TEST(StateDocument, NamesAndOrderOfTheDocument)
     const juce::XmlElement& section = *document->getChildByName("KQV2");
     EXPECT_EQ(attributeNames(section),
               joined({{"CurrentPattern", "NumberOfParameters"},
-                      numbered("Parameter", 166),
+                      numbered("Parameter", 278),
                       {"PatternWrite", "UsePitchMode", "UseLatchPitch", "UseOutputLimiter", "UsePatternParameters",
                        "UseMidiNoteTrigger", "PatternParameters", "KQV2Patterns", "KQV2Automation"}}));
     EXPECT_EQ(section.getIntAttribute("NumberOfParameters"), 166);
@@ -235,8 +235,8 @@ struct Restore : ::testing::Test {
         engine.patterns[3].length = 9;
         engine.patternParameters[3][3] = 0.5f;
         engine.automation.record(1, 2, 3, 0.5f);
-        std::snprintf(engine.kitPaths[4][4], kqv::kKitPathLength, "%s", "/kept.wav");
-        processor->patternNames[4] = "kept";
+        engine.kitPaths.setPath(4, 4, "/kept.wav");
+        processor->setPatternName(4, "kept");
         processor->midiControllerMap[7] = 8;
         processor->midiKeyMap[9] = 10;
         kqv::setHostParameter(*processor, 7, 0.125f);
@@ -254,8 +254,8 @@ struct Restore : ::testing::Test {
         EXPECT_EQ(engine.patterns[3].length, 9);
         EXPECT_EQ(engine.patternParameters[3][3], 0.5f);
         EXPECT_EQ(engine.automation.lookup(1, 2, 3), 0.5f);
-        EXPECT_STREQ(engine.kitPaths[4][4], "/kept.wav");
-        EXPECT_EQ(processor->patternNames[4], "kept");
+        EXPECT_STREQ(engine.kitPaths.path(4, 4).c_str(), "/kept.wav");
+        EXPECT_EQ(processor->getPatternName(4), "kept");
         EXPECT_EQ(processor->midiControllerMap[7], 8);
         EXPECT_EQ(processor->midiKeyMap[9], 10);
         EXPECT_FLOAT_EQ(kqv::getHostParameter(*processor, 7), 0.125f);
@@ -311,6 +311,28 @@ TEST_F(Restore, ParametersOnlyWithTheirCount)
     EXPECT_EQ(engine.patterns[3].length, 9);
 }
 
+// Host parameters 166 to 277 drive nothing, but a host shows and automates
+// them: they travel in the state whatever the count says. A document from
+// before they did (none of them) gives them their default, 0; the counted
+// ones still need their count.
+TEST_F(Restore, EveryHostParameterRoundTrips)
+{
+    for (int i = 166; i < 278; ++i)
+        kqv::setHostParameter(*processor, i, float(i % 10 + 1) / 16.0f);
+    auto copy = makeProcessor();
+    const juce::MemoryBlock saved = stateOf(*processor);
+    copy->setStateInformation(saved.getData(), int(saved.getSize()));
+    for (int i = 166; i < 278; ++i)
+        ASSERT_EQ(kqv::getHostParameter(*copy, i), float(i % 10 + 1) / 16.0f) << i;
+
+    restore("<MYPLUGINSETTINGS><KQV2 Parameter7=\"0.75\" Parameter200=\"0.5\" UsePatternParameters=\"0\"/>"
+            "</MYPLUGINSETTINGS>");
+    EXPECT_FLOAT_EQ(kqv::getHostParameter(*processor, 7), 0.125f);
+    EXPECT_EQ(kqv::getHostParameter(*processor, 200), 0.5f);
+    EXPECT_EQ(kqv::getHostParameter(*processor, 201), 0.0f);
+    EXPECT_EQ(kqv::getHostParameter(*processor, 277), 0.0f);
+}
+
 TEST_F(Restore, CurrentPatternIsHeldToThePatterns)
 {
     const struct {
@@ -352,8 +374,8 @@ TEST_F(Restore, OlderPatternKitAndControllerForms)
     EXPECT_EQ(p6.shuffle, 0);
     EXPECT_EQ(p6.shuffleOn, 1);
     // The last single kit is pattern 0's.
-    EXPECT_STREQ(engine.kitPaths[0][0], "");
-    EXPECT_STREQ(engine.kitPaths[0][2], "/old/snare.wav");
+    EXPECT_STREQ(engine.kitPaths.path(0, 0).c_str(), "");
+    EXPECT_STREQ(engine.kitPaths.path(0, 2).c_str(), "/old/snare.wav");
     EXPECT_EQ(processor->midiControllerMap[4], 7);
     EXPECT_EQ(processor->midiControllerMap[5], -1);
     EXPECT_EQ(processor->midiControllerMap[7], 8); // no element: kept
@@ -384,9 +406,9 @@ TEST(StateDocumentOlderKit, LoadsThroughTheEnginesKitLoader)
     EXPECT_EQ(engine.currentPattern, 5);
     EXPECT_EQ(engine.kitPlayers[0][0]->getSampleBuffer(0)->length, 301);
     EXPECT_EQ(engine.kitPlayers[5][0]->getSampleBuffer(0)->length, 0);
-    EXPECT_STREQ(engine.kitPaths[0][0], "D:\\old\\Samples\\Kits\\kick.wav");
-    EXPECT_STREQ(engine.kitPaths[5][0], "D:\\old\\Samples\\Kits\\kick.wav");
-    EXPECT_STREQ(engine.kitPaths[5][1], "") << "a part that did not load is not recorded";
+    EXPECT_STREQ(engine.kitPaths.path(0, 0).c_str(), "D:\\old\\Samples\\Kits\\kick.wav");
+    EXPECT_STREQ(engine.kitPaths.path(5, 0).c_str(), "D:\\old\\Samples\\Kits\\kick.wav");
+    EXPECT_STREQ(engine.kitPaths.path(5, 1).c_str(), "") << "a part that did not load is not recorded";
 }
 
 TEST_F(Restore, MasterVolumeComesOnlyFromItsOwnValue)
@@ -522,9 +544,11 @@ void expectAWorkingInstance(PluginProcessor& p)
             ASSERT_TRUE(v >= 0.0f && v <= 1.0f) << v;
     EXPECT_TRUE(p.tempo >= 1.0 && p.tempo <= 999.0);
     EXPECT_GE(p.uiWidth, 0);
-    for (const auto& kit : e.kitPaths)
-        for (const auto& path : kit)
-            ASSERT_NE(std::memchr(path, 0, sizeof path), nullptr);
+    e.kitPaths.readAll([](const kqv::KitPathRow* rows) {
+        for (int p = 0; p < kqv::kPatternCount; ++p)
+            for (const auto& path : rows[p])
+                ASSERT_NE(std::memchr(path, 0, sizeof path), nullptr);
+    });
 
     p.midiMode = 0;
     p.syncMode = 0;
@@ -549,9 +573,9 @@ TEST(StateDocumentHostile, DocumentsOutOfRangeLeaveAWorkingInstance)
     for (const auto& [what, text] : hostileDocuments()) {
         SCOPED_TRACE(what);
         auto p = makeProcessor();
-        const juce::File before = p->sampleFolder;
+        const juce::File before = p->getSampleFolder();
         restoreText(*p, text);
-        EXPECT_EQ(p->sampleFolder, before);
+        EXPECT_EQ(p->getSampleFolder(), before);
         expectAWorkingInstance(*p);
     }
 }

@@ -77,8 +77,8 @@ juce::File patchStartLocation(const PluginProcessor& processor, const juce::Stri
         location = lastChosenFile;
     if (processor.engine != nullptr) {
         const int current = processor.getCurrentPattern();
-        if (processor.patternNames[current].isNotEmpty())
-            location = processor.patternNames[current];
+        if (processor.getPatternName(current).isNotEmpty())
+            location = processor.getPatternName(current);
     }
     if (kitExtension)
         location = location.replace(".kqv", ".pcm");

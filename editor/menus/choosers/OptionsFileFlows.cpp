@@ -105,7 +105,7 @@ FileFlowOutcome savePatternFile(PluginProcessor& processor, const juce::File& ch
                            FileVerb::save, [&](const char* path) {
                                if (writePatternTextFile(record, path) == 0)
                                    return false;
-                               processor.patternNames[p] = juce::String::fromUTF8(path);
+                               processor.setPatternName(p, juce::String::fromUTF8(path));
                                return true;
                            });
 }

@@ -28,7 +28,7 @@ ChooserRequest sampleChooserRequest(const PluginProcessor& processor, const juce
     r.flags = kOpenFilesWithPreviewFlags;
     r.editorAsParent = true;
     r.preview = PreviewKind::sample;
-    r.start = processor.sampleFolder;
+    r.start = processor.getSampleFolder();
     const juce::File last = fileOfStoredPath(partSamplePath);
     if (last != juce::File() && last.exists())
         r.start = last;

@@ -55,7 +55,7 @@ protected:
         return f;
     }
 
-    std::string kitPath(int pattern, int part) const { return engine.kitPaths[pattern][part]; }
+    std::string kitPath(int pattern, int part) const { return engine.kitPaths.path(pattern, part); }
 
     testing_support::ScopedDataFolder data;
     std::unique_ptr<PluginProcessor> processor = makeProcessor();

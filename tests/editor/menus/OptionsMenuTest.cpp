@@ -214,7 +214,7 @@ TEST_F(OptionsMenu, SkinAndPatchEntriesAndIdsThatDoNothing)
     const kqv::OptionsMenuOutcome loaded = kqv::handleOptionsMenuResult(*processor, 1001, lists);
     EXPECT_EQ(loaded.lastChosenFile, groove.getFullPathName());
     EXPECT_EQ(engine.patterns[4].length, 7);
-    EXPECT_EQ(processor->patternNames[4], groove.getFullPathName());
+    EXPECT_EQ(processor->getPatternName(4), groove.getFullPathName());
 
     // Entries beyond the lists, 0 and unknown ids change nothing.
     const kqv::Pattern before = engine.patterns[4];
@@ -269,11 +269,11 @@ TEST_F(OptionsMenu, ChoosersOfTheFileItems)
     const juce::File last = file("a/last.kqv");
     EXPECT_EQ(kqv::optionsMenuChooser(1, *processor, last.getFullPathName()).start, last);
     EXPECT_EQ(kqv::optionsMenuChooser(15, *processor, last.getFullPathName()).start, processor->patternFolder);
-    processor->patternNames[0] = file("b/beat.kqv").getFullPathName();
+    processor->setPatternName(0, file("b/beat.kqv").getFullPathName());
     EXPECT_EQ(kqv::optionsMenuChooser(2, *processor, last.getFullPathName()).start, file("b/beat.kqv"));
     EXPECT_EQ(kqv::optionsMenuChooser(6, *processor, last.getFullPathName()).start, file("b/beat.pcm"));
     // A name from another system is no place here.
-    processor->patternNames[0] = "C:\\Songs\\beat.kqv";
+    processor->setPatternName(0, "C:\\Songs\\beat.kqv");
     EXPECT_EQ(kqv::optionsMenuChooser(1, *processor, {}).start, processor->patternFolder);
 }
 

@@ -14,7 +14,7 @@ namespace {
 struct PartMenu : kqvtest::MenuTest {
     void setKitPath(int pattern, int part, const char* path)
     {
-        std::snprintf(engine.kitPaths[pattern][part], kqv::kKitPathLength, "%s", path);
+        engine.kitPaths.setPath(pattern, part, path);
     }
     float select(int part) { return kqv::getHostParameter(*processor, kqv::kBDselect + part); }
 };
@@ -26,15 +26,17 @@ TEST_F(PartMenu, ItemsAndTheSamplersText)
     setKitPath(4, 2, "/home/me/Küche/tom.wav");
     setKitPath(4, 3, "bare.wav");
     const std::vector<juce::File> samples{file("s/Kick 1.wav"), file("s/rim.shot.aif")};
+    kqv::KitRow kit;
+    engine.kitPaths.copyRow(4, kit);
     std::vector<std::string> texts;
-    for (const MenuItem& m : kqv::buildPartMenu(engine.kitPaths[4], 1, samples))
+    for (const MenuItem& m : kqv::buildPartMenu(kit, 1, samples))
         texts.push_back(m.separator ? "---" : juce::String(m.id).toStdString() + " " + m.text.toStdString());
     const std::vector<std::string> want = {
         "10 505 PCM", "2 606 Analog Emulation", "11 707 PCM", "12 727 PCM", "6 808 Analog Emulation",
         "7 909 Analog Emulation", "8 PCM Sampler (snare 1.wav)", "---", "9 Load / Preview Sample", "---",
         "1000 Kick 1", "1001 rim.shot"};
     EXPECT_EQ(texts, want);
-    EXPECT_EQ(kqv::buildPartMenu(engine.kitPaths[4], 1, {}).back().text, "Load / Preview Sample");
+    EXPECT_EQ(kqv::buildPartMenu(kit, 1, {}).back().text, "Load / Preview Sample");
 
     struct Case {
         int part;
@@ -48,12 +50,12 @@ TEST_F(PartMenu, ItemsAndTheSamplersText)
         {0, "PCM Sampler", ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(kqv::samplerItemText(engine.kitPaths[4], c.part), juce::String::fromUTF8(c.text)) << c.part;
-        EXPECT_EQ(kqv::partSamplePath(engine.kitPaths[4], c.part), juce::String::fromUTF8(c.remembered)) << c.part;
+        EXPECT_EQ(kqv::samplerItemText(kit, c.part), juce::String::fromUTF8(c.text)) << c.part;
+        EXPECT_EQ(kqv::partSamplePath(kit, c.part), juce::String::fromUTF8(c.remembered)) << c.part;
     }
     // A path that fills its whole buffer is read no further.
-    std::memset(engine.kitPaths[4][5], 'a', kqv::kKitPathLength);
-    EXPECT_EQ(kqv::samplerItemText(engine.kitPaths[4], 5), "PCM Sampler");
+    std::memset(kit[5], 'a', kqv::kKitPathLength);
+    EXPECT_EQ(kqv::samplerItemText(kit, 5), "PCM Sampler");
 }
 
 TEST_F(PartMenu, ModelItemsSampleEntriesAndIdsThatDoNothing)
@@ -75,7 +77,7 @@ TEST_F(PartMenu, ModelItemsSampleEntriesAndIdsThatDoNothing)
     EXPECT_EQ(kitPath(6, 0), samples[3].getFullPathName().toStdString());
     EXPECT_EQ(engine.kitPlayers[6][0]->getSampleBuffer(0)->length, 103);
     EXPECT_FLOAT_EQ(select(0), 0.1875f);
-    EXPECT_EQ(processor->sampleFolder, file("list"));
+    EXPECT_EQ(processor->getSampleFolder(), file("list"));
 
     // An entry beyond the list, 0 and unknown ids change nothing.
     kqv::setHostParameter(*processor, kqv::kBDselect + 1, 0.0f);
@@ -97,7 +99,7 @@ TEST_F(PartMenu, ThreeFilesForCymbalLandInCymbalAndBothHats)
     const kqv::SampleChooserOutcome out = session->finish(chosen);
     EXPECT_FALSE(out.cancelled);
     EXPECT_EQ(out.listFolder, file("c"));
-    EXPECT_EQ(processor->sampleFolder, file("c"));
+    EXPECT_EQ(processor->getSampleFolder(), file("c"));
     for (int k = 8; k <= 10; ++k) {
         EXPECT_EQ(kitPath(2, k), chosen[k - 8].getFullPathName().toStdString());
         EXPECT_EQ(engine.kitPlayers[2][k]->getSampleBuffer(0)->length, 3 + k);
@@ -150,12 +152,12 @@ TEST_F(PartMenu, TheChooserStartsAtThePartsLastSampleWhileItExists)
     EXPECT_EQ(plain.filters, "*.wav;*.aif;*.aiff");
     EXPECT_EQ(plain.flags, kqv::kOpenFilesWithPreviewFlags);
     EXPECT_TRUE(plain.preview == kqv::PreviewKind::sample);
-    EXPECT_EQ(plain.start, processor->sampleFolder);
+    EXPECT_EQ(plain.start, processor->getSampleFolder());
     const juce::File snare = sample("snare 1.wav");
     EXPECT_EQ(kqv::sampleChooserRequest(*processor, snare.getFullPathName()).start, snare);
     EXPECT_EQ(kqv::sampleChooserRequest(*processor, file("gone.wav").getFullPathName()).start,
-              processor->sampleFolder);
-    EXPECT_EQ(kqv::sampleChooserRequest(*processor, "C:\\Samples\\snare 1.wav").start, processor->sampleFolder);
+              processor->getSampleFolder());
+    EXPECT_EQ(kqv::sampleChooserRequest(*processor, "C:\\Samples\\snare 1.wav").start, processor->getSampleFolder());
 }
 
 } // namespace

@@ -155,7 +155,7 @@ TEST_F(PatternMenu, ImportAndExport)
     EXPECT_EQ(exported.lastChosenFile, file("out/plain").getFullPathName());
     EXPECT_TRUE(file("out/plain").existsAsFile());
     EXPECT_FALSE(file("out/plain.kqv").exists());
-    EXPECT_TRUE(processor->patternNames[0].isEmpty());
+    EXPECT_TRUE(processor->getPatternName(0).isEmpty());
 
     const kqv::ChooserRequest importRequest = kqv::patternMenuChooser(39, *processor, exported.lastChosenFile);
     EXPECT_EQ(importRequest.title, "Import Pattern...");

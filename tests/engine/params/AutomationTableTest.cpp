@@ -346,3 +346,42 @@ TEST(AutomationTable, CorruptCountsStayInsideTheTable)
         }
     }
 }
+
+// Recording many points at once leaves exactly the table that recording them
+// one by one leaves: tables with duplicates, free slots among the searched
+// ones, little room left or none; batches with repeated keys, free points
+// and more points than the table holds.
+TEST(AutomationTable, RecordingManyAtOnceMatchesRecordingEachInTurn)
+{
+    uint32_t seed = 777;
+    auto next = [&seed](int n) {
+        seed = seed * 1664525u + 1013904223u;
+        return int((seed >> 8) % uint32_t(n));
+    };
+    struct Case {
+        int tablePoints; // inserted before, with some slots freed again
+        int batchPoints;
+    };
+    for (const Case c : {Case{0, 352}, Case{300, 352}, Case{1000, 40}, Case{kFull, 30}, Case{200, 2500}}) {
+        auto one = std::make_unique<AutomationTable>();
+        for (int i = 0; i < c.tablePoints; ++i)
+            one->insertPoint(next(12), next(6), next(3), float(i));
+        for (int i = 0; i < c.tablePoints / 10; ++i)
+            one->points[next(std::max(1, c.tablePoints))].parameter = AutomationPoint::kFreeParameter;
+        auto all = std::make_unique<AutomationTable>(*one);
+
+        std::vector<AutomationPoint> batch;
+        for (int i = 0; i < c.batchPoints; ++i)
+            batch.push_back({next(14), next(7), next(3), float(-i)});
+        for (int i = 0; i < c.batchPoints; i += 89)
+            batch[size_t(i)].parameter = AutomationPoint::kFreeParameter;
+        for (const AutomationPoint& p : batch)
+            one->record(p.parameter, p.pattern, p.step, p.value);
+        all->recordAll(batch.data(), int(batch.size()));
+
+        ASSERT_EQ(all->count, one->count) << c.tablePoints << " + " << c.batchPoints;
+        for (int i = 0; i < kFull; ++i)
+            ASSERT_TRUE(samePoint(all->points[i], one->points[i]))
+                << "slot " << i << " of " << c.tablePoints << " + " << c.batchPoints;
+    }
+}

@@ -96,7 +96,7 @@ TEST_F(KitLoading, CandidatesAreTriedInOrder)
         EXPECT_EQ(loadedLength(*e, 2), c.expectedLength);
         // The path recorded is the one given, not the one that worked.
         const std::string recorded = c.expectedLength ? c.path : "";
-        EXPECT_EQ(std::string(e->kitPaths[0][2]), recorded);
+        EXPECT_EQ(e->kitPaths.path(0, 2), recorded);
     }
 }
 
@@ -134,7 +134,7 @@ TEST_F(KitLoading, AFailedLoadKeepsWhatPlays)
     for (const char* bad : {"missing/none.wav", "broken.wav", ""}) {
         EXPECT_FALSE(engine->loadKitSample(4, bad)) << bad;
         EXPECT_EQ(loadedLength(*engine, 4), 102) << bad;
-        EXPECT_STREQ(engine->kitPaths[0][4], "Kits/kick.wav") << bad;
+        EXPECT_STREQ(engine->kitPaths.path(0, 4).c_str(), "Kits/kick.wav") << bad;
         EXPECT_TRUE(engine->kitPlayers[0][4]->isLoaded()) << bad;
     }
 }
@@ -148,8 +148,8 @@ TEST_F(KitLoading, KitLoadsIntoTheFirstKitAndRecordsUnderTheCurrentPattern)
     std::strcpy(paths[2], "D:\\old\\slow.wav");
     // paths[3] stays empty.
     engine->kitPlayers[0][0]->setPlayStart(500);
-    std::strcpy(engine->kitPaths[5][1], "old/snare.wav");
-    std::strcpy(engine->kitPaths[5][3], "old/tom.wav");
+    engine->kitPaths.setPath(5, 1, "old/snare.wav");
+    engine->kitPaths.setPath(5, 3, "old/tom.wav");
     engine->selectPattern(5);
 
     kqvtest::TraceCapture capture;
@@ -162,11 +162,11 @@ TEST_F(KitLoading, KitLoadsIntoTheFirstKitAndRecordsUnderTheCurrentPattern)
     EXPECT_EQ(engine->kitPlayers[0][2]->getSourceSampleRate(), 22050.0f);
     EXPECT_EQ(engine->kitPlayers[5][0]->getSampleBuffer(0)->length, 0);
 
-    EXPECT_STREQ(engine->kitPaths[5][0], "Kits/kick.wav");
-    EXPECT_STREQ(engine->kitPaths[5][1], "old/snare.wav"); // failed: the old path stays
-    EXPECT_STREQ(engine->kitPaths[5][2], "D:\\old\\slow.wav");
-    EXPECT_STREQ(engine->kitPaths[5][3], "old/tom.wav");   // empty: untouched
-    EXPECT_STREQ(engine->kitPaths[0][0], "");
+    EXPECT_STREQ(engine->kitPaths.path(5, 0).c_str(), "Kits/kick.wav");
+    EXPECT_STREQ(engine->kitPaths.path(5, 1).c_str(), "old/snare.wav"); // failed: the old path stays
+    EXPECT_STREQ(engine->kitPaths.path(5, 2).c_str(), "D:\\old\\slow.wav");
+    EXPECT_STREQ(engine->kitPaths.path(5, 3).c_str(), "old/tom.wav");   // empty: untouched
+    EXPECT_STREQ(engine->kitPaths.path(0, 0).c_str(), "");
 
     std::string expected = "Loading sample 0: Kits/kick.wav \n... success\n"
                            "Loading sample 1: missing.wav \n... failed\n"
@@ -187,13 +187,15 @@ TEST_F(KitLoading, KitLoadsIntoTheFirstKitAndRecordsUnderTheCurrentPattern)
     EXPECT_EQ(loaderLines, expected);
 }
 
-TEST_F(KitLoading, RestoringFromTheKitPathsThemselves)
+TEST_F(KitLoading, RestoringFromACopyOfTheKitPaths)
 {
-    std::strcpy(engine->kitPaths[0][0], "Kits/kick.wav");
+    engine->kitPaths.setPath(0, 0, "Kits/kick.wav");
+    KitPathRow paths;
+    engine->kitPaths.copyRow(0, paths);
     // An entry that fills its whole buffer is no path.
-    std::memset(engine->kitPaths[0][1], 'a', kKitPathLength);
-    EXPECT_TRUE(engine->loadKitSamples(engine->kitPaths[0]));
-    EXPECT_STREQ(engine->kitPaths[0][0], "Kits/kick.wav");
+    std::memset(paths[1], 'a', kKitPathLength);
+    EXPECT_TRUE(engine->loadKitSamples(paths));
+    EXPECT_STREQ(engine->kitPaths.path(0, 0).c_str(), "Kits/kick.wav");
     EXPECT_EQ(loadedLength(*engine, 0), 102);
     EXPECT_EQ(loadedLength(*engine, 1), 0);
 }

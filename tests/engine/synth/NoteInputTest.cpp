@@ -72,12 +72,24 @@ TEST_F(NoteInput, PitchModeChoosesThePartByChannel)
     }
 }
 
+// A kit player played in one pattern stops although another pattern has
+// become current since; a stop visits only the players played since the
+// last one, and a player played again after a stop stops again.
 TEST_F(NoteInput, StopKitPlayersSilencesEveryKit)
 {
-    for (int p : {0, 127}) {
-        engine->kitPlayers[p][0]->trigger(1);
+    engine->setParameter(kBDselect, float(kModelKit) / 16.0f);
+    for (int round = 0; round < 2; ++round) {
+        for (int p : {0, 127}) {
+            engine->currentPattern = p;
+            engine->NoteOn(36, 100, 1);
+            ASSERT_FALSE(engine->kitPlayers[p][0]->isSilent()) << "pattern " << p;
+        }
+        engine->currentPattern = 5;
         engine->stopKitPlayers();
-        EXPECT_EQ(engine->kitPlayers[p][0]->chokeFlag, 1);
+        for (int p : {0, 127}) {
+            EXPECT_EQ(engine->kitPlayers[p][0]->chokeFlag, 1) << "pattern " << p << ", round " << round;
+            engine->kitPlayers[p][0]->chokeFlag = 0;
+        }
     }
     engine->setPartSolo(3, 1);
     EXPECT_EQ(engine->soloed[3], 1);

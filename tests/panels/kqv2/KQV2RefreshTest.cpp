@@ -264,8 +264,8 @@ TEST_F(KQV2PanelFixture, DroppedFilesLoadIntoThePartUnderThePointerAndTheNextOne
     engine.currentPattern = 2;
     panel.filesDropped(files, centre.x, centre.y);
     EXPECT_EQ(engine.editPart, 10);
-    EXPECT_STREQ(engine.kitPaths[2][9], files[0].toRawUTF8());
-    EXPECT_STREQ(engine.kitPaths[2][10], files[1].toRawUTF8());
+    EXPECT_STREQ(engine.kitPaths.path(2, 9).c_str(), files[0].toRawUTF8());
+    EXPECT_STREQ(engine.kitPaths.path(2, 10).c_str(), files[1].toRawUTF8());
     EXPECT_FLOAT_EQ(host(56), 0.1875f);
     EXPECT_FLOAT_EQ(host(57), 0.1875f);
     EXPECT_FLOAT_EQ(host(55), chSelectBefore) << "the part before the target keeps its model";
@@ -276,10 +276,10 @@ TEST_F(KQV2PanelFixture, DroppedFilesLoadIntoThePartUnderThePointerAndTheNextOne
     const auto text = folder.getChildFile("notes.txt");
     text.replaceWithText("not a sample");
     const auto first = control<juce::Component>("INSSELECT1").getBounds().getCentre();
-    const std::string pathBefore = engine.kitPaths[2][0];
+    const std::string pathBefore = engine.kitPaths.path(2, 0);
     panel.filesDropped({text.getFullPathName()}, first.x, first.y);
     EXPECT_FLOAT_EQ(host(47), 0.1875f);
-    EXPECT_EQ(std::string(engine.kitPaths[2][0]), pathBefore);
+    EXPECT_EQ(engine.kitPaths.path(2, 0), pathBefore);
     EXPECT_EQ(engine.editPart, 1);
 }
 

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,7 +28,9 @@ struct FakeProcessor {
     int currentPattern = 0;
 
     struct Call {
-        char kind; // 'r' reset (no notification), 'a' applied from the file, 's' sample set
+        // 'r' reset, 'a' applied from the file, 's' sample set, '(' and ')'
+        // the start and end of the commit.
+        char kind;
         int index;
         float value;
     };
@@ -54,6 +57,11 @@ struct FakeProcessor {
             [this](int pattern, const KitPaths& paths) {
                 calls.push_back({'s', pattern, 0.0f});
                 sampleSets.emplace_back(std::begin(paths), std::end(paths));
+            },
+            [this](const std::function<void()>& changes) {
+                calls.push_back({'(', 0, 0.0f});
+                changes();
+                calls.push_back({')', 0, 0.0f});
             },
         };
     }
@@ -176,16 +184,19 @@ TEST(PatchFiles, APatchSavedFromPattern5LoadsIntoPattern9)
     EXPECT_EQ(p->sampleSets[0][0], "/samples/kit five/part 0.wav");
     EXPECT_EQ(p->sampleSets[0][3], "");
 
-    // Sample load, then the reset to defaults, then the file's lines.
-    ASSERT_EQ(p->calls.size(), 1u + 165u + 165u);
-    EXPECT_EQ(p->calls[0].kind, 's');
-    EXPECT_EQ(p->calls[0].index, 9);
+    // One commit holds the reset to defaults and then the file's lines (no
+    // block hears the defaults alone); the samples follow it.
+    ASSERT_EQ(p->calls.size(), 1u + 165u + 165u + 1u + 1u);
+    EXPECT_EQ(p->calls.front().kind, '(');
     EXPECT_EQ(p->count('r'), 165);
-    for (size_t k = 1; k < p->calls.size(); ++k) {
+    for (size_t k = 1; k <= 330; ++k) {
         const auto& call = p->calls[k];
         EXPECT_EQ(call.kind, k <= 165 ? 'r' : 'a') << k;
         EXPECT_NE(call.index, kMasterVolumeParameter);
     }
+    EXPECT_EQ(p->calls[331].kind, ')');
+    EXPECT_EQ(p->calls[332].kind, 's');
+    EXPECT_EQ(p->calls[332].index, 9);
     for (int i = 0; i < kFedHostParameterCount; ++i) {
         if (i != kMasterVolumeParameter) {
             EXPECT_NEAR(p->host[i], savedHost[size_t(i)], 6e-8) << i;
@@ -303,7 +314,10 @@ TEST(PatchFiles, AKitSavedFromOnePatternLoadsIntoAnother)
     ASSERT_TRUE(loadKit(p->access(), path.c_str()));
     EXPECT_STREQ(p->kitPaths[2][10], "/samples/kit five/part 10.wav");
     ASSERT_EQ(p->sampleSets.size(), 1u);
-    EXPECT_EQ(p->calls[0].index, 2);
+    ASSERT_EQ(p->calls.size(), 1u + 165u + 165u + 1u + 1u);
+    EXPECT_EQ(p->calls[331].kind, ')');
+    EXPECT_EQ(p->calls.back().kind, 's');
+    EXPECT_EQ(p->calls.back().index, 2);
     EXPECT_EQ(p->count('r'), 165);
     EXPECT_EQ(p->count('a'), 165);
     EXPECT_TRUE(p->automation.findAutomationPoint(1, 2)); // a kit leaves automation alone

@@ -66,6 +66,15 @@ void setPatternSteps(kqv::Synth808& engine, int pattern, int length, int row, st
         p.steps[s].rows[row] = 1;
 }
 
+std::vector<std::string> allKitPaths(const kqv::Synth808& engine)
+{
+    std::vector<std::string> paths;
+    for (int p = 0; p < kqv::kPatternCount; ++p)
+        for (int part = 0; part < kqv::kPartCount; ++part)
+            paths.push_back(engine.kitPaths.path(p, part));
+    return paths;
+}
+
 int firstSampleAbove(const juce::AudioBuffer<float>& buffer, int channel, float threshold)
 {
     const float* x = buffer.getReadPointer(channel);

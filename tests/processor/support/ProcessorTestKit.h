@@ -8,6 +8,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace kqvtest {
@@ -48,6 +49,9 @@ juce::AudioBuffer<float> runFor(PluginProcessor& processor, int samples, int blo
 // A pattern of `length` steps with the given row on the listed steps (code
 // 1), everything else off.
 void setPatternSteps(kqv::Synth808& engine, int pattern, int length, int row, std::initializer_list<int> steps);
+
+// Every kit path of every pattern, pattern by pattern.
+std::vector<std::string> allKitPaths(const kqv::Synth808& engine);
 
 // Index of the first sample of channel 0 above `threshold` in magnitude, -1
 // when none.

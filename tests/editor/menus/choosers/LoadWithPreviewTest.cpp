@@ -134,7 +134,7 @@ TEST_F(LoadWithPreview, ChosenFilesLandInConsecutivePatternsUpTo126)
             EXPECT_EQ(engine.patterns[c.start + int(i)].length, c.lengths[i]) << c.start << "+" << i;
         EXPECT_EQ(engine.currentPattern, c.current) << c.start;
     }
-    EXPECT_EQ(processor->patternNames[11], patches[1].getFullPathName());
+    EXPECT_EQ(processor->getPatternName(11), patches[1].getFullPathName());
 }
 
 TEST_F(LoadWithPreview, CancelAfterTwoPreviewsPutsThePatternBack)

@@ -51,7 +51,7 @@ TEST_F(OptionsFileFlows, SavePatternPatchAndKit)
     const kqv::FileFlowOutcome pattern = kqv::finishOptionsChooser(*processor, 4, file("my.kqv.files/beat"), 3);
     EXPECT_TRUE(pattern.done);
     EXPECT_EQ(pattern.lastChosenFile, file("my.kqv.files/beat").getFullPathName());
-    EXPECT_EQ(processor->patternNames[3], file("my.kqv.files/beat.kqv").getFullPathName());
+    EXPECT_EQ(processor->getPatternName(3), file("my.kqv.files/beat.kqv").getFullPathName());
     kqv::Pattern read;
     ASSERT_EQ(kqv::readPatternTextFile(read, file("my.kqv.files/beat.kqv").getFullPathName().toRawUTF8()), 1);
     EXPECT_EQ(read.length, 11);
@@ -60,7 +60,7 @@ TEST_F(OptionsFileFlows, SavePatternPatchAndKit)
     const kqv::FileFlowOutcome patch = kqv::finishOptionsChooser(*processor, 2, file("patches/Groove"), 6);
     EXPECT_EQ(patch.listFolder, file("patches"));
     EXPECT_EQ(processor->patternFolder, file("patches"));
-    EXPECT_EQ(processor->patternNames[6], file("patches/Groove.kqv").getFullPathName());
+    EXPECT_EQ(processor->getPatternName(6), file("patches/Groove.kqv").getFullPathName());
 
     // "Save Kit..." writes the parameter file in place of the extension and
     // the kit file under the chosen name.
@@ -128,7 +128,7 @@ TEST_F(OptionsFileFlows, NothingChosenOrAPathTooLongWritesNothing)
         EXPECT_EQ(refused.status.upToFirstOccurrenceOf(":", true, false), "Path too long:") << id;
     }
     EXPECT_TRUE(filesBelow("folder").isEmpty());
-    EXPECT_TRUE(processor->patternNames[0].isEmpty());
+    EXPECT_TRUE(processor->getPatternName(0).isEmpty());
 }
 
 } // namespace
