@@ -43,6 +43,16 @@ void captureEngineState(const Synth808& engine, PluginStateData& state)
         *state.automation = engine.automation;
 }
 
+void storePendingHostValues(const Synth808& engine, PluginStateData& state)
+{
+    if (engine.usePatternParameters == 0 || engine.appliedParameterPattern != engine.currentPattern
+        || state.patternParameters.size() != size_t(kPatternCount) * kParameterSlotCount)
+        return;
+    const size_t row = size_t(std::clamp(engine.currentPattern, 0, kPatternCount - 1)) * kParameterSlotCount;
+    for (int i = 0; i < state.parameterCount && i < kEngineParameterCount; ++i)
+        state.patternParameters[row + size_t(i)] = state.parameterValues[i];
+}
+
 void captureKitPaths(const KitPathTable& kitPaths, PluginStateData& state)
 {
     state.kits.resize(kPatternCount);

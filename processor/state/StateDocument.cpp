@@ -57,6 +57,8 @@ void PluginProcessor::getStateInformation(juce::MemoryBlock& destData)
             state->parameterValues[i] = kqv::getHostParameter(*this, i);
         for (int i = kqv::kStateParameterCount; i < kqv::kStateHostParameterCount; ++i)
             state->parameterValues[i] = kqv::getHostParameter(*this, i);
+        if (engine != nullptr)
+            kqv::storePendingHostValues(*engine, *state);
         state->usePitchMode = usePitchMode;
         state->useLatchPitch = useLatchPitch;
         state->useOutputLimiter = useOutputLimiter;

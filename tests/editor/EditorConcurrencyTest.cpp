@@ -91,10 +91,62 @@ TEST_F(EditorConcurrency, EveryKindOfEditBesideTheAudioThread)
     EXPECT_GT(audio->blocks.load(), 100);
     // Pattern switches never carry one pattern's values into another.
     for (int p = 0; p < kVisitedCount; ++p)
-        for (int i = 0; i < kqv::kEngineParameterCount; ++i)
-            if (i != kqv::kMasterVolume)
+        for (int i = 0; i < kqv::kEngineParameterCount; ++i) {
+            if (i != kqv::kMasterVolume) {
                 ASSERT_EQ(processor->engine->getPatternParameter(i, kFirstVisited + p), witness[p][i])
                     << "pattern " << kFirstVisited + p << ", parameter " << i;
+            }
+        }
+}
+
+// The host saves and restores its project from a thread of its own while
+// the editor is used in every way (patch saves, sample loads, choosers,
+// panels, drops, imports, older states): every state it saves reads back,
+// no pattern name or kit path is ever torn (each is empty or a name the
+// session used), and the final state restores into a fresh instance as the
+// very same bytes.
+TEST_F(EditorConcurrency, HostStateCallsFromAnotherThread)
+{
+    editortest::HostStateThread host(*processor);
+    audio->start();
+    host.start();
+    const auto steps = session->edits();
+    std::mt19937 random(20261215);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+    int done = 0;
+    while (std::chrono::steady_clock::now() < end || done < 300) {
+        steps[random() % steps.size()].run(random);
+        if (++done % 8 == 0)
+            editor->timerCallback();
+    }
+    host.stop();
+    audio->waitBlocks(2);
+    audio->stop();
+
+    EXPECT_TRUE(audio->allFinite);
+    EXPECT_GT(host.saves.load(), 40);
+    EXPECT_GT(host.restores.load(), 10);
+    EXPECT_EQ(host.unreadable.load(), 0);
+
+    juce::StringArray known{""};
+    for (int k = 0; k < EditingSession::kSampleCount; ++k)
+        known.add(session->sample(k).getFullPathName());
+    for (const std::string& path : kqvtest::allKitPaths(*processor->engine)) {
+        ASSERT_TRUE(known.contains(juce::String::fromUTF8(path.c_str()))) << path;
+    }
+    juce::StringArray patches{"", session->file("patch.kqv").getFullPathName(),
+                              session->file("saved.kqv").getFullPathName()};
+    for (int p = 0; p < kqv::kPatternCount; ++p) {
+        ASSERT_TRUE(patches.contains(processor->getPatternName(p))) << processor->getPatternName(p);
+    }
+
+    juce::MemoryBlock last;
+    processor->getStateInformation(last);
+    auto fresh = kqvtest::makeProcessor();
+    fresh->setStateInformation(last.getData(), int(last.getSize()));
+    juce::MemoryBlock again;
+    fresh->getStateInformation(again);
+    EXPECT_TRUE(again == last);
 }
 
 // The kit players, all playing long samples from the audio thread's notes,

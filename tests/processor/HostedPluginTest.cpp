@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <numeric>
+#include <random>
 #include <vector>
 
 namespace {
@@ -147,4 +149,51 @@ TEST(HostedPlugin, ParametersInOrderWithStableIds)
         EXPECT_TRUE(parameter->isAutomatable());
     }
     EXPECT_EQ(parameters[expected::kParameterCount]->getName(100), "Bypass");
+}
+
+namespace {
+
+// The value parameter `index` takes when it is set to `value`: a switch
+// takes 0 or 1 at once, although the host's copy shows what it set until
+// the plug-in answers.
+float legalValue(int index, float value)
+{
+    const bool isSwitch = index < expected::kNamedCount && expected::namedParameters[index].kind != expected::Kind::Float;
+    return isSwitch ? std::round(value) : value;
+}
+
+} // namespace
+
+// A host's round trip of the state, in the order a validator takes it: every
+// parameter set to a value of its own in a random order, the state saved,
+// every parameter set to another value, the state restored: each parameter
+// has the value it was saved with. Several orders.
+TEST(HostedPlugin, EveryParameterComesBackWithTheState)
+{
+    auto plugin = loadPlugin();
+    ASSERT_NE(plugin, nullptr);
+    const auto& parameters = plugin->getParameters();
+    ASSERT_GT(parameters.size(), expected::kParameterCount);
+    for (const unsigned seed : {0x624980u, 1u, 20261214u}) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        std::vector<int> order(size_t(expected::kParameterCount));
+        std::iota(order.begin(), order.end(), 0);
+        std::shuffle(order.begin(), order.end(), random);
+        std::vector<float> saved(order.size());
+        for (int index : order) {
+            const float value = float(random() % 1000) / 999.0f;
+            parameters[index]->setValue(value);
+            saved[size_t(index)] = legalValue(index, value);
+        }
+        juce::MemoryBlock state;
+        plugin->getStateInformation(state);
+        std::shuffle(order.begin(), order.end(), random);
+        for (int index : order)
+            parameters[index]->setValue(float(random() % 1000) / 999.0f);
+        plugin->setStateInformation(state.getData(), int(state.getSize()));
+        for (int index = 0; index < expected::kParameterCount; ++index)
+            EXPECT_NEAR(parameters[index]->getValue(), saved[size_t(index)], 1.0e-6f)
+                << parameters[index]->getName(100);
+    }
 }

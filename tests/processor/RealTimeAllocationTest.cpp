@@ -1,16 +1,25 @@
 // The audio callback allocates and frees nothing: this program counts every
-// heap call (operator new and delete, and with the GNU C library also malloc,
-// calloc, realloc and free) made while processBlock runs, over many blocks
-// with notes, controllers, pattern changes, host sync on and off, multi-out,
-// automation recording and MIDI output.
+// heap call (every form of operator new and delete, aligned ones included,
+// and with the GNU C library also malloc, calloc, realloc, free,
+// posix_memalign, aligned_alloc, memalign, valloc and pvalloc) made while
+// processBlock runs, over many blocks with notes, controllers, pattern
+// changes, host sync on and off, multi-out, automation recording and MIDI
+// output, while every part plays each of its models in turn (808, 909, 606,
+// its kit player with a sample of its own, and the 505, 707 and 727 sets),
+// with the improved models on and off.
 
 #include "processor/parameters/HostParameterAccess.h"
 #include "support/ProcessorTestKit.h"
+#include "support/ScopedDataFolder.h"
+#include "support/TestAudioFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <new>
 
 namespace {
@@ -32,6 +41,9 @@ void* __libc_malloc(size_t) noexcept;
 void* __libc_calloc(size_t, size_t) noexcept;
 void* __libc_realloc(void*, size_t) noexcept;
 void __libc_free(void*) noexcept;
+void* __libc_memalign(size_t, size_t) noexcept;
+void* __libc_valloc(size_t) noexcept;
+void* __libc_pvalloc(size_t) noexcept;
 
 void* malloc(size_t n) noexcept
 {
@@ -53,6 +65,37 @@ void free(void* p) noexcept
     if (p != nullptr)
         count();
     __libc_free(p);
+}
+void* memalign(size_t alignment, size_t n) noexcept
+{
+    count();
+    return __libc_memalign(alignment, n);
+}
+void* aligned_alloc(size_t alignment, size_t n) noexcept
+{
+    count();
+    return __libc_memalign(alignment, n);
+}
+void* valloc(size_t n) noexcept
+{
+    count();
+    return __libc_valloc(n);
+}
+void* pvalloc(size_t n) noexcept
+{
+    count();
+    return __libc_pvalloc(n);
+}
+int posix_memalign(void** out, size_t alignment, size_t n) noexcept
+{
+    count();
+    if (alignment < sizeof(void*) || (alignment & (alignment - 1)) != 0)
+        return EINVAL;
+    void* p = __libc_memalign(alignment, n);
+    if (p == nullptr)
+        return ENOMEM;
+    *out = p;
+    return 0;
 }
 }
 #endif
@@ -92,6 +135,49 @@ void operator delete(void* p, std::size_t) noexcept
     operator delete(p);
 }
 void operator delete[](void* p, std::size_t) noexcept
+{
+    operator delete(p);
+}
+
+// The aligned forms (over-aligned types).
+void* operator new(std::size_t n, std::align_val_t alignment)
+{
+    count();
+    void* p = nullptr;
+    const size_t a = std::max(size_t(alignment), sizeof(void*));
+    if (::posix_memalign(&p, a, n == 0 ? 1 : n) == 0)
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n, std::align_val_t alignment)
+{
+    return operator new(n, alignment);
+}
+void* operator new(std::size_t n, std::align_val_t alignment, const std::nothrow_t&) noexcept
+{
+    try {
+        return operator new(n, alignment);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t n, std::align_val_t alignment, const std::nothrow_t& tag) noexcept
+{
+    return operator new(n, alignment, tag);
+}
+void operator delete(void* p, std::align_val_t) noexcept
+{
+    operator delete(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept
+{
+    operator delete(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept
+{
+    operator delete(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept
 {
     operator delete(p);
 }
@@ -144,12 +230,24 @@ void addEventsOfBlock(juce::MidiBuffer& midi, int block, int samples)
     }
 }
 
+// Every model a part can play: 808, 909, 606, its kit player, and the 505,
+// 707 and 727 sets, as its select parameter x 16.
+constexpr int kModels[] = {0, 1, 2, 3, 5, 7, 8};
+constexpr int kBlocksPerModel = 120;
+
 TEST(RealTime, ProcessBlockAllocatesAndFreesNothing)
 {
+    testing_support::ScopedDataFolder data;
     auto processor = kqvtest::makeProcessor(44100.0, 512);
     kqv::Synth808& engine = *processor->engine;
     ASSERT_TRUE(processor->enableAllBuses());
     processor->prepareToPlay(44100.0, 512);
+    // The kit players of the patterns played get samples of their own.
+    const juce::File sample = data.folder.getChildFile("hit.wav");
+    kqvtest::writeMono(sample, 4000);
+    for (int p = 0; p < 8; ++p)
+        for (int part = 0; part < kqv::kPartCount; ++part)
+            ASSERT_TRUE(processor->loadSample(part, p, sample.getFullPathName().toRawUTF8()));
 
     for (int p = 0; p < 8; ++p) {
         kqvtest::setPatternSteps(engine, p, 16, kqv::BD, {0, 4, 8, 12});
@@ -177,9 +275,20 @@ TEST(RealTime, ProcessBlockAllocatesAndFreesNothing)
     processor->setPlayHead(&host.head);
 
     const int sizes[] = {512, 1, 64, 333, 0, 512, 17, 256};
+    constexpr int kModelCount = int(std::size(kModels));
     long calls = 0;
-    for (int block = 0; block < 2400; ++block) {
+    int soundingBlocks[kModelCount] = {};
+    for (int block = 0; block < 2 * kModelCount * kBlocksPerModel; ++block) {
         const int n = sizes[block % 8];
+        // Each model in turn on every part, the second time round with the
+        // improved models off.
+        const int model = (block / kBlocksPerModel) % kModelCount;
+        if (block % kBlocksPerModel == 0) {
+            for (int part = 0; part < kqv::kPartCount; ++part)
+                kqv::setHostParameter(*processor, kqv::kBDselect + part, float(kModels[model]) / 16.0f);
+            const int improved = block < kModelCount * kBlocksPerModel ? 1 : 0;
+            engine.improved606 = engine.improved808 = engine.improved909 = improved;
+        }
         processor->syncMode = (block / 400) % 2 == 0 ? 1 : 0;
         processor->midiMode = (block / 700) % 3 == 2 ? 1 : 0;
         processor->usePitchMode = (block / 500) % 2;
@@ -199,10 +308,14 @@ TEST(RealTime, ProcessBlockAllocatesAndFreesNothing)
         processor->processBlock(buffer, midi);
         counting = false;
         calls += heapCalls;
-        ASSERT_EQ(heapCalls.load(), 0) << "block " << block;
+        ASSERT_EQ(heapCalls.load(), 0) << "block " << block << ", model " << kModels[model];
+        if (n > 0 && buffer.getMagnitude(0, n) > 1.0e-4f)
+            ++soundingBlocks[model];
     }
     processor->setPlayHead(nullptr);
     EXPECT_EQ(calls, 0);
+    for (int m = 0; m < kModelCount; ++m)
+        EXPECT_GT(soundingBlocks[m], 10) << "model " << kModels[m] << " sounded";
     EXPECT_GT(engine.automation.searchedCount(), 300) << "recording took place";
 }
 

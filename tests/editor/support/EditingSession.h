@@ -1,9 +1,11 @@
 #pragma once
 // A user working the editor while the audio thread plays: every kind of
 // edit the message thread makes, each through the real handler (panel
-// controls, the pattern, options and part menus, the choosers with their
-// previews, sample, patch, kit, pattern and map files, pattern switches,
-// state save and restore, the timer), as named steps that take a random
+// controls, the KQV2 and Tarn panels' controls, the pattern, options and
+// part menus, the choosers with their previews, sample, patch, kit, pattern
+// and map files, file drops, ReBirth and SysEx imports, pattern switches,
+// state save and restore, an older state, the timer), and the host's state
+// calls from a thread of its own, as named steps that take a random
 // generator. The concurrency test runs them in a seeded random order; the
 // edit lock benchmark times each kind.
 
@@ -13,6 +15,7 @@
 #include "processor/parameters/HostParameterAccess.h"
 #include "processor/PluginProcessor.h"
 #include "tests/editor/support/HostSimulation.h"
+#include "tests/processor/formats/ImportFileBytes.h"
 
 #include "params/ParameterNames.h"
 
@@ -22,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace editortest {
@@ -61,7 +65,33 @@ public:
         ok = maker.savePatch(file("patch.kqv").getFullPathName().toRawUTF8()) && ok;
         ok = maker.saveKit(file("kit.pcm").getFullPathName().toRawUTF8()) && ok;
         ok = maker.writeMidiMapFile(file("map.map").getFullPathName().toRawUTF8()) && ok;
+        const kqvtest::Bytes song = kqvtest::song(
+            {kqvtest::drums808(3, kqvtest::numberedRecords()), kqvtest::drums909(5, kqvtest::numberedRecords())});
+        const kqvtest::Bytes dump = kqvtest::dump(kqvtest::markedImage());
+        ok = file("song.rbs").replaceWithData(song.data(), song.size()) && ok;
+        ok = file("dump.syx").replaceWithData(dump.data(), dump.size()) && ok;
         return ok;
+    }
+
+    // A state as the program wrote it before the raw blocks: per-pattern
+    // elements, one kit, a controller element of the old form.
+    juce::MemoryBlock olderState() const
+    {
+        juce::XmlElement root("MYPLUGINSETTINGS");
+        root.setAttribute("Tempo", 128.0);
+        auto* section = root.createNewChildElement("KQV2");
+        section->setAttribute("NumberOfParameters", 2);
+        section->setAttribute("Parameter0", 0.5);
+        section->setAttribute("Parameter1", 0.25);
+        auto* pattern = section->createNewChildElement("KQV2Pattern3");
+        pattern->setAttribute("length", 12);
+        pattern->createNewChildElement("Step0")->setAttribute("Flags1", 1);
+        auto* kit = section->createNewChildElement("KQV2PCMPack");
+        kit->setAttribute("pcmname0", sample(1).getFullPathName());
+        root.createNewChildElement("midicc")->createNewChildElement("midicc20")->setAttribute("controller", 6);
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary(root, block);
+        return block;
     }
 
     juce::File file(const juce::String& name) const { return folder.getChildFile(name); }
@@ -206,6 +236,17 @@ public:
             {"select pattern", [=](std::mt19937& r) { processor.selectPattern(pick(r, 16)); }},
             {"visit pattern",
              [=](std::mt19937& r) { visitPattern(kFirstVisitedPattern + pick(r, kVisitedPatternCount)); }},
+            {"import ReBirth", [=](std::mt19937&) { optionsItem(kqv::kImportRebirthItem, {file("song.rbs")}); }},
+            {"import ReBirth, PCF written",
+             [=](std::mt19937&) {
+                 writePcfRow();
+                 optionsItem(kqv::kImportRebirthItem, {file("song.rbs")});
+             }},
+            {"import SysEx", [=](std::mt19937&) { optionsItem(kqv::kImportSysexItem, {file("dump.syx")}); }},
+            {"KQV2 panel control", [=](std::mt19937& r) { workPanelControl(editor.kqv2Panel, r); }},
+            {"Tarn panel control", [=](std::mt19937& r) { workPanelControl(editor.tarnPanel, r); }},
+            {"drop on front panel", [=](std::mt19937& r) { dropOnFrontPanel(r); }},
+            {"drop on KQV2 panel", [=](std::mt19937& r) { dropOnKqv2Panel(r); }},
             {"save state", [=](std::mt19937&) { processor.getStateInformation(savedState); }},
             {"restore state",
              [=](std::mt19937&) {
@@ -213,8 +254,107 @@ public:
                      processor.getStateInformation(savedState);
                  processor.setStateInformation(savedState.getData(), int(savedState.getSize()));
              }},
+            {"restore older state",
+             [=](std::mt19937&) {
+                 const juce::MemoryBlock older = olderState();
+                 processor.setStateInformation(older.getData(), int(older.getSize()));
+             }},
+            {"save state, host thread",
+             [=](std::mt19937&) { onHostThread([=] { processor.getStateInformation(hostState); }); }},
+            {"restore state, host thread",
+             [=](std::mt19937&) {
+                 onHostThread([=] {
+                     if (hostState.getSize() == 0)
+                         processor.getStateInformation(hostState);
+                     processor.setStateInformation(hostState.getData(), int(hostState.getSize()));
+                 });
+             }},
             {"timer tick", [=](std::mt19937&) { editor.timerCallback(); }},
         };
+    }
+
+    // Write mode on, and the PCF row the edited one: parameter changes are
+    // recorded as automation.
+    void writePcfRow()
+    {
+        if (processor.readEngine([](const kqv::Synth808& e) { return e.patternWrite; }) == 0)
+            press("CLEARBUTTON");
+        press("PCFSELECT");
+    }
+
+    // A control of an alternative panel, as the framework reports it: a
+    // button clicked (its toggle state flipped first) or a slider moved to
+    // a value of its range. Menus the panel asks for are cancelled.
+    template <typename Panel>
+    void workPanelControl(Panel& panel, std::mt19937& r)
+    {
+        editor.menuResult = 0;
+        editor.files = {};
+        const int count = panel.getNumControls();
+        if (count == 0)
+            return;
+        juce::Component* control = panel.getControl(int(r() % unsigned(count)));
+        if (auto* button = dynamic_cast<juce::Button*>(control)) {
+            button->setToggleState(!button->getToggleState(), juce::dontSendNotification);
+            panel.buttonClicked(button);
+        } else if (auto* slider = dynamic_cast<juce::Slider*>(control)) {
+            const auto range = slider->getRange();
+            slider->setValue(range.getStart() + range.getLength() * double(r() % 1001) / 1000.0,
+                             juce::sendNotificationSync);
+        }
+        stayOutOfVisitedPatterns();
+    }
+
+    // A panel's pattern controls may choose any pattern: one of the visited
+    // ones is left at once, before any edit can change its values.
+    void stayOutOfVisitedPatterns()
+    {
+        const auto chosen = processor.readEngine(
+            [](const kqv::Synth808& e) { return std::max(e.currentPattern, e.nextPattern); });
+        if (chosen >= kFirstVisitedPattern)
+            processor.selectPattern(chosen % 16);
+    }
+
+    // One or two samples dropped on a part's selector of the front panel or
+    // on a model button of the KQV2 panel.
+    void dropOnFrontPanel(std::mt19937& r)
+    {
+        if (editor.frontPanel == nullptr)
+            return;
+        const juce::String name = "INSSELECT" + juce::String(1 + int(r() % kqv::kPartCount));
+        if (juce::Component* selector = editor.frontPanel->findControl(name)) {
+            const auto centre = selector->getBounds().getCentre();
+            editor.frontPanel->filesDropped(droppedFiles(r), centre.x, centre.y);
+        }
+    }
+
+    void dropOnKqv2Panel(std::mt19937& r)
+    {
+        KQV2Editor& panel = editor.kqv2Panel;
+        std::vector<juce::Component*> selectors;
+        for (int i = 0; i < panel.getNumControls(); ++i)
+            if (panel.getItem(i).role == kqv2::Role::modelButton)
+                selectors.push_back(panel.getControl(i));
+        if (selectors.empty())
+            return;
+        const auto centre = selectors[r() % selectors.size()]->getBounds().getCentre();
+        panel.filesDropped(droppedFiles(r), centre.x, centre.y);
+    }
+
+    juce::StringArray droppedFiles(std::mt19937& r) const
+    {
+        juce::StringArray files;
+        for (int n = 1 + int(r() % 2); n > 0; --n)
+            files.add(sample(int(r() % kSampleCount)).getFullPathName());
+        return files;
+    }
+
+    // Runs `call` on a thread of its own, as a host that saves and restores
+    // its project from a worker thread does, and waits for it.
+    static void onHostThread(const std::function<void()>& call)
+    {
+        std::thread host(call);
+        host.join();
     }
 
 private:
@@ -237,6 +377,7 @@ private:
     AudioThread& audio;
     juce::File folder;
     juce::MemoryBlock savedState;
+    juce::MemoryBlock hostState;
 };
 
 } // namespace editortest

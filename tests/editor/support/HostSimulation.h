@@ -126,4 +126,53 @@ private:
     std::thread thread;
 };
 
+// A host that saves the project from a worker thread of its own every few
+// milliseconds, as hosts do for their undo history and autosave, and
+// restores what it saved every fourth time. It counts the states it saved
+// and those that did not read back as a state document.
+class HostStateThread {
+public:
+    explicit HostStateThread(PluginProcessor& p) : processor(p) {}
+    ~HostStateThread() { stop(); }
+
+    void start()
+    {
+        running = true;
+        thread = std::thread([this] { run(); });
+    }
+
+    void stop()
+    {
+        running = false;
+        if (thread.joinable())
+            thread.join();
+    }
+
+    std::atomic<int> saves{0};
+    std::atomic<int> restores{0};
+    std::atomic<int> unreadable{0};
+
+private:
+    void run()
+    {
+        juce::MemoryBlock state;
+        while (running) {
+            processor.getStateInformation(state);
+            ++saves;
+            const auto document = juce::AudioProcessor::getXmlFromBinary(state.getData(), int(state.getSize()));
+            if (document == nullptr || !document->hasTagName("MYPLUGINSETTINGS"))
+                ++unreadable;
+            if (saves % 4 == 0) {
+                processor.setStateInformation(state.getData(), int(state.getSize()));
+                ++restores;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(7));
+        }
+    }
+
+    PluginProcessor& processor;
+    std::atomic<bool> running{false};
+    std::thread thread;
+};
+
 } // namespace editortest

@@ -1,3 +1,4 @@
+#include "ImportFileBytes.h"
 #include "ImportFileFolder.h"
 
 #include "processor/formats/RebirthSongImport.h"
@@ -15,120 +16,9 @@
 #include <vector>
 
 using namespace kqv;
-using kqvtest::Bytes;
+using namespace kqvtest;
 
 namespace {
-
-// ---- A small big-endian chunk writer --------------------------------------
-
-void putBigEndian32(Bytes& out, uint32_t value)
-{
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(uint8_t(value >> shift));
-}
-
-// One chunk: id, length (the body's unless declared), body, and a pad byte
-// after an odd body unless pad is false.
-Bytes chunk(const std::string& id, const Bytes& body, std::optional<uint32_t> declared = std::nullopt,
-            bool pad = true)
-{
-    Bytes out(id.begin(), id.end());
-    out.resize(4, ' ');
-    putBigEndian32(out, declared.value_or(uint32_t(body.size())));
-    out.insert(out.end(), body.begin(), body.end());
-    if (pad && (body.size() & 1))
-        out.push_back(0);
-    return out;
-}
-
-Bytes concat(const std::vector<Bytes>& parts)
-{
-    Bytes out;
-    for (const Bytes& part : parts)
-        out.insert(out.end(), part.begin(), part.end());
-    return out;
-}
-
-// A "CAT " container of the given type around the chunks.
-Bytes container(const std::string& type, const std::vector<Bytes>& chunks,
-                std::optional<uint32_t> declared = std::nullopt)
-{
-    Bytes body(type.begin(), type.end());
-    const Bytes inner = concat(chunks);
-    body.insert(body.end(), inner.begin(), inner.end());
-    return chunk("CAT ", body, declared);
-}
-
-struct Record {
-    uint8_t shuffleSwitch = 0; // 0 off, 1 on
-    uint8_t length = 16;
-    uint8_t steps[kRebirthRecordSteps][kRebirthStepBytes] = {};
-};
-
-// The body of an "808 " (record offset 30) or "909 " chunk (offset 31): byte 1
-// names the pattern to select, then the 32 records.
-Bytes drumBody(int recordOffset, uint8_t select, const std::vector<Record>& records)
-{
-    Bytes body(size_t(recordOffset + kRebirthPatternRecordSize * kRebirthPatternRecords), 0);
-    body[0] = 1;
-    body[1] = select;
-    for (size_t i = 0; i < records.size() && i < size_t(kRebirthPatternRecords); ++i) {
-        uint8_t* r = body.data() + recordOffset + kRebirthPatternRecordSize * int(i);
-        r[0] = records[i].shuffleSwitch;
-        r[1] = records[i].length;
-        std::memcpy(r + 2, records[i].steps, sizeof records[i].steps);
-    }
-    return body;
-}
-
-Bytes drums808(uint8_t select, const std::vector<Record>& records)
-{
-    return chunk("808 ", drumBody(kRebirth808RecordOffset, select, records));
-}
-Bytes drums909(uint8_t select, const std::vector<Record>& records)
-{
-    return chunk("909 ", drumBody(kRebirth909RecordOffset, select, records));
-}
-
-constexpr uint8_t kSongShuffle = 71;
-
-// The song settings chunk: byte 14 holds the song's shuffle amount, the
-// bytes around it something else.
-Bytes songSettings(uint8_t shuffleAmount, size_t size = 511)
-{
-    Bytes body(size, 2);
-    if (size > size_t(kRebirthShuffleAmountByte))
-        body[size_t(kRebirthShuffleAmountByte)] = shuffleAmount;
-    return chunk("GLOB", body);
-}
-
-// A song laid out as the program writes them: header and song settings
-// chunks, a device container with mixer, two bass lines and the drum chunks,
-// and a track list.
-Bytes song(const std::vector<Bytes>& drumChunks, uint8_t shuffleAmount = kSongShuffle)
-{
-    std::vector<Bytes> devices = {chunk("MIXR", Bytes(64, 0x40)), chunk("PCF ", Bytes(13, 7)),
-                                  chunk("303 ", Bytes(1097, 0x30)), chunk("303 ", Bytes(1097, 0x31))};
-    devices.insert(devices.end(), drumChunks.begin(), drumChunks.end());
-    return container("RB40", {chunk("HEAD", Bytes(256, 1)), songSettings(shuffleAmount),
-                              container("DEVL", devices), container("TRKL", {chunk("TRAK", Bytes(31, 3))})});
-}
-
-// Records whose every byte tells where it came from: shuffle on in the odd
-// ones, length 1..16, and step bytes that differ per record, step and
-// instrument (all below 3, so no 909 flam mapping applies).
-std::vector<Record> numberedRecords()
-{
-    std::vector<Record> records(kRebirthPatternRecords);
-    for (int i = 0; i < kRebirthPatternRecords; ++i) {
-        records[size_t(i)].shuffleSwitch = uint8_t(i & 1);
-        records[size_t(i)].length = uint8_t(i % 16 + 1);
-        for (int s = 0; s < kRebirthRecordSteps; ++s)
-            for (int b = 0; b < kRebirthStepBytes; ++b)
-                records[size_t(i)].steps[s][b] = uint8_t((i + s + b) % 3);
-    }
-    return records;
-}
 
 // Engine fields an import writes, under the engine's names.
 struct FakeEngine {

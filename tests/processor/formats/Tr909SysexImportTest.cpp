@@ -1,3 +1,4 @@
+#include "ImportFileBytes.h"
 #include "ImportFileFolder.h"
 
 #include "processor/formats/Tr909SysexImport.h"
@@ -10,64 +11,11 @@
 #include <vector>
 
 using namespace kqv;
-using kqvtest::Bytes;
+using namespace kqvtest;
 
 namespace {
 
-constexpr int kPatterns = 128;
-using Image = std::vector<uint8_t>;
-
-// ---- A SysEx packet builder -------------------------------------------------
-
-// One dump packet: F0 41 52 01, a byte the reader passes over, the 256 data
-// bytes of image[from...] as nibbles (low first), a checksum byte, F7.
-Bytes packet(const Image& image, int from)
-{
-    Bytes out = {0xF0, 0x41, 0x52, 0x01, 0x00};
-    uint8_t sum = 0;
-    for (int d = 0; d < kTr909PacketDataBytes; ++d) {
-        const uint8_t byte = image[size_t(from + d)];
-        out.push_back(byte & 0x0F);
-        out.push_back(byte >> 4);
-        sum = uint8_t(sum + (byte & 0x0F) + (byte >> 4));
-    }
-    out.push_back(uint8_t(-sum & 0x7F));
-    out.push_back(0xF7);
-    return out;
-}
-
-const Bytes kShortMessage = {0xF0, 0x41, 0x54, 0xF7};
-
-// The first `packets` packets of an image, each followed by the short
-// message when `withMessages` is set (16 packets so: 8368 bytes).
-Bytes dump(const Image& image, int packets = 16, bool withMessages = true)
-{
-    Bytes out;
-    for (int p = 0; p < packets; ++p) {
-        const Bytes one = packet(image, (p % 16) * kTr909PacketDataBytes);
-        out.insert(out.end(), one.begin(), one.end());
-        if (withMessages)
-            out.insert(out.end(), kShortMessage.begin(), kShortMessage.end());
-    }
-    return out;
-}
-
-// An image whose every pattern is told apart: bank b, pattern j has length
-// j + 1, scale code b, shuffle (j + b) & 15, a bass drum (code 2) on step j,
-// a clap on step 15 - j and an accent on step b.
-Image markedImage()
-{
-    Image image(kTr909ImageSize, 0);
-    for (int b = 0; b < kTr909Banks; ++b)
-        for (int j = 0; j < kTr909PatternsPerBank; ++j) {
-            image[size_t(3968 + 8 * j + 2 * b)] = uint8_t(j | b << 4);
-            image[size_t(3969 + 8 * j + 2 * b)] = uint8_t(((j + b) & 15) | 0xA0);
-            image[size_t(1024 * b + 16 * j + j)] = 0x01;
-            image[size_t(1024 * b + 256 + 16 * j + (15 - j))] = 0x08;
-            image[size_t(3072 + 256 * b + 16 * j + b)] = 0x01;
-        }
-    return image;
-}
+constexpr int kPatterns = kTr909DumpPatterns;
 
 class Tr909SysexImportTest : public kqvtest::ImportFileFolder {
 protected:
