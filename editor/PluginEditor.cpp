@@ -60,7 +60,7 @@ PluginEditor::PluginEditor(PluginProcessor& processor)
 // data folder above it, the sample list the sample folder; files only.
 void PluginEditor::startDirectoryLists()
 {
-    const juce::File patterns = pluginProcessor->patternFolder;
+    const juce::File patterns = pluginProcessor->getPatternFolder();
     const juce::File skins = patterns == juce::File() ? juce::File() : patterns.getParentDirectory();
     struct Entry {
         juce::DirectoryContentsList& list;

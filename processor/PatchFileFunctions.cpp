@@ -164,21 +164,16 @@ bool PluginProcessor::loadPatch(const char* path)
     return true;
 }
 
-// The file is read into a copy of the current pattern's record, which then
-// replaces the record of the pattern it was copied from.
+// The file is read first; what it sets goes into the current pattern's
+// record between two blocks.
 bool PluginProcessor::loadPatternFile(const char* path)
 {
     if (engine == nullptr)
         return false;
-    int target = 0;
-    kqv::Pattern record;
-    readEngine([&](const kqv::Synth808& e) {
-        target = currentPatternOf(e);
-        record = e.patterns[target];
-    });
-    if (kqv::readPatternTextFile(record, path) == 0)
+    kqv::PatternFileContent content;
+    if (!kqv::readPatternFileContent(content, path))
         return false;
-    editEngine([&](kqv::Synth808& e) { e.patterns[target] = record; });
+    editEngine([&](kqv::Synth808& e) { content.applyTo(e.patterns[currentPatternOf(e)]); });
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "processor/settings/ConfigIni.h"
 #include "processor/parameters/HostParameterAccess.h"
+#include "processor/state/UnsharedText.h"
 
 #include "dsp/SharedTables.h"
 #include "util/Trace.h"
@@ -89,7 +90,7 @@ PluginProcessor::PluginProcessor()
     findDataFolder();
     // Neither folder is created on disk.
     if (dataFolderFile != juce::File()) {
-        patternFolder = dataFolderFile.getChildFile("Patterns");
+        setPatternFolder(dataFolderFile.getChildFile("Patterns"));
         setSampleFolder(dataFolderFile.getChildFile("Samples"));
     }
     initialiseSettings();
@@ -278,25 +279,40 @@ void PluginProcessor::runCommand(int command, int value)
 juce::String PluginProcessor::getPatternName(int p) const
 {
     const std::lock_guard<std::mutex> lock(namesLock);
-    return patternNames[std::clamp(p, 0, kqv::kPatternCount - 1)];
+    return kqv::unsharedCopy(patternNames[std::clamp(p, 0, kqv::kPatternCount - 1)]);
 }
 
 void PluginProcessor::setPatternName(int p, const juce::String& name)
 {
+    juce::String own = kqv::unsharedCopy(name);
     const std::lock_guard<std::mutex> lock(namesLock);
-    patternNames[std::clamp(p, 0, kqv::kPatternCount - 1)] = name;
+    std::swap(patternNames[std::clamp(p, 0, kqv::kPatternCount - 1)], own);
+}
+
+juce::File PluginProcessor::getPatternFolder() const
+{
+    const std::lock_guard<std::mutex> lock(namesLock);
+    return kqv::unsharedCopy(patternFolder);
+}
+
+void PluginProcessor::setPatternFolder(const juce::File& folder)
+{
+    juce::File own = kqv::unsharedCopy(folder);
+    const std::lock_guard<std::mutex> lock(namesLock);
+    std::swap(patternFolder, own);
 }
 
 juce::File PluginProcessor::getSampleFolder() const
 {
     const std::lock_guard<std::mutex> lock(namesLock);
-    return sampleFolder;
+    return kqv::unsharedCopy(sampleFolder);
 }
 
 void PluginProcessor::setSampleFolder(const juce::File& folder)
 {
+    juce::File own = kqv::unsharedCopy(folder);
     const std::lock_guard<std::mutex> lock(namesLock);
-    sampleFolder = folder;
+    std::swap(sampleFolder, own);
 }
 
 void PluginProcessor::setMidiMode(int mode)

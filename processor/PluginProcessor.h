@@ -109,6 +109,10 @@ public:
     void setPatternName(int p, const juce::String& name);
     juce::File getSampleFolder() const;
     void setSampleFolder(const juce::File& folder);
+    // The pattern folder (the data folder's "Patterns" at first; the choosers
+    // move it), where sample loads look for relative paths too. Likewise.
+    juce::File getPatternFolder() const;
+    void setPatternFolder(const juce::File& folder);
     void setMidiMode(int mode);
     void setSyncMode(int mode);
     void initialiseSettings();
@@ -261,7 +265,6 @@ public:
     char dataFolder[kqv::kDataFolderSize] = {};
     char samplesPath[kqv::kDataFolderSize] = {}; // dataFolder followed by "Samples/"
     juce::File dataFolderFile;
-    juce::File patternFolder; // the data folder's "Patterns"; set at start-up only
 
 private:
     static BusesProperties makeBuses();
@@ -269,6 +272,7 @@ private:
     mutable std::mutex namesLock;
     juce::String patternNames[kqv::kPatternCount];
     juce::File sampleFolder;
+    juce::File patternFolder;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PluginProcessor)
 };

@@ -97,7 +97,8 @@ MenuModel buildOptionsMenu(const PluginProcessor& processor, const OptionsMenuLi
     m.push_back(MenuItem::item(kOutputLimiterItem, "Output Limiter", processor.useOutputLimiter != 0));
     m.push_back(MenuItem::item(kMidiNoteTriggerItem, "MIDI Note Trigger", processor.useMidiNoteTrigger != 0));
     m.push_back(MenuItem::item(kImprovedModelItem, "Improved 808/909 Model",
-                               engine != nullptr && engine->improved909 != 0));
+                               engine != nullptr
+                                   && processor.readEngine([](const Synth808& e) { return e.improved909; }) != 0));
     m.push_back(MenuItem::item(kMultiOutItem, "Multi-Out Enabled", processor.multioutEnabled != 0));
     addSeparator(m);
     for (const SetItem& set : kSetItems)
@@ -231,7 +232,7 @@ ChooserRequest optionsMenuChooser(int result, const PluginProcessor& processor, 
         r.filters = filters;
         r.flags = flags;
         r.nativeDialog = native;
-        r.start = processor.patternFolder;
+        r.start = processor.getPatternFolder();
     };
     switch (result) {
     case kLoadPatchItem: fileItem("Load Patch...", "*.kqv", kOpenFilesWithPreviewFlags, PreviewKind::patch); break;

@@ -95,7 +95,7 @@ ChooserRequest patternMenuChooser(int result, const PluginProcessor& processor, 
     if (result != kImportPatternItem && result != kExportPatternItem)
         return r;
     const juce::File last = fileOfStoredPath(lastChosenFile);
-    r.start = last != juce::File() ? last : processor.patternFolder;
+    r.start = last != juce::File() ? last : processor.getPatternFolder();
     r.nativeDialog = true;
     if (result == kImportPatternItem) {
         r.title = "Import Pattern...";

@@ -97,17 +97,32 @@ int writePatternTextFile(const Pattern& pattern, const char* path)
     return replaceFile(path, patternFileText(pattern), true) ? 1 : 0;
 }
 
-int readPatternTextFile(Pattern& pattern, const char* path)
+void PatternFileContent::applyTo(Pattern& pattern) const
+{
+    if (shuffle >= 0)
+        pattern.shuffle = int8_t(clampInt(shuffle, 0, 127));
+    if (scale >= 0)
+        pattern.scale = int8_t(clampInt(scale, 0, 3));
+    if (shuffleSwitchOn)
+        pattern.shuffleOn = 1;
+    const int stored = clampInt(stepCount, 0, kMaxPatternSteps);
+    for (int s = 0; s < stored; ++s)
+        for (int row = 0; row < kRowCount; ++row)
+            pattern.steps[s].rows[row] = steps[s].rows[row];
+    pattern.length = int8_t(clampInt(stored, 1, kMaxPatternSteps));
+}
+
+bool readPatternFileContent(PatternFileContent& content, const char* path)
 {
     if (path == nullptr)
-        return 0;
+        return false;
     std::FILE* file = std::fopen(nativePath(path).c_str(), "r");
     if (file == nullptr)
-        return 0;
+        return false;
 
     // Read into a copy, so a file that cannot be read (a folder, an I/O
-    // error) leaves the record as it was.
-    Pattern result = pattern;
+    // error) leaves the content as it was.
+    PatternFileContent result;
     int first = 0;
     if (readInt(file, first) && first >= kPatternTextFileVersion) {
         skipWhitespace(file);
@@ -117,36 +132,41 @@ int readPatternTextFile(Pattern& pattern, const char* path)
             skipWhitespace(file);
         // The header's length is not kept: the step lines decide it.
         if (got >= 2)
-            result.shuffle = int8_t(clampInt(header[1], 0, 127));
+            result.shuffle = clampInt(header[1], 0, 127);
         if (got >= 3)
-            result.scale = int8_t(clampInt(header[2], 0, 3));
-        if (first == kShuffleOnPatternTextFileVersion)
-            result.shuffleOn = 1;
+            result.scale = clampInt(header[2], 0, 3);
+        result.shuffleSwitchOn = first == kShuffleOnPatternTextFileVersion;
     } else {
         std::rewind(file);
     }
 
     int values[kRowCount] = {};
-    int stored = 0;
     while (!std::feof(file)) {
         const int got = readInts(file, values, kRowCount);
         if (got == 0)
             break;
         if (got == kRowCount)
             skipWhitespace(file);
-        if (stored < kMaxPatternSteps) {
+        if (result.stepCount < kMaxPatternSteps) {
             for (int row = 0; row < kRowCount; ++row)
-                result.steps[stored].rows[row] = lowByte(values[row]);
-            ++stored;
+                result.steps[result.stepCount].rows[row] = lowByte(values[row]);
+            ++result.stepCount;
         }
     }
     const bool readError = std::ferror(file) != 0;
     std::fclose(file);
     if (readError)
-        return 0;
+        return false;
+    content = result;
+    return true;
+}
 
-    result.length = int8_t(clampInt(stored, 1, kMaxPatternSteps));
-    pattern = result;
+int readPatternTextFile(Pattern& pattern, const char* path)
+{
+    PatternFileContent content;
+    if (!readPatternFileContent(content, path))
+        return 0;
+    content.applyTo(pattern);
     return 1;
 }
 

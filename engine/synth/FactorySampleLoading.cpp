@@ -129,7 +129,7 @@ bool Synth808::loadFactorySamples()
     return true;
 }
 
-bool Synth808::loadKitPart(int part, const char* path, size_t pathLength)
+bool Synth808::loadKitPart(int part, const char* path, size_t pathLength, int recordIn)
 {
     // A path that does not fit a kit path is refused: it could be recorded
     // only cut, and a cut path names another file.
@@ -166,18 +166,18 @@ bool Synth808::loadKitPart(int part, const char* path, size_t pathLength)
 
     player.setPlayStart(0);
     // The path as it was given is recorded.
-    kitPaths.setPath(currentPattern, part, path, pathLength);
+    kitPaths.setPath(recordIn >= 0 ? recordIn : currentPattern, part, path, pathLength);
     return true;
 }
 
-bool Synth808::loadKitSample(int part, const char* path)
+bool Synth808::loadKitSample(int part, const char* path, int recordIn)
 {
     if (path == nullptr)
         return false;
-    return loadKitPart(part, path, std::strlen(path));
+    return loadKitPart(part, path, std::strlen(path), recordIn);
 }
 
-bool Synth808::loadKitSamples(const char paths[kPartCount][kKitPathLength])
+bool Synth808::loadKitSamples(const char paths[kPartCount][kKitPathLength], int recordIn)
 {
     if (paths == nullptr)
         return true;
@@ -186,7 +186,7 @@ bool Synth808::loadKitSamples(const char paths[kPartCount][kKitPathLength])
         trace("Loading sample %d: %.*s \n", i, int(length), paths[i]);
         // An entry that fills its whole buffer has no terminating zero: it is
         // not a path that can be opened.
-        const bool loaded = length < size_t(kKitPathLength) && loadKitPart(i, paths[i], length);
+        const bool loaded = length < size_t(kKitPathLength) && loadKitPart(i, paths[i], length, recordIn);
         trace(loaded ? "... success\n" : "... failed\n");
     }
     return true;

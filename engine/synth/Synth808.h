@@ -425,11 +425,13 @@ public:
     // what was there. Always true. Call before audio starts.
     bool loadFactorySamples();
     // Loads the 11 kit paths (BD to CH) into kitPlayers[0], each with its
-    // fallback candidates, and records each loaded path as given under the
-    // current pattern in kitPaths. Logs each part. Always true.
-    bool loadKitSamples(const char paths[kPartCount][kKitPathLength]);
+    // fallback candidates, and records each loaded path as given under
+    // pattern `recordIn` in kitPaths (-1: the current pattern, for callers
+    // on the thread that runs the engine; others read it between two blocks
+    // and pass it). Logs each part. Always true.
+    bool loadKitSamples(const char paths[kPartCount][kKitPathLength], int recordIn = -1);
     // The same for one part (0 to 10), without log lines; whether it loaded.
-    bool loadKitSample(int part, const char* path);
+    bool loadKitSample(int part, const char* path, int recordIn = -1);
 
     // The tables of the 606 metal source (views of generated data; they need
     // no freeing). The 909 bass drum owns its two cycle buffers: reach them
@@ -437,7 +439,7 @@ public:
     Metal606TableSet metal606Tables;
 
 private:
-    bool loadKitPart(int part, const char* path, size_t pathLength);
+    bool loadKitPart(int part, const char* path, size_t pathLength, int recordIn);
     void playQueuedAuditions();
 
     AuditionQueue auditions;

@@ -144,8 +144,8 @@ bool loadPatch(const PatchAccess& access, const char* path)
         !companionPath(path, kPatchCut, kAutomationExtension, automationPath))
         return false;
 
-    Pattern pattern = access.patternRecord;
-    const bool patternOpened = readPatternTextFile(pattern, path) != 0;
+    PatternFileContent pattern;
+    const bool patternOpened = readPatternFileContent(pattern, path);
     KitAndParameters kitAndParameters;
     readKitAndParameters(access, kitPath, parameterPath, kitAndParameters);
     std::string automationText;
@@ -156,7 +156,7 @@ bool loadPatch(const PatchAccess& access, const char* path)
 
     commitChanges(access.commit, [&] {
         if (patternOpened)
-            access.patternRecord = pattern;
+            pattern.applyTo(access.patternRecord);
         if (kitAndParameters.kitOpened)
             copyKit(access.kitPaths, kitAndParameters.kit);
         replacePatternAutomation(access.automation, access.pattern, points);

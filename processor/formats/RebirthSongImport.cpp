@@ -123,16 +123,13 @@ bool importDrumChunk(PatternImportTarget& target, const char* path, const DrumCh
     if (records == 0)
         return false;
 
-    // Everything is converted before the engine is touched.
-    auto converted = std::make_unique<Pattern[]>(size_t(records));
-    for (int i = 0; i < records; ++i) {
-        converted[i] = target.patterns[kind.firstPattern + i];
-        convertRecord(data + kind.recordOffset + kRebirthPatternRecordSize * i, kind, *chunks, converted[i]);
-    }
     const int selected = is909 ? 32 + (data[1] & 31) : std::min<int>(data[1], 127);
 
-    // Room for every automation point the model selects may record (the PCF
-    // row in write mode), so the change itself allocates nothing.
+    // The file is read whole before the engine is touched; the change then
+    // converts each record into its pattern (a record keeps some of the
+    // pattern's fields) and sets the model selects. Room for every
+    // automation point the selects may record (the PCF row in write mode)
+    // is made before, so the change itself allocates nothing.
     std::vector<AutomationPoint> recorded;
     recorded.reserve(size_t(records) * kPartCount);
     commitChanges(target.commit, [&] {
@@ -141,7 +138,8 @@ bool importDrumChunk(PatternImportTarget& target, const char* path, const DrumCh
             for (int part = 0; part < kPartCount; ++part)
                 target.setParameter(kBDselect + part, kind.modelSelect, recorded);
             target.selectPattern(selected);
-            target.patterns[kind.firstPattern + i] = converted[i];
+            convertRecord(data + kind.recordOffset + kRebirthPatternRecordSize * i, kind, *chunks,
+                          target.patterns[kind.firstPattern + i]);
         }
         target.automation.recordAll(recorded.data(), int(recorded.size()));
     });

@@ -64,6 +64,7 @@ bool PluginProcessor::loadSample(int part, int bank, const char* path)
     // Paths are UTF-8 bytes.
     const juce::String passedText = juce::String::fromUTF8(passed);
     const juce::String samplesFolderText = juce::String::fromUTF8(samplesPath);
+    const juce::File patternFolder = getPatternFolder();
     kqv::DecodedSample decoded;
     bool found = false;
     for (const juce::File& candidate : kqv::samplePathCandidates(passedText, samplesFolderText, patternFolder))

@@ -18,6 +18,7 @@
 #include "processor/state/EngineState.h"
 #include "processor/state/StateChunk.h"
 #include "processor/state/StateDocumentFormat.h"
+#include "processor/state/UnsharedText.h"
 
 #include <algorithm>
 #include <memory>
@@ -74,8 +75,8 @@ void PluginProcessor::getStateInformation(juce::MemoryBlock& destData)
     {
         const std::lock_guard<std::mutex> lock(namesLock);
         for (int i = 0; i < kqv::kPatternCount; ++i)
-            state->patternNames[i] = patternNames[i];
-        state->sampleFolder = sampleFolder.getFullPathName();
+            state->patternNames[i] = kqv::unsharedCopy(patternNames[i]);
+        state->sampleFolder = kqv::unsharedCopy(sampleFolder.getFullPathName());
     }
 
     const std::unique_ptr<juce::XmlElement> document = kqv::writeStateDocument(*state);
@@ -136,9 +137,15 @@ void PluginProcessor::setStateInformation(const void* data, int sizeInBytes)
     }
 
     if (state->hasEngineSection) {
+        juce::File folder = isUsableFolderText(state->sampleFolder)
+                                ? kqv::unsharedCopy(juce::File(state->sampleFolder))
+                                : juce::File();
+        if (state->hasPatternNames)
+            for (auto& name : state->patternNames)
+                name = kqv::unsharedCopy(name);
         const std::lock_guard<std::mutex> lock(namesLock);
-        if (isUsableFolderText(state->sampleFolder))
-            sampleFolder = juce::File(state->sampleFolder);
+        if (folder != juce::File())
+            std::swap(sampleFolder, folder);
         if (state->hasPatternNames)
             for (int i = 0; i < kqv::kPatternCount; ++i)
                 std::swap(patternNames[i], state->patternNames[i]);
@@ -150,8 +157,9 @@ void PluginProcessor::setStateInformation(const void* data, int sizeInBytes)
     // fallbacks below the sample folder, fills the first kit's players and
     // records each path that loaded for the current pattern.
     if (state->legacyKit.present) {
+        const int current = getCurrentPattern();
         std::lock_guard<std::mutex> lock(sampleLoadLock);
-        engine->loadKitSamples(state->legacyKit.paths);
+        engine->loadKitSamples(state->legacyKit.paths, current);
     }
     // Each kit's samples are decoded first and handed over to the players
     // after, each exchange on its own; the loads record the paths again.

@@ -205,7 +205,7 @@ TEST_F(MenuEntryPoints, LoadPatchesWithPreviewThenThePatchListOffersTheirFolder)
         EXPECT_EQ(engine.patterns[10 + i].length, 3 + i) << i;
     EXPECT_EQ(engine.currentPattern, 12);
     EXPECT_EQ(editor->lastChosenFile, patches[0].getFullPathName());
-    EXPECT_EQ(processor->patternFolder, file("set"));
+    EXPECT_EQ(processor->getPatternFolder(), file("set"));
     EXPECT_EQ(editor->patchList.getDirectory(), file("set"));
     EXPECT_EQ(editor->kqvPatchList.getDirectory(), file("set"));
 
@@ -287,7 +287,7 @@ TEST_F(MenuEntryPoints, ASaveAsksBeforeReplacingAFileUnderItsFinalName)
     ASSERT_TRUE(file("saved/Dry.pcm").replaceWithText("old kit"));
     engine.patterns[0].length = 7;
     editor->lastChosenFile = "before";
-    const juce::File folderBefore = processor->patternFolder;
+    const juce::File folderBefore = processor->getPatternFolder();
 
     struct Case {
         int item;
@@ -317,7 +317,7 @@ TEST_F(MenuEntryPoints, ASaveAsksBeforeReplacingAFileUnderItsFinalName)
     EXPECT_EQ(file("saved/Groove.kqv").loadFileAsString(), "old pattern");
     EXPECT_EQ(file("saved/Dry.pcm").loadFileAsString(), "old kit");
     EXPECT_EQ(editor->lastChosenFile, "before");
-    EXPECT_EQ(processor->patternFolder, folderBefore);
+    EXPECT_EQ(processor->getPatternFolder(), folderBefore);
     EXPECT_TRUE(processor->getPatternName(0).isEmpty());
 
     // "Yes" saves; a name that does not exist yet is saved without a question.
@@ -347,7 +347,7 @@ TEST_F(MenuEntryPoints, ASaveThatFailsSaysWhyAndChangesNothingElse)
     ASSERT_TRUE(file("saved/Groove.kqv").replaceWithText("old pattern"));
     ASSERT_TRUE(file("blocked/Groove.kqvp").createDirectory());
     editor->lastChosenFile = "before";
-    const juce::File folderBefore = processor->patternFolder;
+    const juce::File folderBefore = processor->getPatternFolder();
     const juce::File listBefore = editor->kqvPatchList.getDirectory();
 
     struct Case {
@@ -381,7 +381,7 @@ TEST_F(MenuEntryPoints, ASaveThatFailsSaysWhyAndChangesNothingElse)
         EXPECT_EQ(editor->patchDisplay->getText(), c.status);
         EXPECT_EQ(editor->statusMode, 100) << "held like other held messages";
         EXPECT_EQ(editor->lastChosenFile, "before");
-        EXPECT_EQ(processor->patternFolder, folderBefore);
+        EXPECT_EQ(processor->getPatternFolder(), folderBefore);
         EXPECT_EQ(editor->kqvPatchList.getDirectory(), listBefore);
         EXPECT_TRUE(processor->getPatternName(0).isEmpty());
     }
@@ -456,10 +456,10 @@ TEST_F(MenuEntryPoints, EditorClosingWhileAMenuOrChooserIsOpen)
     engine.selectPattern(0);
     kqv::setHostParameter(*processor, kqv::kBDlevel, 0.9f);
     auto late = std::move(editor->chooserDone);
-    const juce::File folderBefore = processor->patternFolder;
+    const juce::File folderBefore = processor->getPatternFolder();
     editor.reset();
     late({patch("late/k.kqv", 9, 0.8f).withFileExtension(".pcm")});
-    EXPECT_EQ(processor->patternFolder, folderBefore);
+    EXPECT_EQ(processor->getPatternFolder(), folderBefore);
     EXPECT_EQ(kitPath(0, 0), own.getFullPathName().toStdString());
     late = nullptr;
     EXPECT_EQ(kitPath(0, 0), own.getFullPathName().toStdString());

@@ -218,8 +218,8 @@ TEST_F(EditorWindow, DirectoryListsFillFromTheProcessorsFolders)
         juce::StringArray files;
     };
     const Case cases[] = {
-        {e.patchList, e.patchScanner, processor->patternFolder, {"c.pat"}},
-        {e.kqvPatchList, e.kqvPatchScanner, processor->patternFolder, {"a.kqv", "b.kqv"}},
+        {e.patchList, e.patchScanner, processor->getPatternFolder(), {"c.pat"}},
+        {e.kqvPatchList, e.kqvPatchScanner, processor->getPatternFolder(), {"a.kqv", "b.kqv"}},
         {e.skinList, e.skinScanner, data.folder, {"Two.skn"}},
         {e.samplesList, e.samplesScanner, processor->getSampleFolder(), {"k.wav", "s.aif"}},
     };

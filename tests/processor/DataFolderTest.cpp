@@ -176,7 +176,7 @@ TEST(ProcessorDataFolder, FoldersAndConfigComeFromTheInstallPath)
     const juce::String folder = install.getFullPathName() + sep;
     EXPECT_EQ(juce::String(processor.getDataFolder()), folder);
     EXPECT_EQ(processor.dataFolderFile, install);
-    EXPECT_EQ(processor.patternFolder, install.getChildFile("Patterns"));
+    EXPECT_EQ(processor.getPatternFolder(), install.getChildFile("Patterns"));
     EXPECT_EQ(processor.getSampleFolder(), install.getChildFile("Samples"));
     EXPECT_EQ(juce::String(processor.samplesPath), folder + "Samples/");
     EXPECT_EQ(processor.emulationEngine, 16);

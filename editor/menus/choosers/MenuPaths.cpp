@@ -72,7 +72,7 @@ juce::File fileOfStoredPath(const juce::String& path)
 juce::File patchStartLocation(const PluginProcessor& processor, const juce::String& lastChosenFile,
                               bool kitExtension)
 {
-    juce::String location = processor.patternFolder.getFullPathName();
+    juce::String location = processor.getPatternFolder().getFullPathName();
     if (lastChosenFile.isNotEmpty())
         location = lastChosenFile;
     if (processor.engine != nullptr) {
@@ -83,12 +83,12 @@ juce::File patchStartLocation(const PluginProcessor& processor, const juce::Stri
     if (kitExtension)
         location = location.replace(".kqv", ".pcm");
     const juce::File file = fileOfStoredPath(location);
-    return file != juce::File() ? file : processor.patternFolder;
+    return file != juce::File() ? file : processor.getPatternFolder();
 }
 
 void setPatternFolder(PluginProcessor& processor, const juce::File& folder)
 {
-    processor.patternFolder = folder;
+    processor.setPatternFolder(folder);
 }
 
 } // namespace kqv

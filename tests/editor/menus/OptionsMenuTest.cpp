@@ -261,20 +261,20 @@ TEST_F(OptionsMenu, ChoosersOfTheFileItems)
         EXPECT_EQ(r.nativeDialog, c.native) << c.id;
         EXPECT_EQ(r.editorAsParent, c.parent) << c.id;
         EXPECT_TRUE(r.preview == c.preview) << c.id;
-        EXPECT_EQ(r.start, processor->patternFolder) << c.id;
+        EXPECT_EQ(r.start, processor->getPatternFolder()) << c.id;
     }
 
     // The patch items start at the last chosen file, and at the current
     // pattern's name before that; the kit items at its ".pcm" twin.
     const juce::File last = file("a/last.kqv");
     EXPECT_EQ(kqv::optionsMenuChooser(1, *processor, last.getFullPathName()).start, last);
-    EXPECT_EQ(kqv::optionsMenuChooser(15, *processor, last.getFullPathName()).start, processor->patternFolder);
+    EXPECT_EQ(kqv::optionsMenuChooser(15, *processor, last.getFullPathName()).start, processor->getPatternFolder());
     processor->setPatternName(0, file("b/beat.kqv").getFullPathName());
     EXPECT_EQ(kqv::optionsMenuChooser(2, *processor, last.getFullPathName()).start, file("b/beat.kqv"));
     EXPECT_EQ(kqv::optionsMenuChooser(6, *processor, last.getFullPathName()).start, file("b/beat.pcm"));
     // A name from another system is no place here.
     processor->setPatternName(0, "C:\\Songs\\beat.kqv");
-    EXPECT_EQ(kqv::optionsMenuChooser(1, *processor, {}).start, processor->patternFolder);
+    EXPECT_EQ(kqv::optionsMenuChooser(1, *processor, {}).start, processor->getPatternFolder());
 }
 
 } // namespace

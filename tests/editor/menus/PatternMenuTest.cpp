@@ -148,7 +148,7 @@ TEST_F(PatternMenu, ImportAndExport)
     EXPECT_EQ(exportRequest.flags, kqv::kSaveFileFlags);
     EXPECT_TRUE(exportRequest.nativeDialog);
     EXPECT_FALSE(exportRequest.editorAsParent);
-    EXPECT_EQ(exportRequest.start, processor->patternFolder);
+    EXPECT_EQ(exportRequest.start, processor->getPatternFolder());
 
     // Export writes exactly the chosen name and leaves the pattern's name.
     const kqv::FileFlowOutcome exported = kqv::exportPatternFile(*processor, file("out/plain"));

@@ -129,7 +129,7 @@ TEST_F(LoadWithPreview, ChosenFilesLandInConsecutivePatternsUpTo126)
         EXPECT_FALSE(out.cancelled);
         EXPECT_EQ(out.lastChosenFile, chosen[0].getFullPathName());
         EXPECT_EQ(out.listFolder, chosen[0].getParentDirectory());
-        EXPECT_EQ(processor->patternFolder, chosen[0].getParentDirectory());
+        EXPECT_EQ(processor->getPatternFolder(), chosen[0].getParentDirectory());
         for (size_t i = 0; i < c.lengths.size() && c.start + int(i) < 128; ++i)
             EXPECT_EQ(engine.patterns[c.start + int(i)].length, c.lengths[i]) << c.start << "+" << i;
         EXPECT_EQ(engine.currentPattern, c.current) << c.start;

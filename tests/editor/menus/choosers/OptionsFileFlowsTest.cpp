@@ -59,7 +59,7 @@ TEST_F(OptionsFileFlows, SavePatternPatchAndKit)
     // "Save Patch..." writes the four files and lists their folder.
     const kqv::FileFlowOutcome patch = kqv::finishOptionsChooser(*processor, 2, file("patches/Groove"), 6);
     EXPECT_EQ(patch.listFolder, file("patches"));
-    EXPECT_EQ(processor->patternFolder, file("patches"));
+    EXPECT_EQ(processor->getPatternFolder(), file("patches"));
     EXPECT_EQ(processor->getPatternName(6), file("patches/Groove.kqv").getFullPathName());
 
     // "Save Kit..." writes the parameter file in place of the extension and
