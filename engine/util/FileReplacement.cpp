@@ -6,6 +6,11 @@
 #include <cstdio>
 #include <set>
 
+#ifdef _WIN32
+#include <filesystem>
+#include <sys/stat.h>
+#endif
+
 #ifndef _WIN32
 #include <climits>
 #include <sys/stat.h>
@@ -71,17 +76,22 @@ bool resolveTarget(const std::string& path, std::string& resolved)
 #endif
 }
 
-// A target that exists but is no regular file (a device such as /dev/null,
-// a pipe) cannot be replaced by a rename, which would put a plain file in
-// its place: it is written in place.
-bool isWrittenInPlace(const std::string& target)
+enum class TargetKind { file, folder, other };
+
+// A folder is never replaced. A target that exists but is no regular file
+// (a device such as /dev/null, a pipe) cannot be replaced by a rename, which
+// would put a plain file in its place: it is written in place.
+TargetKind kindOf(const std::string& target)
 {
 #ifndef _WIN32
     struct stat found {};
-    return stat(target.c_str(), &found) == 0 && !S_ISREG(found.st_mode) && !S_ISDIR(found.st_mode);
+    if (stat(target.c_str(), &found) != 0 || S_ISREG(found.st_mode))
+        return TargetKind::file;
+    return S_ISDIR(found.st_mode) ? TargetKind::folder : TargetKind::other;
 #else
-    (void)target;
-    return false;
+    std::error_code error;
+    return std::filesystem::is_directory(std::filesystem::u8path(target), error) ? TargetKind::folder
+                                                                                 : TargetKind::file;
 #endif
 }
 
@@ -262,7 +272,12 @@ bool replaceFiles(const std::vector<FileContent>& files)
         errno = 0;
         if (files[i].path.empty() || !resolveTarget(nativePath(files[i].path.c_str()), p.target))
             return false;
-        p.inPlace = isWrittenInPlace(p.target);
+        const TargetKind kind = kindOf(p.target);
+        if (kind == TargetKind::folder) {
+            errno = EISDIR;
+            return false;
+        }
+        p.inPlace = kind == TargetKind::other;
         if (!p.inPlace)
             renamed.push_back(p.target);
     }
