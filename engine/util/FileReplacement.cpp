@@ -306,6 +306,11 @@ std::string oldFilesKept()
     return keptNote;
 }
 
+void forgetOldFilesKept()
+{
+    keptNote.clear();
+}
+
 bool recoverInterruptedReplacements(const std::vector<std::string>& paths)
 {
     std::vector<std::string> targets;

@@ -47,6 +47,8 @@ bool replaceFiles(const std::vector<FileContent>& files);
 // folder), joined by ", "; empty when every old file is in place. The next
 // replacement or load of the same files puts them back.
 std::string oldFilesKept();
+// Empties it, before an action that may fail without replacing a file.
+void forgetOldFilesKept();
 
 // Puts right what interrupted replacements left for these files (paths as
 // for FileContent): a half-replaced set gets its old files back, and stale
