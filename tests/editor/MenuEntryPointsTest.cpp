@@ -12,6 +12,7 @@
 #include "tests/editor/support/EditorTestKit.h"
 #include "tests/panels/support/PanelTestKit.h"
 
+#include "util/FileReplacement.h"
 #include "voices/players/PCMPlayer.h"
 
 #include <csignal>
@@ -473,6 +474,40 @@ TEST_F(MenuEntryPoints, ASaveThatFailsSaysWhyAndChangesNothingElse)
     EXPECT_EQ(file("blocked").findChildFiles(juce::File::findFilesAndDirectories, false, "*").size(), 1);
 }
 
+// A save whose old file could not be put back after a failure names the
+// copy it is kept as; the next save of the patch puts it back first.
+TEST_F(MenuEntryPoints, ASaveThatCannotPutAnOldFileBackSaysWhereItIsKept)
+{
+    for (const char* name : {"Groove.kqv", "Groove.kqvp", "Groove.pcm", "Groove.pcf"})
+        ASSERT_TRUE(file(juce::String("kept/") + name).replaceWithText("old " + juce::String(name)));
+    // The parameter file cannot be put in place, nor the pattern file back.
+    static int calls;
+    calls = 0;
+    kqv::setRenameFunctionForTests([](const char* from, const char* to) {
+        const juce::String source(from);
+        if (++calls == 4 || source.endsWith(".o")) {
+            errno = EIO;
+            return -1;
+        }
+        return std::rename(from, to);
+    });
+    editor->showOptionsMenu();
+    editor->pick(kqv::kSavePatchItem);
+    editor->choose({file("kept/Groove")});
+    editor->answer(true);
+    kqv::setRenameFunctionForTests(nullptr);
+    const juce::String status = editor->patchDisplay->getText();
+    EXPECT_TRUE(status.startsWith("Could not save Groove.kqv: input/output error; Groove.kqvp kept as .kqv~")) << status;
+    EXPECT_TRUE(status.contains(", Groove.kqv kept as .kqv~")) << status;
+
+    editor->showOptionsMenu();
+    editor->pick(kqv::kLoadPatchItem);
+    editor->choose({file("kept/Groove.kqv")});
+    for (const char* name : {"Groove.kqv", "Groove.kqvp", "Groove.pcm", "Groove.pcf"})
+        EXPECT_EQ(file(juce::String("kept/") + name).loadFileAsString(), "old " + juce::String(name)) << name;
+    EXPECT_EQ(file("kept").findChildFiles(juce::File::findFiles, false, "*").size(), 4);
+}
+
 // Loads that fail say so too: a patch entry of the menu, a file of a load
 // chooser, a sample; and a preview of a file that cannot be loaded tells
 // the status line while the chooser stays open.
@@ -490,6 +525,18 @@ TEST_F(MenuEntryPoints, LoadsAndPreviewsThatFailSayWhy)
     editor->choose({file("none.pcm")});
     EXPECT_EQ(editor->patchDisplay->getText(), "Could not load none.pcm: no such file or folder");
     EXPECT_EQ(editor->lastChosenFile, "before");
+
+    // A patch whose pattern file is gone loads none of its other files.
+    for (const char* name : {"Beat.kqvp", "Beat.pcm", "Beat.pcf"})
+        ASSERT_TRUE(file(name).replaceWithText("1\n"));
+    engine.patterns[engine.currentPattern].length = 6;
+    const float level = host(kqv::kBDlevel);
+    editor->showOptionsMenu();
+    editor->pick(kqv::kLoadPatchItem);
+    editor->choose({file("Beat.kqv")});
+    EXPECT_EQ(editor->patchDisplay->getText(), "Could not load Beat.kqv: no such file or folder");
+    EXPECT_EQ(engine.patterns[engine.currentPattern].length, 6);
+    EXPECT_EQ(host(kqv::kBDlevel), level);
 
     editor->showPartMenu(2, true);
     editor->choose({file("junk.wav")});

@@ -260,10 +260,20 @@ TEST(PatchFiles, MissingEmptyOrOverlongPathsLoadNothingAndChangeNothing)
     const auto snapshot = std::make_unique<FakeProcessor>(*p);
     const std::string longPath = folder.path(std::string(300, 'l') + ".kqv");
     const std::string none = folder.path("none.kqv"), noKit = folder.path("none.pcm");
-    for (const char* path : {static_cast<const char*>(nullptr), "", none.c_str(), noKit.c_str(), longPath.c_str()}) {
+    // Companions without the patch's pattern file or the kit's kit file: a
+    // load reads none of them.
+    for (const char* name : {"orphan.kqvp", "orphan.pcm", "orphan.pcf", "lonely.kqvp"})
+        folder.write(name, "1\n");
+    const std::string orphan = folder.path("orphan.kqv"), lonely = folder.path("lonely.pcm");
+    for (const char* path : {static_cast<const char*>(nullptr), "", none.c_str(), noKit.c_str(), longPath.c_str(),
+                             orphan.c_str(), lonely.c_str()}) {
         EXPECT_FALSE(loadPatch(p->access(), path));
         EXPECT_FALSE(loadKit(p->access(), path));
     }
+    EXPECT_FALSE(loadPatch(p->access(), orphan.c_str()));
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_FALSE(loadKit(p->access(), lonely.c_str()));
+    EXPECT_EQ(errno, ENOENT);
     EXPECT_TRUE(p->calls.empty());
     EXPECT_EQ(std::memcmp(p->patterns, snapshot->patterns, sizeof p->patterns), 0);
     EXPECT_EQ(std::memcmp(p->kitPaths, snapshot->kitPaths, sizeof p->kitPaths), 0);
