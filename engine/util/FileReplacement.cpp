@@ -35,17 +35,6 @@ struct Pending {
     std::string temporary; // the new content until it is renamed onto target
 };
 
-bool existsAsEntry(const std::string& path)
-{
-#ifdef _WIN32
-    struct _stat64 info {};
-    return _stat64(path.c_str(), &info) == 0;
-#else
-    struct stat info {};
-    return lstat(path.c_str(), &info) == 0;
-#endif
-}
-
 // The file a path names: symbolic links are followed, also to a file that
 // does not exist yet (the link stays and that file is created). False with
 // errno set when the links loop or cannot be read.
@@ -180,7 +169,7 @@ Outcome replaceWith(std::vector<Pending>& pending, const std::string& id, std::v
     std::vector<JournalEntry> entries;
     for (Pending& p : pending)
         if (!p.inPlace) {
-            p.hadOldFile = existsAsEntry(p.target);
+            p.hadOldFile = entryExists(p.target);
             entries.push_back({p.target, p.hadOldFile});
         }
     const bool isSet = entries.size() > 1;

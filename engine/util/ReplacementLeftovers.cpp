@@ -59,17 +59,6 @@ std::string nameTag(const std::string& fileName)
     return hex8(hash);
 }
 
-bool exists(const std::string& path)
-{
-#ifdef _WIN32
-    struct _stat64 info {};
-    return _stat64(path.c_str(), &info) == 0;
-#else
-    struct stat info {};
-    return lstat(path.c_str(), &info) == 0;
-#endif
-}
-
 void removeQuietly(const std::string& path)
 {
     const int error = errno;
@@ -254,7 +243,7 @@ Settled settle(const std::string& folder, const std::string& id, const std::vect
     std::vector<JournalEntry> entries;
     const bool complete = parseJournal(readWhole(fd), primary, entries);
     Settled result = Settled::done;
-    if (complete && exists(primary)) {
+    if (complete && entryExists(primary)) {
         if (undoSet(entries, id, kept)) {
             removeSetFiles(entries, id, 'n');
             const std::vector<std::string> journals = journalPathsOf(entries, id);
@@ -323,6 +312,17 @@ void syncFolder(const std::string& folder)
     }
 #else
     (void)folder;
+#endif
+}
+
+bool entryExists(const std::string& path)
+{
+#ifdef _WIN32
+    struct _stat64 info {};
+    return _stat64(path.c_str(), &info) == 0;
+#else
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0;
 #endif
 }
 
@@ -442,14 +442,14 @@ bool undoSet(const std::vector<JournalEntry>& entries, const std::string& id, st
     for (size_t i = entries.size(); i-- > 0;) {
         const JournalEntry& e = entries[i];
         const std::string aside = leftoverPath(e.target, id, 'o');
-        if (exists(aside)) {
+        if (entryExists(aside)) {
             if (!renameFile(aside, e.target)) {
                 if (whole)
                     firstError = errno;
                 whole = false;
                 kept.push_back(fileNameOf(e.target) + " kept as " + fileNameOf(aside));
             }
-        } else if (!e.hadOldFile && !exists(leftoverPath(e.target, id, 'n'))) {
+        } else if (!e.hadOldFile && !entryExists(leftoverPath(e.target, id, 'n'))) {
             // The new file of a target that had none was renamed in place.
             removeQuietly(e.target);
         }

@@ -57,6 +57,8 @@ int openExclusive(const std::string& path, bool textMode);
 bool writeAllAndSync(int fd, const std::string& text);
 void closeFile(int fd);
 void syncFolder(const std::string& folder);
+// Whether a directory entry of that name exists (a link is not followed).
+bool entryExists(const std::string& path);
 
 // The folder part of a path ("" when it has none) and its file name.
 std::string folderOf(const std::string& path);
