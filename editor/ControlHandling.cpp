@@ -110,6 +110,7 @@ void PluginEditor::stepPattern(int command)
 
 void PluginEditor::sliderValueChanged(juce::Slider* slider)
 {
+    controlTouchedSinceFailure = true;
     if (pluginProcessor->engine == nullptr)
         return;
     PluginProcessor& processor = *pluginProcessor;

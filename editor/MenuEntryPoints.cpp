@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr int kMenuStatusTicks = 60;
-
 juce::File firstOf(const juce::Array<juce::File>& chosen)
 {
     return chosen.isEmpty() ? juce::File() : chosen.getFirst();
@@ -114,8 +112,7 @@ void PluginEditor::rememberChosenFile(const juce::String& path)
 
 void PluginEditor::showMenuStatus(const juce::String& text)
 {
-    if (text.isNotEmpty())
-        showStatusMessage(text, kMenuStatusTicks);
+    showFailureMessage(text);
 }
 
 // The options menu -------------------------------------------------------------

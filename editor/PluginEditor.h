@@ -61,10 +61,13 @@ public:
     // status line.
     void timerCallback() override;
     // The one way text reaches the status line: shown when it differs from
-    // what is there; holdTicks > 0 keeps it for that many ticks.
+    // what is there; holdTicks > 0 keeps it for that many ticks (not while a
+    // failure is held).
     void showStatusMessage(const juce::String& text, int holdTicks);
-    // Ends a held message or the start banner at the next tick.
-    void clearStatusHold() { statusHold = 0; }
+    // A failure: held until a control was touched and 10 s have passed.
+    void showFailureMessage(const juce::String& text);
+    // Ends a held message, a failure or the start banner at the next tick.
+    void clearStatusHold();
 
     // The menus and the sample chooser (EditorMenus).
     void showOptionsMenu() override;
@@ -145,9 +148,10 @@ public:
 
     // Timer and status state ---------------------------------------------------
     // statusMode: 10 start, 11 banner, 12 pause after it, 100 held message,
-    // 0 status line.
+    // 101 held failure, 0 status line.
     int statusMode = 10;
     int statusHold = 0;
+    bool controlTouchedSinceFailure = false;
     int tickCount = 0;
     // Hold-to-repeat of the rockers: the command (1..6, 0 or -1 none) and
     // the ticks before the first repeat.

@@ -2,12 +2,16 @@
 // second tick, then the start banner for 75 ticks, keeps it 5 more, and from
 // then on the status line. A message with a hold (a control's parameter
 // text) stays for its ticks, from any state, and then the status line
-// returns. The display is only touched when its text changes.
+// returns. A failure (a file action that failed) stays until the user has
+// touched a control and 10 s have passed, whichever comes later; meanwhile
+// other held messages do not replace it. The display is only touched when
+// its text changes.
 //
 //   statusMode  per tick
 //   10          hold 75, go to 11 (shows nothing yet)
 //   11          the banner; after the hold, 12 with hold 5
 //   12, 100     count down; then 0
+//   101         count down; then 0 once a control was touched
 //   0           the status line
 
 #include "editor/PluginEditor.h"
@@ -22,19 +26,40 @@ namespace {
 
 constexpr int kBannerTicks = 75;
 constexpr int kPauseTicks = 5;
+constexpr int kHeldMode = 100;
+constexpr int kFailureMode = 101;
+constexpr int kFailureTicks = 200; // 10 s
 
 } // namespace
 
 void PluginEditor::showStatusMessage(const juce::String& text, int holdTicks)
 {
+    if (statusMode == kFailureMode && holdTicks > 0)
+        return;
     if (patchDisplay != nullptr && patchDisplay->getText() != text) {
         patchDisplay->repaint();
         patchDisplay->setText(text);
     }
     if (holdTicks > 0) {
         statusHold = holdTicks;
-        statusMode = 100;
+        statusMode = kHeldMode;
     }
+}
+
+void PluginEditor::showFailureMessage(const juce::String& text)
+{
+    if (text.isEmpty())
+        return;
+    statusMode = 0;
+    showStatusMessage(text, kFailureTicks);
+    statusMode = kFailureMode;
+    controlTouchedSinceFailure = false;
+}
+
+void PluginEditor::clearStatusHold()
+{
+    statusHold = 0;
+    controlTouchedSinceFailure = true;
 }
 
 void PluginEditor::stepStatus()
@@ -55,8 +80,14 @@ void PluginEditor::stepStatus()
         }
         break;
     case 12:
-    case 100:
+    case kHeldMode:
         if (--statusHold <= 0)
+            statusMode = 0;
+        break;
+    case kFailureMode:
+        if (statusHold > 0)
+            --statusHold;
+        if (statusHold <= 0 && controlTouchedSinceFailure)
             statusMode = 0;
         break;
     default:

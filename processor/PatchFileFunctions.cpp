@@ -185,14 +185,6 @@ bool PluginProcessor::saveKit(const char* path)
     return kqv::saveKit(saveAccessOf(*this, *saved), path);
 }
 
-bool PluginProcessor::saveKitFiles(const char* kitPath, const char* parameterPath)
-{
-    if (engine == nullptr)
-        return false;
-    const auto saved = copyCurrentRecords(*this);
-    return kqv::saveKitFiles(saveAccessOf(*this, *saved), kitPath, parameterPath);
-}
-
 bool PluginProcessor::loadKit(const char* path)
 {
     if (engine == nullptr)

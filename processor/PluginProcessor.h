@@ -161,9 +161,6 @@ public:
     // the record as it was, when it cannot be read.
     bool loadPatternFile(const char* path);
     bool saveKit(const char* path);
-    // The kit and parameter files of the current pattern under the names
-    // given, as one set.
-    bool saveKitFiles(const char* kitPath, const char* parameterPath);
     bool loadKit(const char* path);
     bool writeParameterFile(const char* path);
     bool readParameterFile(const char* path);

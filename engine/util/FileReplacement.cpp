@@ -1,17 +1,18 @@
 #include "util/FileReplacement.h"
 #include "util/NativePath.h"
+#include "util/ReplacementLeftovers.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
+#include <set>
 
 #ifdef _WIN32
 #include <filesystem>
-#include <io.h>
-#include <process.h>
-#else
-#include <fcntl.h>
+#include <sys/stat.h>
+#endif
+
+#ifndef _WIN32
+#include <climits>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -19,193 +20,214 @@
 namespace kqv {
 namespace {
 
-#ifdef _WIN32
-constexpr char kSeparator = '\\';
-#else
-constexpr char kSeparator = '/';
-#endif
+constexpr int kLinkHops = 40;
+// Fresh digits for a replacement whose names were taken (by an earlier
+// leftover or another process).
+constexpr int kAttempts = 8;
 
-int processId()
-{
-#ifdef _WIN32
-    return _getpid();
-#else
-    return int(getpid());
-#endif
-}
-
-// "<folder>/.<name>.kqv-saving-<pid>-<n>", beside the target.
-std::string temporaryPathOf(const std::string& target)
-{
-    static std::atomic<unsigned> counter{0};
-    const size_t slash = target.find_last_of(kSeparator);
-    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    return target.substr(0, nameStart) + "." + target.substr(nameStart) + kTemporaryFileMark +
-           std::to_string(processId()) + "-" + std::to_string(++counter);
-}
-
-bool syncToDisk(std::FILE* file)
-{
-#ifdef _WIN32
-    return _commit(_fileno(file)) == 0;
-#else
-    return fsync(fileno(file)) == 0;
-#endif
-}
-
-// The new file takes the old one's permissions (a read-only or shared file
-// stays so); a new target gets the process's usual ones.
-void keepPermissions(std::FILE* file, const std::string& target)
-{
-#ifndef _WIN32
-    struct stat old {};
-    if (stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
-        fchmod(fileno(file), old.st_mode & 07777);
-#else
-    (void)file;
-    (void)target;
-#endif
-}
-
-bool renameOver(const std::string& from, const std::string& to)
-{
-#ifdef _WIN32
-    std::error_code error;
-    std::filesystem::rename(std::filesystem::u8path(from), std::filesystem::u8path(to), error);
-    if (error)
-        errno = error.value() != 0 ? error.value() : EIO;
-    return !error;
-#else
-    return std::rename(from.c_str(), to.c_str()) == 0;
-#endif
-}
-
-// The directory entry of a rename reaches the disk too; a folder that cannot
-// be synced (some file systems refuse) leaves the rename as it is.
-void syncFolderOf(const std::string& target)
-{
-#ifndef _WIN32
-    const size_t slash = target.find_last_of(kSeparator);
-    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        fsync(fd);
-        close(fd);
-    }
-#else
-    (void)target;
-#endif
-}
+thread_local std::string keptNote;
 
 struct Pending {
-    std::string target;
-    std::string temporary; // empty: the target is written in place
-    std::string backup;    // a second name of the old file while a set is renamed
-    bool isNew = false;    // there was no old file
+    const FileContent* file = nullptr;
+    std::string target;    // the file that gets the content (links followed)
+    bool inPlace = false;  // no regular file: written directly
+    bool hadOldFile = false;
+    std::string temporary; // the new content until it is renamed onto target
 };
 
-// Keeps the old file of a set under a second name (a hard link, no copy),
-// so that the set can be put back when a later rename fails.
-void keepOldFile(Pending& p)
+// The file a path names: symbolic links are followed, also to a file that
+// does not exist yet (the link stays and that file is created). False with
+// errno set when the links loop or cannot be read.
+bool resolveTarget(const std::string& path, std::string& resolved)
+{
+    resolved = path;
+#ifndef _WIN32
+    for (int hop = 0; hop < kLinkHops; ++hop) {
+        struct stat info {};
+        if (lstat(resolved.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return true;
+        char text[PATH_MAX];
+        const ssize_t n = readlink(resolved.c_str(), text, sizeof text);
+        if (n < 0)
+            return false;
+        if (size_t(n) >= sizeof text) {
+            errno = ENAMETOOLONG;
+            return false;
+        }
+        const std::string link(text, size_t(n));
+        const std::string folder = folderOf(resolved);
+        resolved = link[0] == '/' || folder.empty() ? link : folder + "/" + link;
+    }
+    errno = ELOOP;
+    return false;
+#else
+    return true;
+#endif
+}
+
+enum class TargetKind { file, folder, other };
+
+// A folder is never replaced. A target that exists but is no regular file
+// (a device such as /dev/null, a pipe) cannot be replaced by a rename, which
+// would put a plain file in its place: it is written in place.
+TargetKind kindOf(const std::string& target)
+{
+#ifndef _WIN32
+    struct stat found {};
+    if (stat(target.c_str(), &found) != 0 || S_ISREG(found.st_mode))
+        return TargetKind::file;
+    return S_ISDIR(found.st_mode) ? TargetKind::folder : TargetKind::other;
+#else
+    std::error_code error;
+    return std::filesystem::is_directory(std::filesystem::u8path(target), error) ? TargetKind::folder
+                                                                                 : TargetKind::file;
+#endif
+}
+
+// The new file takes the old one's owner, group and mode (a shared or
+// read-only file stays so) where the system allows; a new target gets the
+// process's usual ones. The owner goes first: changing it may clear the
+// set-id bits of the mode.
+void keepAttributes(int fd, const std::string& target)
 {
 #ifndef _WIN32
     struct stat old {};
-    p.isNew = lstat(p.target.c_str(), &old) != 0 && errno == ENOENT;
-    const std::string backup = p.temporary + ".old";
-    if (!p.isNew && link(p.target.c_str(), backup.c_str()) == 0)
-        p.backup = backup;
+    if (stat(target.c_str(), &old) != 0 || !S_ISREG(old.st_mode))
+        return;
+    if (fchown(fd, old.st_uid, old.st_gid) != 0)
+        (void)fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    fchmod(fd, old.st_mode & 07777);
 #else
-    (void)p;
+    (void)fd;
+    (void)target;
 #endif
 }
 
-// Where the new content goes. A symbolic link stays a link: the file it
-// names is replaced. A target that exists but is no regular file (a device
-// such as /dev/null, a pipe) cannot be replaced by a rename, which would put
-// a plain file in its place: it is written in place, as before.
-std::string resolvedTarget(const std::string& target, bool& inPlace)
+bool writeInPlace(const Pending& p)
 {
-    inPlace = false;
-#ifndef _WIN32
-    struct stat link {};
-    std::string resolved = target;
-    if (lstat(target.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-        if (char* real = realpath(target.c_str(), nullptr)) {
-            resolved = real;
-            std::free(real);
-        }
-    }
-    struct stat found {};
-    if (stat(resolved.c_str(), &found) == 0 && !S_ISREG(found.st_mode) && !S_ISDIR(found.st_mode))
-        inPlace = true;
-    return resolved;
-#else
-    return target;
-#endif
-}
-
-// Writes the whole text, flushes it (and syncs it to the disk with `sync`)
-// and closes the file. The errno of the first step that failed; 0 when all
-// succeeded.
-int writeAndClose(std::FILE* out, const std::string& text, bool sync)
-{
-    const auto failure = [] { return errno != 0 ? errno : EIO; };
+    std::FILE* out = std::fopen(p.target.c_str(), p.file->textMode ? "w" : "wb");
+    if (out == nullptr)
+        return false;
+    const std::string& text = p.file->text;
     int error = 0;
     if (!text.empty() && std::fwrite(text.data(), 1, text.size(), out) != text.size())
-        error = failure();
-    if (error == 0 && std::fflush(out) != 0)
-        error = failure();
-    if (error == 0 && sync && !syncToDisk(out))
-        error = failure();
+        error = errno != 0 ? errno : EIO;
+    if (std::fflush(out) != 0 && error == 0)
+        error = errno != 0 ? errno : EIO;
     if (std::fclose(out) != 0 && error == 0)
-        error = failure();
-    return error;
+        error = errno != 0 ? errno : EIO;
+    errno = error;
+    return error == 0;
 }
 
-// A target that is no regular file: written directly.
-bool writeInPlace(const FileContent& file, const std::string& target)
+// Writes, syncs and closes the new content of one target. False with errno
+// set when a step fails; the temporary file is then removed.
+bool writeTemporary(Pending& p, const std::string& id)
 {
-    std::FILE* out = std::fopen(target.c_str(), file.textMode ? "w" : "wb");
-    if (out == nullptr)
+    p.temporary = leftoverPath(p.target, id, 'n');
+    const int fd = openExclusive(p.temporary, p.file->textMode);
+    if (fd < 0) {
+        p.temporary.clear();
         return false;
-    errno = writeAndClose(out, file.text, false);
-    return errno == 0;
-}
-
-// Writes, flushes, syncs and closes the temporary file of one target.
-// False with errno set when any step fails; the temporary file is then
-// removed.
-bool writeTemporary(const FileContent& file, Pending& pending)
-{
-    errno = 0;
-    if (file.path.empty())
-        return false;
-    bool inPlace = false;
-    pending.target = resolvedTarget(nativePath(file.path.c_str()), inPlace);
-    if (inPlace)
-        return writeInPlace(file, pending.target);
-    pending.temporary = temporaryPathOf(pending.target);
-    // "x": never reuse an existing file of that name.
-    std::FILE* out = std::fopen(pending.temporary.c_str(), file.textMode ? "wx" : "wbx");
-    if (out == nullptr)
-        return false;
-    keepPermissions(out, pending.target);
-
-    const int error = writeAndClose(out, file.text, true);
-    if (error == 0)
+    }
+    keepAttributes(fd, p.target);
+    const bool written = writeAllAndSync(fd, p.file->text);
+    const int error = errno != 0 ? errno : EIO;
+    closeFile(fd);
+    if (written)
         return true;
-    std::remove(pending.temporary.c_str());
+    std::remove(p.temporary.c_str());
+    p.temporary.clear();
     errno = error;
     return false;
 }
 
-void removeTemporaries(const std::vector<Pending>& pending, size_t from)
+void removeTemporaries(std::vector<Pending>& pending)
 {
     const int error = errno;
-    for (size_t i = from; i < pending.size(); ++i)
-        if (!pending[i].temporary.empty())
-            std::remove(pending[i].temporary.c_str());
+    for (Pending& p : pending)
+        if (!p.temporary.empty()) {
+            std::remove(p.temporary.c_str());
+            p.temporary.clear();
+        }
     errno = error;
+}
+
+std::string joined(const std::vector<std::string>& parts)
+{
+    std::string text;
+    for (const std::string& part : parts)
+        text += (text.empty() ? "" : ", ") + part;
+    return text;
+}
+
+enum class Outcome { done, failed, nameTaken };
+
+// One try with the digits `id`.
+Outcome replaceWith(std::vector<Pending>& pending, const std::string& id, std::vector<std::string>& kept)
+{
+    std::vector<JournalEntry> entries;
+    for (Pending& p : pending)
+        if (!p.inPlace) {
+            p.hadOldFile = entryExists(p.target);
+            entries.push_back({p.target, p.hadOldFile});
+        }
+    const bool isSet = entries.size() > 1;
+    SetJournal journal;
+    if (isSet && !journal.create(entries, id))
+        return errno == EEXIST ? Outcome::nameTaken : Outcome::failed;
+    const auto fail = [&](Outcome outcome) {
+        removeTemporaries(pending);
+        journal.removeAll();
+        return outcome;
+    };
+    for (Pending& p : pending)
+        if (!p.inPlace && !writeTemporary(p, id))
+            return fail(errno == EEXIST ? Outcome::nameTaken : Outcome::failed);
+    for (const Pending& p : pending)
+        if (p.inPlace && !writeInPlace(p))
+            return fail(Outcome::failed);
+    if (isSet && !journal.record())
+        return fail(Outcome::failed);
+
+    // Renames within one folder need no space; one fails when a target
+    // cannot be replaced by a file (a folder) or the folder changed
+    // meanwhile.
+    for (Pending& p : pending) {
+        if (p.inPlace)
+            continue;
+        const bool moved = (!isSet || !p.hadOldFile || renameFile(p.target, leftoverPath(p.target, id, 'o'))) &&
+                           renameFile(p.temporary, p.target);
+        if (moved) {
+            p.temporary.clear();
+            continue;
+        }
+        const int error = errno;
+        if (isSet) {
+            const bool undone = undoSet(entries, id, kept);
+            removeTemporaries(pending);
+            if (undone)
+                journal.removeAll();
+            else
+                journal.release(); // the next replacement or load puts the rest back
+        } else {
+            removeTemporaries(pending);
+        }
+        errno = error;
+        return Outcome::failed;
+    }
+
+    std::set<std::string> folders;
+    for (const Pending& p : pending)
+        if (!p.inPlace && folders.insert(folderOf(p.target)).second)
+            syncFolder(folderOf(p.target));
+    if (isSet) {
+        journal.removeAll();
+        for (const JournalEntry& e : entries)
+            if (e.hadOldFile)
+                std::remove(leftoverPath(e.target, id, 'o').c_str());
+    }
+    return Outcome::done;
 }
 
 } // namespace
@@ -218,6 +240,7 @@ bool replaceFile(const FileContent& file)
 bool replaceFile(const char* path, const std::string& text, bool textMode)
 {
     if (path == nullptr) {
+        keptNote.clear();
         errno = 0;
         return false;
     }
@@ -226,57 +249,71 @@ bool replaceFile(const char* path, const std::string& text, bool textMode)
 
 bool replaceFiles(const std::vector<FileContent>& files)
 {
+    keptNote.clear();
     errno = 0;
     if (files.empty())
         return false;
-    std::vector<Pending> pending;
-    pending.reserve(files.size());
-    for (const FileContent& file : files) {
-        Pending p;
-        if (!writeTemporary(file, p)) {
-            removeTemporaries(pending, 0);
+    std::vector<Pending> pending(files.size());
+    std::vector<std::string> renamed;
+    for (size_t i = 0; i < files.size(); ++i) {
+        Pending& p = pending[i];
+        p.file = &files[i];
+        errno = 0;
+        if (files[i].path.empty() || !resolveTarget(nativePath(files[i].path.c_str()), p.target))
+            return false;
+        const TargetKind kind = kindOf(p.target);
+        if (kind == TargetKind::folder) {
+            errno = EISDIR;
             return false;
         }
-        pending.push_back(std::move(p));
+        p.inPlace = kind == TargetKind::other;
+        if (!p.inPlace)
+            renamed.push_back(p.target);
     }
-    // Renames within one folder need no space; one fails when its target
-    // cannot be replaced by a file (a folder) or the folder changed
-    // meanwhile. The files of a set renamed before it then get their old
-    // files back.
-    if (pending.size() > 1)
-        for (Pending& p : pending)
-            if (!p.temporary.empty())
-                keepOldFile(p);
-    bool renamed = true;
-    size_t failedAt = pending.size();
-    for (size_t i = 0; i < pending.size(); ++i)
-        if (!pending[i].temporary.empty() && !renameOver(pending[i].temporary, pending[i].target)) {
-            renamed = false;
-            failedAt = i;
-            break;
-        }
-    const int error = errno;
-    for (size_t i = 0; i < pending.size(); ++i) {
-        const Pending& p = pending[i];
-        if (!renamed && i < failedAt && !p.temporary.empty()) {
-            if (!p.backup.empty())
-                renameOver(p.backup, p.target);
-            else if (p.isNew)
-                std::remove(p.target.c_str());
-        }
-        if (!p.backup.empty())
-            std::remove(p.backup.c_str());
-    }
-    if (!renamed) {
-        removeTemporaries(pending, failedAt);
+    std::vector<std::string> kept;
+    if (!renamed.empty() && !settleLeftovers(renamed, kept)) {
+        const int error = errno;
+        keptNote = joined(kept);
         errno = error;
         return false;
     }
-    for (const Pending& p : pending)
-        if (!p.temporary.empty())
-            syncFolderOf(p.target);
-    errno = 0;
-    return true;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        const Outcome outcome = replaceWith(pending, newReplacementId(), kept);
+        if (outcome == Outcome::nameTaken)
+            continue;
+        const int error = errno;
+        keptNote = joined(kept);
+        errno = outcome == Outcome::done ? 0 : error;
+        return outcome == Outcome::done;
+    }
+    errno = EEXIST;
+    return false;
+}
+
+std::string oldFilesKept()
+{
+    return keptNote;
+}
+
+void forgetOldFilesKept()
+{
+    keptNote.clear();
+}
+
+bool recoverInterruptedReplacements(const std::vector<std::string>& paths)
+{
+    std::vector<std::string> targets;
+    for (const std::string& path : paths) {
+        std::string target;
+        if (!path.empty() && resolveTarget(nativePath(path.c_str()), target))
+            targets.push_back(target);
+    }
+    std::vector<std::string> kept;
+    const int error = errno;
+    const bool whole = settleLeftovers(targets, kept);
+    if (whole)
+        errno = error;
+    return whole;
 }
 
 } // namespace kqv

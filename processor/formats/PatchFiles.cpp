@@ -15,29 +15,20 @@
 namespace kqv {
 namespace {
 
-const char kPatchCut[] = ".kqv";
-const char kKitCut[] = ".pcm";
-const char kPatternExtension[] = ".kqv";
-const char kParameterExtension[] = ".kqvp";
-const char kKitExtension[] = ".pcm";
-const char kAutomationExtension[] = ".pcf";
-
 int clampPattern(int pattern)
 {
     return pattern < 0 ? 0 : (pattern > 127 ? 127 : pattern);
 }
 
-// errno: ENAMETOOLONG for a path too long, 0 for none.
-bool fitsPathBuffer(const char* path)
+// The files of a set, after what an interrupted save of them left was put
+// right (which a load does not need to succeed). Empty, errno telling why,
+// when the path names none.
+std::vector<std::string> filesToLoad(FileSet set, const char* path)
 {
-    errno = 0;
-    if (path == nullptr || path[0] == '\0')
-        return false;
-    if (std::strlen(path) >= size_t(kPatchPathSize)) {
-        errno = ENAMETOOLONG;
-        return false;
-    }
-    return true;
+    std::vector<std::string> files = filesOfSet(set, path);
+    if (!files.empty())
+        recoverInterruptedReplacements(files);
+    return files;
 }
 
 std::vector<ParameterAssignment> readAssignments(const char* path, bool& opened)
@@ -70,6 +61,7 @@ void applyParameters(const PatchAccess& access, const std::vector<ParameterAssig
 // changes.
 struct KitAndParameters {
     bool kitOpened = false;
+    int kitError = 0; // errno when the kit file could not be opened
     KitPaths kit;
     bool parametersOpened = false;
     std::vector<ParameterAssignment> assignments;
@@ -79,7 +71,9 @@ void readKitAndParameters(const PatchAccess& access, const char* kitPath, const 
                           KitAndParameters& read)
 {
     copyKit(read.kit, access.kitPaths);
+    errno = 0;
     read.kitOpened = readKitFile(read.kit, kitPath);
+    read.kitError = read.kitOpened ? 0 : (errno != 0 ? errno : ENOENT);
     read.assignments = readAssignments(parameterPath, read.parametersOpened);
 }
 
@@ -94,114 +88,82 @@ void loadKitSamples(const PatchAccess& access, const KitAndParameters& read)
 
 } // namespace
 
-bool companionPath(const char* path, const char* cutAt, const char* extension, char (&out)[kPatchPathSize])
-{
-    out[0] = '\0';
-    if (path == nullptr || path[0] == '\0' || cutAt == nullptr || extension == nullptr)
-        return false;
-    // Only the file name is searched: a folder such as "my.kqv.files" must
-    // not cut the path, or the companions land beside that folder.
-    const char* name = path;
-    for (const char* c = path; *c != '\0'; ++c)
-        if (*c == '/' || *c == '\\')
-            name = c + 1;
-    const char* cut = cutAt[0] != '\0' ? std::strstr(name, cutAt) : nullptr;
-    const size_t baseLength = cut != nullptr ? size_t(cut - path) : std::strlen(path);
-    const size_t extensionLength = std::strlen(extension);
-    if (baseLength + extensionLength >= size_t(kPatchPathSize)) {
-        errno = ENAMETOOLONG;
-        return false;
-    }
-    std::memcpy(out, path, baseLength);
-    std::memcpy(out + baseLength, extension, extensionLength + 1);
-    return true;
-}
-
 bool savePatch(const PatchAccess& access, const char* path)
 {
-    char patternPath[kPatchPathSize], parameterPath[kPatchPathSize], kitPath[kPatchPathSize],
-        automationPath[kPatchPathSize];
-    if (!fitsPathBuffer(path) || !companionPath(path, kPatchCut, kPatternExtension, patternPath) ||
-        !companionPath(path, kPatchCut, kParameterExtension, parameterPath) ||
-        !companionPath(path, kPatchCut, kKitExtension, kitPath) ||
-        !companionPath(path, kPatchCut, kAutomationExtension, automationPath))
+    const std::vector<std::string> files = filesOfSet(FileSet::patch, path);
+    if (files.empty())
         return false;
-
     const int pattern = clampPattern(access.pattern);
     return replaceFiles({
-        {patternPath, patternFileText(access.patternRecord, access.switchInHeader), true},
-        {parameterPath, parameterFileText(access.hostParameterValue)},
-        {kitPath, kitFileText(access.kitPaths), true},
-        {automationPath, automationFileText(access.automation, pattern)},
+        {files[kPatternFileIndex], patternFileText(access.patternRecord, access.switchInHeader), true},
+        {files[kPatchParameterFileIndex], parameterFileText(access.hostParameterValue)},
+        {files[kPatchKitFileIndex], kitFileText(access.kitPaths), true},
+        {files[kAutomationFileIndex], automationFileText(access.automation, pattern)},
     });
 }
 
 bool loadPatch(const PatchAccess& access, const char* path)
 {
-    char parameterPath[kPatchPathSize], kitPath[kPatchPathSize], automationPath[kPatchPathSize];
-    if (!fitsPathBuffer(path) || !companionPath(path, kPatchCut, kParameterExtension, parameterPath) ||
-        !companionPath(path, kPatchCut, kKitExtension, kitPath) ||
-        !companionPath(path, kPatchCut, kAutomationExtension, automationPath))
+    const std::vector<std::string> files = filesToLoad(FileSet::patch, path);
+    if (files.empty())
         return false;
 
     PatternFileContent pattern;
-    const bool patternOpened = readPatternFileContent(pattern, path);
-    KitAndParameters kitAndParameters;
-    readKitAndParameters(access, kitPath, parameterPath, kitAndParameters);
-    std::string automationText;
-    const bool automationOpened = readTextFile(automationPath, automationText);
-    if (!patternOpened && !kitAndParameters.kitOpened && !kitAndParameters.parametersOpened && !automationOpened)
+    errno = 0;
+    if (!readPatternFileContent(pattern, files[kPatternFileIndex].c_str())) {
+        if (errno == 0)
+            errno = ENOENT;
         return false;
+    }
+    KitAndParameters kitAndParameters;
+    readKitAndParameters(access, files[kPatchKitFileIndex].c_str(), files[kPatchParameterFileIndex].c_str(),
+                         kitAndParameters);
+    std::string automationText;
+    readTextFile(files[kAutomationFileIndex].c_str(), automationText);
     const std::vector<AutomationPoint> points = parseAutomationText(automationText.data(), automationText.size());
 
     commitChanges(access.commit, [&] {
-        if (patternOpened)
-            pattern.applyTo(access.patternRecord);
+        pattern.applyTo(access.patternRecord);
         if (kitAndParameters.kitOpened)
             copyKit(access.kitPaths, kitAndParameters.kit);
         replacePatternAutomation(access.automation, access.pattern, points);
         applyParameters(access, kitAndParameters.assignments);
     });
     loadKitSamples(access, kitAndParameters);
+    errno = 0;
     return true;
 }
 
 bool saveKit(const PatchAccess& access, const char* path)
 {
-    char parameterPath[kPatchPathSize], kitPath[kPatchPathSize];
-    if (!fitsPathBuffer(path) || !companionPath(path, kKitCut, kParameterExtension, parameterPath) ||
-        !companionPath(path, kKitCut, kKitExtension, kitPath))
-        return false;
-    return saveKitFiles(access, kitPath, parameterPath);
-}
-
-bool saveKitFiles(const PatchAccess& access, const char* kitPath, const char* parameterPath)
-{
-    if (!fitsPathBuffer(kitPath) || !fitsPathBuffer(parameterPath))
+    const std::vector<std::string> files = filesOfSet(FileSet::kit, path);
+    if (files.empty())
         return false;
     return replaceFiles({
-        {parameterPath, parameterFileText(access.hostParameterValue)},
-        {kitPath, kitFileText(access.kitPaths), true},
+        {files[kKitParameterFileIndex], parameterFileText(access.hostParameterValue)},
+        {files[kKitFileIndex], kitFileText(access.kitPaths), true},
     });
 }
 
 bool loadKit(const PatchAccess& access, const char* path)
 {
-    char parameterPath[kPatchPathSize], kitPath[kPatchPathSize];
-    if (!fitsPathBuffer(path) || !companionPath(path, kKitCut, kParameterExtension, parameterPath) ||
-        !companionPath(path, kKitCut, kKitExtension, kitPath))
+    const std::vector<std::string> files = filesToLoad(FileSet::kit, path);
+    if (files.empty())
         return false;
 
     KitAndParameters kitAndParameters;
-    readKitAndParameters(access, kitPath, parameterPath, kitAndParameters);
-    if (!kitAndParameters.kitOpened && !kitAndParameters.parametersOpened)
+    readKitAndParameters(access, files[kKitFileIndex].c_str(), files[kKitParameterFileIndex].c_str(),
+                         kitAndParameters);
+    if (!kitAndParameters.kitOpened) {
+        errno = kitAndParameters.kitError;
         return false;
+    }
     commitChanges(access.commit, [&] {
-        if (kitAndParameters.kitOpened)
-            copyKit(access.kitPaths, kitAndParameters.kit);
+        copyKit(access.kitPaths, kitAndParameters.kit);
         applyParameters(access, kitAndParameters.assignments);
     });
     loadKitSamples(access, kitAndParameters);
+    errno = 0;
     return true;
 }
 

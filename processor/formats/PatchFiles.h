@@ -2,10 +2,10 @@
 // Patches and kits: a patch is four files under one base name, the pattern
 // text file (".kqv"), the parameter file (".kqvp"), the kit file (".pcm") and
 // the automation file (".pcf"); a kit is the ".pcm" and ".kqvp" pair. All of
-// them act on one pattern, the engine's current one. The base name is the
-// given path cut at the first ".kqv" (patch) or ".pcm" (kit) anywhere in it,
-// or the whole path when it holds no such text; so "/a/my.kqv.files/b.kqv"
-// has the companions "/a/my.kqvp" and so on.
+// them act on one pattern, the engine's current one. The files of a patch or
+// kit are named by filesOfSet (FileSetNames.h). Before a load reads them,
+// what an interrupted save of them left is put right
+// (util/FileReplacement.h).
 //
 // The functions take what they read and write through PatchAccess, and leave
 // the processor's own steps to it: loading the kit's samples, setting host and
@@ -13,6 +13,7 @@
 // processor does when a save or load returns true).
 
 #include "processor/formats/EngineCommit.h"
+#include "processor/formats/FileSetNames.h"
 
 #include "params/AutomationTable.h"
 #include "patterns/KitFile.h"
@@ -23,8 +24,6 @@
 #include <functional>
 
 namespace kqv {
-
-constexpr int kPatchPathSize = 256; // paths of 255 characters at most
 
 using KitPaths = char[kPartCount][kKitPathSize];
 
@@ -58,41 +57,32 @@ struct PatchAccess {
     SwitchInHeader switchInHeader = SwitchInHeader::none;
 };
 
-// The companion of `path`: `path` cut at the first occurrence of `cutAt`
-// in its file name (the folders are never searched), followed by
-// `extension`. False when the path is null or empty, or the
-// result would not fit in kPatchPathSize - 1 characters; `out` is then "".
-bool companionPath(const char* path, const char* cutAt, const char* extension, char (&out)[kPatchPathSize]);
-
 // Writes the pattern, parameter, kit and automation files of the current
-// pattern under the base name cut at ".kqv", as one set (replaceFiles): all
+// pattern (filesOfSet(FileSet::patch, path)) as one set (replaceFiles): all
 // four are written, or none is and the old ones stay as they were. False
 // (errno telling why: ENAMETOOLONG for a path too long, 0 for none) when
 // they could not be written.
 bool savePatch(const PatchAccess& access, const char* path);
 
-// Loads a patch into the current pattern: the pattern from `path` itself, the
-// kit, parameter and automation files from the base name cut at ".kqv". A
-// missing companion is skipped, except that the parameters are always reset
-// to their defaults (all but the master volume) before the parameter file is
-// read, and the pattern's automation is always replaced (emptied when there
-// is no automation file). Every file is read before anything changes. False,
-// with nothing changed, when the path is null, empty or too long, or not one
-// of the four files could be read.
+// Loads the patch that `path` names into the current pattern. A missing
+// parameter, kit or automation file is skipped, except that the parameters
+// are always reset to their defaults (all but the master volume) before the
+// parameter file is read, and the pattern's automation is always replaced
+// (emptied when there is no automation file). Every file is read before
+// anything changes. False, with nothing changed and errno telling why, when
+// the path is null, empty or too long, or the pattern file cannot be
+// opened.
 bool loadPatch(const PatchAccess& access, const char* path);
 
-// Writes the parameter and kit files of the current pattern under the base
-// name cut at ".pcm", as one set: both or neither. False (errno telling why,
-// as for savePatch) when they could not be written.
+// Writes the kit and parameter files (filesOfSet(FileSet::kit, path)) of the
+// current pattern as one set: both or neither. False (errno telling why, as
+// for savePatch) when they could not be written.
 bool saveKit(const PatchAccess& access, const char* path);
 
-// The same pair under names of the caller's ("Save Kit..." puts the
-// parameter file in place of the chosen name's extension).
-bool saveKitFiles(const PatchAccess& access, const char* kitPath, const char* parameterPath);
-
 // Loads the kit file and then the parameter file (after the reset to
-// defaults) of the base name cut at ".pcm". False, with nothing changed,
-// when the path is null, empty or too long, or neither file could be read.
+// defaults) of the kit that `path` names; a missing parameter file is
+// skipped. False, with nothing changed and errno telling why, when the path
+// is null, empty or too long, or the kit file cannot be opened.
 bool loadKit(const PatchAccess& access, const char* path);
 
 } // namespace kqv

@@ -68,6 +68,42 @@ TEST_F(Tick, HeldMessagesEndTheBannerAndReturnToTheStatusLine)
     EXPECT_EQ(status(), "120 BPM | Pattern | Host Sync");
 }
 
+// A failure stays until the user has touched a control and 10 s (200
+// ticks) have passed, whichever comes later; a control's value text does
+// not replace it meanwhile.
+TEST_F(Tick, AFailureStaysUntilAControlWasTouchedAndTenSecondsPassed)
+{
+    pastBanner();
+    engine().lastTouchedParameter = 6;
+    const auto touchAControl = [this] {
+        juce::Slider knob;
+        knob.setName("BDLEVEL");
+        knob.setRange(0.0, 1.0, 0.0);
+        knob.setValue(0.4, juce::dontSendNotification);
+        editor->sliderValueChanged(&knob);
+    };
+    const char* failure = "Could not save Groove.kqv: disk full";
+
+    // Touched after 2 s: gone after 10 s.
+    editor->showFailureMessage(failure);
+    tick(40);
+    touchAControl();
+    EXPECT_EQ(status(), failure);
+    tick(159);
+    EXPECT_EQ(status(), failure);
+    tick(2);
+    EXPECT_EQ(status(), "120 BPM | Pattern | Host Sync");
+
+    // Not touched: still there after a minute; gone at the tick after a touch.
+    editor->showFailureMessage(failure);
+    tick(1200);
+    EXPECT_EQ(status(), failure);
+    touchAControl();
+    EXPECT_EQ(status(), failure);
+    tick(2);
+    EXPECT_EQ(status(), "120 BPM | Pattern | Host Sync");
+}
+
 TEST_F(Tick, StatusLineForms)
 {
     struct Case {

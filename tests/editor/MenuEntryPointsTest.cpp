@@ -12,6 +12,7 @@
 #include "tests/editor/support/EditorTestKit.h"
 #include "tests/panels/support/PanelTestKit.h"
 
+#include "util/FileReplacement.h"
 #include "voices/players/PCMPlayer.h"
 
 #include <csignal>
@@ -339,6 +340,92 @@ TEST_F(MenuEntryPoints, ASaveAsksBeforeReplacingAFileUnderItsFinalName)
     EXPECT_EQ(editor->question.message, "new.kqv already exists.\nDo you want to replace it?");
 }
 
+// The question, the save and the load name the same files: the chosen name
+// less a final ".kqv" or ".pcm" (any case) is the base name; text like an
+// extension elsewhere in the name is part of it, and the files of another
+// patch or kit whose name starts the same are never touched.
+TEST_F(MenuEntryPoints, TheQuestionTheSaveAndTheLoadNameTheSameFiles)
+{
+    const juce::File tom = sample("s/tom.wav");
+    struct Case {
+        int saveItem, loadItem;
+        const char* chosen;
+        std::vector<const char*> existing; // with old text
+        const char* question;              // "" for none
+        std::vector<const char*> written;
+    };
+    const Case cases[] = {
+        {kqv::kSavePatchItem, kqv::kLoadPatchItem, "a/Beat.kqv (2)",
+         {"Beat.kqv", "Beat.kqvp", "Beat.pcm", "Beat.pcf"}, "",
+         {"Beat.kqv (2).kqv", "Beat.kqv (2).kqvp", "Beat.kqv (2).pcm", "Beat.kqv (2).pcf"}},
+        {kqv::kSavePatchItem, kqv::kLoadPatchItem, "b/Beat.kqv (2)", {"Beat.kqv"}, "",
+         {"Beat.kqv (2).kqv", "Beat.kqv (2).kqvp", "Beat.kqv (2).pcm", "Beat.kqv (2).pcf"}},
+        {kqv::kSavePatchItem, kqv::kLoadPatchItem, "c/Groove.KQV", {"Groove.KQV"},
+         "Groove.KQV already exists.\nSaving Groove.KQV also replaces its companion files Groove.kqvp, Groove.pcm "
+         "and Groove.pcf.\nDo you want to replace them?",
+         {"Groove.KQV", "Groove.kqvp", "Groove.pcm", "Groove.pcf"}},
+        {kqv::kSavePatchItem, kqv::kLoadPatchItem, "d/X.kqv.bak", {"X.kqv", "X.kqvp"},
+         "", {"X.kqv.bak.kqv", "X.kqv.bak.kqvp", "X.kqv.bak.pcm", "X.kqv.bak.pcf"}},
+        {kqv::kSaveKitItem, kqv::kLoadKitItem, "e/Dry.pcm (2)", {"Dry.pcm", "Dry.kqvp"}, "",
+         {"Dry.pcm (2).pcm", "Dry.pcm (2).kqvp"}},
+        {kqv::kSaveKitItem, kqv::kLoadKitItem, "f/Dry.pcm (2)", {"Dry.pcm (2).kqvp"},
+         "Dry.pcm (2).kqvp already exists.\nSaving Dry.pcm (2).pcm also replaces its companion file Dry.pcm "
+         "(2).kqvp.\nDo you want to replace them?",
+         {"Dry.pcm (2).pcm", "Dry.pcm (2).kqvp"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        const juce::File chosen = file(c.chosen);
+        const juce::File folder = chosen.getParentDirectory();
+        for (const char* name : c.existing)
+            ASSERT_TRUE(folder.getChildFile(name).replaceWithText("old " + juce::String(name)));
+        engine.selectPattern(0);
+        engine.patterns[0].length = 7;
+        ASSERT_TRUE(processor->loadSample(2, 0, tom.getFullPathName().toRawUTF8()));
+
+        editor->questionDone = nullptr;
+        editor->question = {};
+        editor->showOptionsMenu();
+        editor->pick(c.saveItem);
+        editor->choose({chosen});
+        EXPECT_EQ(editor->question.message, c.question);
+        if (editor->questionDone != nullptr)
+            editor->answer(true);
+
+        // Exactly the named files were written; the others are as they were.
+        juce::StringArray want, found;
+        for (const char* name : c.written)
+            want.addIfNotAlreadyThere(name);
+        for (const char* name : c.existing)
+            want.addIfNotAlreadyThere(name);
+        for (const juce::File& f : folder.findChildFiles(juce::File::findFiles, false))
+            found.add(f.getFileName());
+        want.sort(false);
+        found.sort(false);
+        EXPECT_EQ(found, want);
+        for (const char* name : c.existing) {
+            if (std::find_if(c.written.begin(), c.written.end(), [&](const char* w) {
+                    return juce::String(w) == name;
+                }) == c.written.end()) {
+                EXPECT_EQ(folder.getChildFile(name).loadFileAsString(), "old " + juce::String(name)) << name;
+            }
+        }
+
+        // The load of the file saved reads that set, not another.
+        engine.selectPattern(1);
+        engine.patterns[1].length = 2;
+        engine.kitPaths.setPath(1, 2, "");
+        editor->showOptionsMenu();
+        editor->pick(c.loadItem);
+        editor->choose({folder.getChildFile(c.written[0])});
+        EXPECT_NE(editor->patchDisplay->getText().substring(0, 9), "Could not");
+        if (c.loadItem == kqv::kLoadPatchItem) {
+            EXPECT_EQ(engine.patterns[1].length, 7);
+        }
+        EXPECT_EQ(kitPath(1, 2), tom.getFullPathName().toStdString());
+    }
+}
+
 // A save whose files cannot be written is told on the status line, held,
 // with the file and the reason; the folder, the patch list, the last chosen
 // file and the pattern's name stay as they were, and so do the old files.
@@ -379,7 +466,7 @@ TEST_F(MenuEntryPoints, ASaveThatFailsSaysWhyAndChangesNothingElse)
             std::signal(SIGXFSZ, oldHandler);
         }
         EXPECT_EQ(editor->patchDisplay->getText(), c.status);
-        EXPECT_EQ(editor->statusMode, 100) << "held like other held messages";
+        EXPECT_EQ(editor->statusMode, 101) << "held as a failure";
         EXPECT_EQ(editor->lastChosenFile, "before");
         EXPECT_EQ(processor->getPatternFolder(), folderBefore);
         EXPECT_EQ(editor->kqvPatchList.getDirectory(), listBefore);
@@ -388,6 +475,40 @@ TEST_F(MenuEntryPoints, ASaveThatFailsSaysWhyAndChangesNothingElse)
     EXPECT_EQ(file("saved/Groove.kqv").loadFileAsString(), "old pattern");
     EXPECT_EQ(file("saved").findChildFiles(juce::File::findFiles, false, "*").size(), 1) << "no temporary file";
     EXPECT_EQ(file("blocked").findChildFiles(juce::File::findFilesAndDirectories, false, "*").size(), 1);
+}
+
+// A save whose old file could not be put back after a failure names the
+// copy it is kept as; the next save of the patch puts it back first.
+TEST_F(MenuEntryPoints, ASaveThatCannotPutAnOldFileBackSaysWhereItIsKept)
+{
+    for (const char* name : {"Groove.kqv", "Groove.kqvp", "Groove.pcm", "Groove.pcf"})
+        ASSERT_TRUE(file(juce::String("kept/") + name).replaceWithText("old " + juce::String(name)));
+    // The parameter file cannot be put in place, nor the pattern file back.
+    static int calls;
+    calls = 0;
+    kqv::setRenameFunctionForTests([](const char* from, const char* to) {
+        const juce::String source(from);
+        if (++calls == 4 || source.endsWith(".o")) {
+            errno = EIO;
+            return -1;
+        }
+        return std::rename(from, to);
+    });
+    editor->showOptionsMenu();
+    editor->pick(kqv::kSavePatchItem);
+    editor->choose({file("kept/Groove")});
+    editor->answer(true);
+    kqv::setRenameFunctionForTests(nullptr);
+    const juce::String status = editor->patchDisplay->getText();
+    EXPECT_TRUE(status.startsWith("Could not save Groove.kqv: input/output error; Groove.kqvp kept as .kqv~")) << status;
+    EXPECT_TRUE(status.contains(", Groove.kqv kept as .kqv~")) << status;
+
+    editor->showOptionsMenu();
+    editor->pick(kqv::kLoadPatchItem);
+    editor->choose({file("kept/Groove.kqv")});
+    for (const char* name : {"Groove.kqv", "Groove.kqvp", "Groove.pcm", "Groove.pcf"})
+        EXPECT_EQ(file(juce::String("kept/") + name).loadFileAsString(), "old " + juce::String(name)) << name;
+    EXPECT_EQ(file("kept").findChildFiles(juce::File::findFiles, false, "*").size(), 4);
 }
 
 // Loads that fail say so too: a patch entry of the menu, a file of a load
@@ -407,6 +528,18 @@ TEST_F(MenuEntryPoints, LoadsAndPreviewsThatFailSayWhy)
     editor->choose({file("none.pcm")});
     EXPECT_EQ(editor->patchDisplay->getText(), "Could not load none.pcm: no such file or folder");
     EXPECT_EQ(editor->lastChosenFile, "before");
+
+    // A patch whose pattern file is gone loads none of its other files.
+    for (const char* name : {"Beat.kqvp", "Beat.pcm", "Beat.pcf"})
+        ASSERT_TRUE(file(name).replaceWithText("1\n"));
+    engine.patterns[engine.currentPattern].length = 6;
+    const float level = host(kqv::kBDlevel);
+    editor->showOptionsMenu();
+    editor->pick(kqv::kLoadPatchItem);
+    editor->choose({file("Beat.kqv")});
+    EXPECT_EQ(editor->patchDisplay->getText(), "Could not load Beat.kqv: no such file or folder");
+    EXPECT_EQ(engine.patterns[engine.currentPattern].length, 6);
+    EXPECT_EQ(host(kqv::kBDlevel), level);
 
     editor->showPartMenu(2, true);
     editor->choose({file("junk.wav")});

@@ -4,9 +4,9 @@
 #include "editor/menus/OptionsMenu.h"
 #include "processor/PluginProcessor.h"
 
-#include "patterns/KitFile.h"
-#include "processor/formats/PatchFiles.h"
 #include "patterns/PatternTextFile.h"
+#include "processor/formats/FileSetNames.h"
+#include "util/FileReplacement.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -15,8 +15,6 @@ namespace kqv {
 namespace {
 
 const char kPatchExtension[] = ".kqv";
-const char kKitExtension[] = ".pcm";
-const char kParameterExtension[] = ".kqvp";
 
 } // namespace
 
@@ -31,8 +29,12 @@ FileFlowOutcome runOnChosenFile(const juce::File& chosen, const juce::String& pa
         return outcome;
     }
     errno = 0;
+    forgetOldFilesKept();
     if (!action(path.toRawUTF8())) {
         outcome.status = fileFailureMessage(verb, path, errno);
+        const std::string kept = oldFilesKept();
+        if (!kept.empty())
+            outcome.status << "; " << juce::String::fromUTF8(kept.c_str());
         return outcome;
     }
     if (remember)
@@ -49,11 +51,23 @@ juce::String pathWithExtension(const juce::File& chosen, const juce::String& ext
 
 namespace {
 
-// "Save Kit...": the kit file under the chosen name (extension added), the
-// parameter file in place of its extension.
-juce::String kitParameterPath(const juce::String& kitPath)
+juce::StringArray filesOfChosenSet(FileSet set, const juce::File& chosen)
 {
-    return kitPath.dropLastCharacters(4) + kParameterExtension;
+    juce::StringArray files;
+    for (const std::string& file : filesOfSet(set, chosen.getFullPathName().toRawUTF8()))
+        files.add(juce::String::fromUTF8(file.c_str()));
+    return files;
+}
+
+// A patch or kit save: the set's first file, which names the set. Each
+// other file's name is at most one byte longer (".kqvp" for ".kqv" or
+// ".pcm"), so that file must fit a byte less.
+FileFlowOutcome saveSet(FileSet set, const juce::File& chosen, const std::function<bool(const char* path)>& save)
+{
+    const juce::StringArray files = filesOfChosenSet(set, chosen);
+    const juce::String path =
+        files.isEmpty() ? pathWithExtension(chosen, set == FileSet::patch ? ".kqv" : ".pcm") : files[0];
+    return runOnChosenFile(chosen, path, kMenuPathBufferSize - 1, true, FileVerb::save, save);
 }
 
 } // namespace
@@ -63,21 +77,9 @@ juce::StringArray filesSavedBy(int item, const juce::File& chosen)
     if (chosen == juce::File())
         return {};
     switch (item) {
-    case kSavePatchItem: {
-        const juce::String path = pathWithExtension(chosen, kPatchExtension);
-        juce::StringArray files{path};
-        for (const char* extension : {".kqvp", ".pcm", ".pcf"}) {
-            char companion[kPatchPathSize];
-            if (companionPath(path.toRawUTF8(), kPatchExtension, extension, companion))
-                files.add(juce::String::fromUTF8(companion));
-        }
-        return files;
-    }
+    case kSavePatchItem: return filesOfChosenSet(FileSet::patch, chosen);
     case kSavePatternItem: return {pathWithExtension(chosen, kPatchExtension)};
-    case kSaveKitItem: {
-        const juce::String kitPath = pathWithExtension(chosen, kKitExtension);
-        return {kitPath, kitParameterPath(kitPath)};
-    }
+    case kSaveKitItem: return filesOfChosenSet(FileSet::kit, chosen);
     case kSaveMidiMapItem: return {chosen.getFullPathName()};
     default: return {};
     }
@@ -85,9 +87,8 @@ juce::StringArray filesSavedBy(int item, const juce::File& chosen)
 
 FileFlowOutcome savePatchFiles(PluginProcessor& processor, const juce::File& chosen)
 {
-    FileFlowOutcome outcome = runOnChosenFile(chosen, pathWithExtension(chosen, kPatchExtension),
-                                              kMenuPathBufferSize, true, FileVerb::save,
-                                              [&](const char* path) { return processor.savePatch(path); });
+    FileFlowOutcome outcome =
+        saveSet(FileSet::patch, chosen, [&](const char* path) { return processor.savePatch(path); });
     if (outcome.done) {
         outcome.listFolder = chosen.getParentDirectory();
         setPatternFolder(processor, outcome.listFolder);
@@ -114,14 +115,7 @@ FileFlowOutcome saveKitFiles(PluginProcessor& processor, const juce::File& chose
 {
     if (processor.engine == nullptr)
         return {};
-    const juce::String kitPath = pathWithExtension(chosen, kKitExtension);
-    // The extension of the last part is ".pcm" in some mix of case now; the
-    // parameter file takes its place, one byte longer, so the kit path must
-    // fit a byte less.
-    const juce::String parameterPath = kitParameterPath(kitPath);
-    return runOnChosenFile(chosen, kitPath, kMenuPathBufferSize - 1, true, FileVerb::save, [&](const char* path) {
-        return processor.saveKitFiles(path, parameterPath.toRawUTF8());
-    });
+    return saveSet(FileSet::kit, chosen, [&](const char* path) { return processor.saveKit(path); });
 }
 
 FileFlowOutcome loadMidiMap(PluginProcessor& processor, const juce::File& chosen)

@@ -33,7 +33,8 @@ struct FileFlowOutcome {
 // is refused with a status text when it does not fit a buffer of
 // `bufferSize` bytes; else `action` runs with it. When it returns false the
 // status names the file and the reason (errno right after it) and the
-// outcome changes nothing else; when it succeeds the flow is done and the
+// outcome changes nothing else (an old file that a failed save could not
+// put back is named: "...; Groove.kqvp kept as <name>"); when it succeeds the flow is done and the
 // chosen file becomes the last chosen one if `remember` is set.
 FileFlowOutcome runOnChosenFile(const juce::File& chosen, const juce::String& path, size_t bufferSize,
                                 bool remember, FileVerb verb, const std::function<bool(const char* path)>& action);
@@ -44,20 +45,20 @@ FileFlowOutcome runOnChosenFile(const juce::File& chosen, const juce::String& pa
 juce::String pathWithExtension(const juce::File& chosen, const juce::String& extension);
 
 // The files a save item (2, 4, 6, 16) writes for the chosen file, under
-// their final names: the patch's four, the kit's two (the kit file first),
-// or the one file. Empty for other items and for no file.
+// their final names: the patch's four and the kit's two as filesOfSet names
+// them (the chosen file first), or the one file. Empty for other items, for
+// no file, and for a patch or kit whose names would be too long.
 juce::StringArray filesSavedBy(int item, const juce::File& chosen);
 
-// "Save Patch...": the patch's four files under the chosen name (".kqv"
-// added when missing); the folder becomes the pattern folder.
+// "Save Patch...": the patch's four files of the chosen name (".kqv" added
+// when missing); the folder becomes the pattern folder.
 FileFlowOutcome savePatchFiles(PluginProcessor& processor, const juce::File& chosen);
 // "Save Pattern...": the record of `pattern` (the pattern that was current
 // when the item was chosen) into the chosen file (".kqv" added when
 // missing), which becomes that pattern's name.
 FileFlowOutcome savePatternFile(PluginProcessor& processor, const juce::File& chosen, int pattern);
 // "Save Kit...": the kit file under the chosen name (".pcm" added when
-// missing) and the parameter file beside it, the same name with ".kqvp" in
-// place of the extension.
+// missing) and the parameter file beside it, the base name with ".kqvp".
 FileFlowOutcome saveKitFiles(PluginProcessor& processor, const juce::File& chosen);
 // "Load MIDI CC Map" and "Save MIDI CC Map" (the file as chosen, no
 // extension added).

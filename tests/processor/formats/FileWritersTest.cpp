@@ -1,7 +1,8 @@
 // Every writer of the program's files, as a full disk meets it: under a file
 // size limit each reports failure with the reason, leaves every file it would
 // have replaced byte-identical and leaves no temporary file; without the
-// limit each replaces them.
+// limit each replaces them. A patch save that dies between two renames is
+// put right by the next load, which reads the old patch whole.
 
 #include "patterns/KitFile.h"
 #include "patterns/PatternTextFile.h"
@@ -10,6 +11,7 @@
 #include "processor/formats/MidiMapFile.h"
 #include "processor/formats/ParameterTextFile.h"
 #include "processor/formats/PatchFiles.h"
+#include "util/FileReplacement.h"
 
 #include "TempFolder.h"
 #include "support/FileSizeLimit.h"
@@ -24,6 +26,9 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace kqv;
 using kqvtest::TempFolder;
@@ -121,6 +126,58 @@ TEST(FileWriters, UnderAFileSizeLimitEveryWriterFailsAndKeepsTheOldFiles)
             EXPECT_NE(TempFolder::read(folder.path(name)), "old " + name + "\n") << name;
         EXPECT_EQ(namesIn(folder.path(".")), w.files);
     }
+}
+
+// Ends the process at the fifth rename of a set: the pattern and parameter
+// files are new, the kit and automation files old.
+int renameThenDie(const char* from, const char* to)
+{
+    static int calls = 0;
+    if (++calls == 5)
+        _exit(0);
+    return std::rename(from, to);
+}
+
+TEST(FileWriters, APatchSaveThatDiedIsPutBackByTheNextLoadAndSavedByTheNextSave)
+{
+    TempFolder folder;
+    auto records = std::make_unique<Records>();
+    const std::string path = folder.path("Groove.kqv");
+    records->pattern.length = 9;
+    ASSERT_TRUE(savePatch(records->access(), path.c_str()));
+    const std::vector<std::string> names = {"Groove.kqv", "Groove.kqvp", "Groove.pcf", "Groove.pcm"};
+    std::vector<std::string> old;
+    for (const std::string& name : names)
+        old.push_back(TempFolder::read(folder.path(name)));
+
+    records->pattern.length = 5;
+    std::snprintf(records->kit[0], kKitPathSize, "/samples/new.wav");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setRenameFunctionForTests(&renameThenDie);
+        savePatch(records->access(), path.c_str());
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_NE(TempFolder::read(path), old[0]) << "the pattern file was replaced";
+    EXPECT_EQ(TempFolder::read(folder.path("Groove.pcm")), old[3]) << "the kit file was not";
+
+    auto loaded = std::make_unique<Records>();
+    ASSERT_TRUE(loadPatch(loaded->access(), path.c_str()));
+    EXPECT_EQ(loaded->pattern.length, 9);
+    EXPECT_STRNE(loaded->kit[0], "/samples/new.wav");
+    for (size_t i = 0; i < names.size(); ++i)
+        EXPECT_EQ(TempFolder::read(folder.path(names[i])), old[i]) << names[i];
+    EXPECT_EQ(namesIn(folder.path(".")), names) << "nothing left over";
+
+    ASSERT_TRUE(savePatch(records->access(), path.c_str()));
+    ASSERT_TRUE(loadPatch(loaded->access(), path.c_str()));
+    EXPECT_EQ(loaded->pattern.length, 5);
+    EXPECT_STREQ(loaded->kit[0], "/samples/new.wav");
+    EXPECT_EQ(namesIn(folder.path(".")), names);
 }
 
 } // namespace

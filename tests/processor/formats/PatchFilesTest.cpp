@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -116,37 +117,43 @@ bool sameSteps(const Pattern& a, const Pattern& b, int steps)
 
 } // namespace
 
-TEST(PatchFiles, CompanionsShareTheBaseNameCutAtTheFirstMarkerOfTheFileName)
+// The base name is the path less a final ".kqv" (patch) or ".pcm" (kit) in
+// any case; text like it elsewhere in the name or in a folder is no
+// extension.
+TEST(PatchFiles, TheFilesOfASetShareTheBaseNameLessTheFinalExtension)
 {
     const std::string base250(250, 'b');
     const struct {
+        FileSet set;
         std::string path;
-        const char* cut;
-        const char* extension;
-        bool ok;
-        std::string expected;
+        std::vector<std::string> files; // empty: refused
     } cases[] = {
-        {"C:\\Songs\\beat.kqv", ".kqv", ".kqvp", true, "C:\\Songs\\beat.kqvp"},
-        {"C:\\my.kqv.files\\beat.kqv", ".kqv", ".pcf", true, "C:\\my.kqv.files\\beat.pcf"},
-        {"/home/me/my.kqv.files/beat.kqv", ".kqv", ".kqvp", true, "/home/me/my.kqv.files/beat.kqvp"},
-        {"/kits.pcm/drums.pcm", ".pcm", ".pcf", true, "/kits.pcm/drums.pcf"},
-        {"/songs.kqv/", ".kqv", ".pcf", true, "/songs.kqv/.pcf"},
-        {"/songs/beat.kqvp", ".kqv", ".pcm", true, "/songs/beat.pcm"},
-        {"x.txt", ".kqv", ".kqvp", true, "x.txt.kqvp"},
-        {"beat.KQV", ".kqv", ".pcf", true, "beat.KQV.pcf"},
-        {"drums.pcm", ".pcm", ".kqvp", true, "drums.kqvp"},
-        {"a.pcm.kqv", ".pcm", ".pcm", true, "a.pcm"},
-        {base250 + ".kqv", ".kqv", ".kqvp", true, base250 + ".kqvp"}, // 255 characters
-        {base250 + "b.kqv", ".kqv", ".kqvp", false, ""},
-        {"", ".kqv", ".kqvp", false, ""},
+        {FileSet::patch, "/s/Beat.kqv", {"/s/Beat.kqv", "/s/Beat.kqvp", "/s/Beat.pcm", "/s/Beat.pcf"}},
+        {FileSet::patch, "/s/Beat.kqv (2)",
+         {"/s/Beat.kqv (2).kqv", "/s/Beat.kqv (2).kqvp", "/s/Beat.kqv (2).pcm", "/s/Beat.kqv (2).pcf"}},
+        {FileSet::patch, "/s/Groove.KQV", {"/s/Groove.KQV", "/s/Groove.kqvp", "/s/Groove.pcm", "/s/Groove.pcf"}},
+        {FileSet::patch, "/s/X.kqv.bak", {"/s/X.kqv.bak.kqv", "/s/X.kqv.bak.kqvp", "/s/X.kqv.bak.pcm", "/s/X.kqv.bak.pcf"}},
+        {FileSet::patch, "/s/X.kqvx", {"/s/X.kqvx.kqv", "/s/X.kqvx.kqvp", "/s/X.kqvx.pcm", "/s/X.kqvx.pcf"}},
+        {FileSet::patch, "C:\\my.kqv.files\\beat.kqv",
+         {"C:\\my.kqv.files\\beat.kqv", "C:\\my.kqv.files\\beat.kqvp", "C:\\my.kqv.files\\beat.pcm",
+          "C:\\my.kqv.files\\beat.pcf"}},
+        {FileSet::patch, "/my.kqv.files/beat", {"/my.kqv.files/beat.kqv", "/my.kqv.files/beat.kqvp",
+                                                 "/my.kqv.files/beat.pcm", "/my.kqv.files/beat.pcf"}},
+        {FileSet::kit, "/k/Dry.pcm", {"/k/Dry.pcm", "/k/Dry.kqvp"}},
+        {FileSet::kit, "/k/Dry.pcm (2)", {"/k/Dry.pcm (2).pcm", "/k/Dry.pcm (2).kqvp"}},
+        {FileSet::kit, "/k/Dry.PCM", {"/k/Dry.PCM", "/k/Dry.kqvp"}},
+        {FileSet::kit, "/k/a.pcm.kqv", {"/k/a.pcm.kqv.pcm", "/k/a.pcm.kqv.kqvp"}},
+        {FileSet::patch, base250 + "b.kqv", {}}, // its ".kqvp" would be 256 bytes long
+        {FileSet::patch, base250 + ".kqv", {base250 + ".kqv", base250 + ".kqvp", base250 + ".pcm", base250 + ".pcf"}},
+        {FileSet::patch, "", {}},
     };
     for (const auto& c : cases) {
-        char out[kPatchPathSize] = "stale";
-        EXPECT_EQ(companionPath(c.path.c_str(), c.cut, c.extension, out), c.ok) << c.path;
-        EXPECT_EQ(std::string(out), c.expected) << c.path;
+        EXPECT_EQ(filesOfSet(c.set, c.path.c_str()), c.files) << c.path;
+        if (c.files.empty() && !c.path.empty()) {
+            EXPECT_EQ(errno, ENAMETOOLONG) << c.path;
+        }
     }
-    char out[kPatchPathSize];
-    EXPECT_FALSE(companionPath(nullptr, ".kqv", ".kqvp", out));
+    EXPECT_TRUE(filesOfSet(FileSet::kit, nullptr).empty());
 }
 
 TEST(PatchFiles, APatchSavedFromPattern5LoadsIntoPattern9)
@@ -265,10 +272,20 @@ TEST(PatchFiles, MissingEmptyOrOverlongPathsLoadNothingAndChangeNothing)
     const auto snapshot = std::make_unique<FakeProcessor>(*p);
     const std::string longPath = folder.path(std::string(300, 'l') + ".kqv");
     const std::string none = folder.path("none.kqv"), noKit = folder.path("none.pcm");
-    for (const char* path : {static_cast<const char*>(nullptr), "", none.c_str(), noKit.c_str(), longPath.c_str()}) {
+    // Companions without the patch's pattern file or the kit's kit file: a
+    // load reads none of them.
+    for (const char* name : {"orphan.kqvp", "orphan.pcm", "orphan.pcf", "lonely.kqvp"})
+        folder.write(name, "1\n");
+    const std::string orphan = folder.path("orphan.kqv"), lonely = folder.path("lonely.pcm");
+    for (const char* path : {static_cast<const char*>(nullptr), "", none.c_str(), noKit.c_str(), longPath.c_str(),
+                             orphan.c_str(), lonely.c_str()}) {
         EXPECT_FALSE(loadPatch(p->access(), path));
         EXPECT_FALSE(loadKit(p->access(), path));
     }
+    EXPECT_FALSE(loadPatch(p->access(), orphan.c_str()));
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_FALSE(loadKit(p->access(), lonely.c_str()));
+    EXPECT_EQ(errno, ENOENT);
     EXPECT_TRUE(p->calls.empty());
     EXPECT_EQ(std::memcmp(p->patterns, snapshot->patterns, sizeof p->patterns), 0);
     EXPECT_EQ(std::memcmp(p->kitPaths, snapshot->kitPaths, sizeof p->kitPaths), 0);
