@@ -5,8 +5,9 @@
 // after the error. (The framework's JPEG reader returns from libjpeg's error
 // handler, so libjpeg goes on after a fatal error and writes past its
 // records.) Baseline and progressive files in grey, YCbCr or RGB are read;
-// CMYK files, 12-bit files and files of more than kMaxJpegScans scans are
-// refused as damaged.
+// CMYK files and 12-bit files are refused as damaged; files of more than
+// kMaxJpegScans scans, and files cut off before their end-of-image marker,
+// are refused before any scan is decoded.
 
 #include "editor/images/decoding/ImageDecoding.h"
 
