@@ -13,7 +13,9 @@
 
 namespace kqv {
 
-constexpr int kMaxJpegScans = 256;
+// Each scan may take the decoder over the whole picture again; common
+// encoders write at most a dozen.
+constexpr int kMaxJpegScans = 64;
 
 // True when the bytes start with a JPEG start-of-image marker.
 bool hasJpegSignature(const uint8_t* data, size_t size);

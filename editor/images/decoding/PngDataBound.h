@@ -6,9 +6,9 @@
 // data (a 1 x 1 picture whose data unpacks to gigabytes) keeps it busy for
 // minutes. checkPngData unpacks the stream into a scratch buffer and stops as
 // soon as it yields more than the rows need: its work is at most the rows'
-// bytes plus the file's. It also checks the data chunks' CRCs and the
-// stream's own checks, so that most damaged files are refused before libpng
-// decodes any row.
+// bytes plus the file's. It also finds, on the way, whatever libpng would
+// refuse only after decoding the rows before it, so that a damaged file is
+// refused before any row is decoded and costs no more than its unpacking.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,13 +18,11 @@ namespace kqv {
 enum class PngDataCheck {
     fits,    // the stream unpacks to the rows, nothing more
     surplus, // more data than the rows need, or compressed data after the stream's end
-    damaged, // no header, a damaged data chunk, a broken stream, or less data than the rows need
+    damaged, // anything libpng would refuse on the way to the end chunk: a chunk
+             // cut off or of a wrong CRC, a critical chunk after the picture data,
+             // a broken stream, less data than the rows need, a row of an unknown
+             // filter type, no end chunk
 };
-
-// The bytes of the filtered rows of a picture with this header: each row's
-// filter byte and its packed samples, over every pass of an interlaced
-// picture; 0 for a bit depth and colour type that do not go together.
-uint64_t pngRowBytesInAll(uint32_t width, uint32_t height, int bitDepth, int colourType, bool interlaced);
 
 // Checks the picture data of PNG file bytes (the signature included).
 PngDataCheck checkPngData(const uint8_t* data, size_t size);

@@ -4,6 +4,7 @@
 //
 //   kqv_image_seeds <folder>
 
+#include "editor/images/decoding/JpegDecoder.h"
 #include "tests/editor/images/support/TestPictures.h"
 
 #include <cstdio>
@@ -27,7 +28,7 @@ int main(int argc, char** argv)
         {"progressive.jpg", jpeg(17, 9, JpegKind::progressive)},
         {"grey.jpg", jpeg(9, 17, JpegKind::grey)},
         {"surplus.png", pngUnpackingTo(uint64_t(1) << 20)},
-        {"many-scans.jpg", jpegOfScans(300)},
+        {"many-scans.jpg", jpegOfScans(kqv::kMaxJpegScans + 1)},
     };
     for (const auto& seed : seeds) {
         std::ofstream out(std::string(argv[1]) + "/" + seed.name, std::ios::binary);

@@ -7,6 +7,7 @@
 // decoded.
 
 #include "editor/images/decoding/CheckedImageDecoder.h"
+#include "editor/images/decoding/JpegDecoder.h"
 #include "tests/editor/images/support/TestPictures.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +78,7 @@ TEST(CheckedImageDecoder, GoodPicturesDecodeToTheirPixels)
         {"16-bit grey PNG", testpictures::png(13, 7, testpictures::PngKind::grey16), true, 255},
         {"baseline JPEG", testpictures::jpeg(13, 7), false, 40},
         {"progressive JPEG", testpictures::jpeg(13, 7, testpictures::JpegKind::progressive), false, 40},
+        {"JPEG of the most scans taken", testpictures::jpeg(13, 7, testpictures::JpegKind::manyScans), false, 40},
         {"grey JPEG", testpictures::jpeg(13, 7, testpictures::JpegKind::grey), true, 12},
     };
     for (const Case& c : cases) {
@@ -115,6 +117,11 @@ TEST(CheckedImageDecoder, HostileFilesGiveNoPicture)
     pngCut.resize(pngCut.size() / 2);
     Bytes pngBadCrc = testpictures::png(64, 64);
     pngBadCrc[pngBadCrc.size() - 13] ^= 1; // the last byte of the data chunk's CRC
+    Bytes rows(3 * (1 + 3 * 4), 0);
+    rows[2 * (1 + 3 * 4)] = 5;
+    const Bytes pngLastRowFilter5 = testpictures::pngOfFilteredRows(3, 3, rows);
+    Bytes pngWithoutEnd = testpictures::png(8, 8);
+    pngWithoutEnd.resize(pngWithoutEnd.size() - 12);
     Bytes jpegWithoutEnd = testpictures::jpeg(16, 16);
     jpegWithoutEnd.resize(jpegWithoutEnd.size() - 2);
     struct Case {
@@ -130,7 +137,8 @@ TEST(CheckedImageDecoder, HostileFilesGiveNoPicture)
         {"a progressive JPEG cut in its second scan", testpictures::progressiveJpegCutInSecondScan(),
          ImageDecodeResult::damaged, true},
         {"a JPEG without its end marker", jpegWithoutEnd, ImageDecodeResult::damaged, true},
-        {"a JPEG of 300 scans", testpictures::jpegOfScans(300), ImageDecodeResult::tooManyScans, true},
+        {"a JPEG of a scan too many", testpictures::jpegOfScans(kqv::kMaxJpegScans + 1),
+         ImageDecodeResult::tooManyScans, true},
         {"a JPEG claiming 65535 x 65535", testpictures::jpegClaiming(65535, 65535), ImageDecodeResult::damaged, true},
         {"a JPEG claiming 4097 x 8", testpictures::jpegClaiming(4097, 8), ImageDecodeResult::tooLarge, true},
         {"a JPEG claiming more pixels than allowed", testpictures::jpegClaiming(4096, 4096),
@@ -141,6 +149,10 @@ TEST(CheckedImageDecoder, HostileFilesGiveNoPicture)
         {"a GIF", testpictures::gif(), ImageDecodeResult::notPngOrJpeg, true},
         {"a PNG cut in half", pngCut, ImageDecodeResult::damaged, false},
         {"a PNG whose data chunk's CRC is wrong", pngBadCrc, ImageDecodeResult::damaged, false},
+        {"a PNG whose last row has filter type 5", pngLastRowFilter5, ImageDecodeResult::damaged, false},
+        {"a PNG of a critical chunk after its data", testpictures::pngWithChunkBeforeItsEnd("ABCD", {1, 2}),
+         ImageDecodeResult::damaged, false},
+        {"a PNG without its end chunk", pngWithoutEnd, ImageDecodeResult::damaged, false},
         {"a PNG of its signature only", Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}, ImageDecodeResult::damaged,
          true},
         // Refused at once, not after libpng unpacked all of it.
@@ -170,6 +182,12 @@ TEST(CheckedImageDecoder, APngOfExactlyItsRowsDecodes)
     const Decoded d = decode(testpictures::pngUnpackingTo(5));
     ASSERT_EQ(d.result, ImageDecodeResult::decoded);
     EXPECT_EQ(d.pixels, std::vector<uint8_t>(4, 0));
+    Bytes rows(3 * (1 + 3 * 4), 0);
+    rows[2 * (1 + 3 * 4)] = 4; // the last filter type there is
+    EXPECT_EQ(decode(testpictures::pngOfFilteredRows(3, 3, rows)).result, ImageDecodeResult::decoded);
+    EXPECT_EQ(decode(testpictures::pngWithChunkBeforeItsEnd("teXt", {'a', 0, 'b'})).result,
+              ImageDecodeResult::decoded)
+        << "an ancillary chunk after the data";
 }
 
 TEST(CheckedImageDecoder, TheTargetIsAskedOnceAndMayRefuse)

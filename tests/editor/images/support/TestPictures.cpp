@@ -129,6 +129,17 @@ Bytes jpeg(int width, int height, JpegKind kind)
     jpeg_set_quality(&info, 95, TRUE);
     if (kind == JpegKind::progressive)
         jpeg_simple_progression(&info);
+    // One scan of the DC coefficients, then the AC coefficients of each
+    // component three at a time: 64 scans.
+    std::vector<jpeg_scan_info> scans;
+    if (kind == JpegKind::manyScans) {
+        scans.push_back({3, {0, 1, 2, 0}, 0, 0, 0, 0});
+        for (int c = 0; c < 3; ++c)
+            for (int k = 1; k <= 63; k += 3)
+                scans.push_back({1, {c, 0, 0, 0}, k, k + 2, 0, 0});
+        info.scan_info = scans.data();
+        info.num_scans = int(scans.size());
+    }
     jpeg_start_compress(&info, TRUE);
     std::vector<uint8_t> row(size_t(width) * size_t(info.input_components));
     while (info.next_scanline < info.image_height) {
@@ -270,6 +281,33 @@ Bytes deflatedZeros(size_t count)
 }
 
 } // namespace
+
+Bytes pngOfFilteredRows(int width, int height, const Bytes& rows)
+{
+    uLongf size = compressBound(uLong(rows.size()));
+    Bytes stream(size);
+    if (compress(stream.data(), &size, rows.data(), uLong(rows.size())) != Z_OK)
+        std::abort();
+    stream.resize(size);
+    Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    Bytes header;
+    appendBigEndian32(header, uint32_t(width));
+    appendBigEndian32(header, uint32_t(height));
+    header.insert(header.end(), {8, 6, 0, 0, 0}); // 8-bit RGBA, not interlaced
+    appendChunk(png, "IHDR", header);
+    appendChunk(png, "IDAT", stream);
+    appendChunk(png, "IEND", {});
+    return png;
+}
+
+Bytes pngWithChunkBeforeItsEnd(const char* type, const Bytes& data)
+{
+    Bytes bytes = png(8, 8);
+    Bytes chunk;
+    appendChunk(chunk, type, data);
+    bytes.insert(bytes.end() - 12, chunk.begin(), chunk.end());
+    return bytes;
+}
 
 Bytes pngUnpackingTo(uint64_t unpackedBytes)
 {

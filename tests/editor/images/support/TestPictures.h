@@ -26,7 +26,8 @@ Bytes png(int width, int height, PngKind kind = PngKind::rgba);
 // pixelColour, cut to the depth (a palette of 16 greys).
 Bytes pngOf(int width, int height, int bitDepth, int colourType, bool interlaced);
 
-enum class JpegKind { baseline, progressive, grey, cmyk };
+// manyScans: progressive, of 64 scans (the most the reader takes).
+enum class JpegKind { baseline, progressive, grey, cmyk, manyScans };
 // JPEG at quality 95.
 Bytes jpeg(int width, int height, JpegKind kind = JpegKind::baseline);
 
@@ -43,6 +44,12 @@ Bytes jpegClaiming(int width, int height);
 Bytes jpegOfScans(int scans);
 // A 1 x 1 GIF.
 Bytes gif();
+
+// An 8-bit RGBA PNG whose picture data is `rows` as they are (each row's
+// filter type first), compressed.
+Bytes pngOfFilteredRows(int width, int height, const Bytes& rows);
+// png(8, 8) with a chunk of that type and data before its end chunk.
+Bytes pngWithChunkBeforeItsEnd(const char* type, const Bytes& data);
 
 // A 1 x 1 RGBA PNG whose picture data unpacks to `unpackedBytes` zero
 // bytes (its row takes 5 of them); the compressed data is about a
