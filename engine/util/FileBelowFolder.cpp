@@ -140,36 +140,13 @@ FileBelowFolder::~FileBelowFolder()
         ::close(descriptor);
 }
 
-FileBelowStatus FileBelowFolder::readAll(size_t limit, std::string& content)
+long FileBelowFolder::readSome(char* into, size_t count)
 {
-    content.clear();
-    if (state != FileBelowStatus::opened)
-        return state;
-    if (bytes > limit)
-        return FileBelowStatus::tooLarge;
-    content.resize(size_t(bytes) + 1);
-    size_t got = 0;
-    // One byte more than the limit tells a file that grew past it.
-    while (got < limit + 1) {
-        if (got == content.size())
-            content.resize(std::min(limit + 1, content.size() * 2));
-        const ssize_t n = ::read(descriptor, &content[got], content.size() - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            content.clear();
-            return FileBelowStatus::unreadable;
-        }
-        if (n == 0)
-            break;
-        got += size_t(n);
+    for (;;) {
+        const ssize_t n = ::read(descriptor, into, count);
+        if (n >= 0 || errno != EINTR)
+            return long(n);
     }
-    if (got > limit) {
-        content.clear();
-        return FileBelowStatus::tooLarge;
-    }
-    content.resize(got);
-    return FileBelowStatus::opened;
 }
 
 #else
@@ -224,6 +201,15 @@ FileBelowFolder::~FileBelowFolder()
         std::fclose(static_cast<std::FILE*>(file));
 }
 
+long FileBelowFolder::readSome(char* into, size_t count)
+{
+    auto* stream = static_cast<std::FILE*>(file);
+    const size_t n = std::fread(into, 1, count, stream);
+    return std::ferror(stream) != 0 ? -1 : long(n);
+}
+
+#endif
+
 FileBelowStatus FileBelowFolder::readAll(size_t limit, std::string& content)
 {
     content.clear();
@@ -231,17 +217,28 @@ FileBelowStatus FileBelowFolder::readAll(size_t limit, std::string& content)
         return state;
     if (bytes > limit)
         return FileBelowStatus::tooLarge;
-    content.resize(limit + 1);
-    const size_t got = std::fread(&content[0], 1, content.size(), static_cast<std::FILE*>(file));
-    if (std::ferror(static_cast<std::FILE*>(file)) != 0 || got > limit) {
+    // One byte more than the limit tells a file that grew past it.
+    content.resize(size_t(bytes) + 1);
+    size_t got = 0;
+    while (got <= limit) {
+        if (got == content.size())
+            content.resize(std::min(limit + 1, content.size() * 2));
+        const long n = readSome(&content[got], content.size() - got);
+        if (n < 0) {
+            content.clear();
+            return FileBelowStatus::unreadable;
+        }
+        if (n == 0)
+            break;
+        got += size_t(n);
+    }
+    if (got > limit) {
         content.clear();
-        return got > limit ? FileBelowStatus::tooLarge : FileBelowStatus::unreadable;
+        return FileBelowStatus::tooLarge;
     }
     content.resize(got);
     return FileBelowStatus::opened;
 }
-
-#endif
 
 FileBelowStatus readFileBelowFolder(const std::string& folder, const std::vector<std::string>& parts, size_t limit,
                                     std::string& content)

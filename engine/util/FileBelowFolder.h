@@ -63,6 +63,9 @@ public:
     FileBelowStatus readAll(size_t limit, std::string& content);
 
 private:
+    // Up to count bytes at the read position; 0 at the end, -1 on an error.
+    long readSome(char* into, size_t count);
+
     FileBelowStatus state = FileBelowStatus::missing;
     FileIdentity id;
     uint64_t bytes = 0;
