@@ -9,6 +9,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <io.h>
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
 #include <windows.h>
 #else
 #include <cstdlib>
