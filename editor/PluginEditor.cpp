@@ -14,8 +14,8 @@ constexpr int kMinimumWidth = 150;
 constexpr int kMinimumHeight = 50;
 constexpr int kPreviewSize = 20;
 constexpr int kStatusDisplayId = 1001;
-// How long the status line names a refused skin image: 5 seconds.
-constexpr int kRefusedImageTicks = 100;
+// How long the status line names a refused skin file or image: 5 seconds.
+constexpr int kRefusedFileTicks = 100;
 const juce::Rectangle<int> kVersionLabelBounds{200, 116, 300, 16};
 
 } // namespace
@@ -41,11 +41,14 @@ PluginEditor::PluginEditor(PluginProcessor& processor)
     const juce::File& data = pluginProcessor->dataFolderFile;
     skin.skinFileName = kqv::kDefaultSkinFileName;
     readGuiSettings();
-    if (!SkinLoader::readSkinColours(data, skin.skinFileName, colours)) {
+    juce::String skinRefusal;
+    if (!SkinLoader::readSkinColours(data, skin.skinFileName, colours, &skinRefusal)) {
         skin.skinFileName = kqv::kDefaultSkinFileName;
         SkinLoader::readSkinColours(data, skin.skinFileName, colours);
     }
     skin.skinDisplayName = kqv::skinDisplayNameOf(skin.skinFileName);
+    if (refusedFile.isEmpty())
+        refusedFile = skinRefusal;
 
     startDirectoryLists();
     setLookAndFeelColours();
@@ -99,6 +102,8 @@ void PluginEditor::buildWindow()
     addAndMakeVisible(*frontPanel);
     juce::String refusedImage;
     SkinLoader::loadSkin(*frontPanel, data, skin.skinFileName, imageList, this, &refusedImage);
+    if (refusedFile.isEmpty())
+        refusedFile = refusedImage;
     // Never an empty window: a panel that got no size takes the default one.
     if (frontPanel->getWidth() <= 0 || frontPanel->getHeight() <= 0)
         frontPanel->setBounds(0, 0, kqv::kDefaultPanelWidth, kqv::kDefaultPanelHeight);
@@ -111,10 +116,12 @@ void PluginEditor::buildWindow()
     patchDisplay->setBounds(frontPanel->getStatusDisplayBounds());
     addAndMakeVisible(*patchDisplay);
     patchDisplay->setText("Hello World");
-    // A skin image that was refused (damaged, too large, past the skin's
-    // pixel budget) is named on the status line, in place of the banner.
-    if (refusedImage.isNotEmpty())
-        showStatusMessage(refusedImage, kRefusedImageTicks);
+    // The first settings file, skin file or skin image that was refused
+    // (not a regular file, outside the data folder, damaged, too large,
+    // past the skin's budget) is named on the status line, in place of the
+    // banner.
+    if (refusedFile.isNotEmpty())
+        showStatusMessage(refusedFile, kRefusedFileTicks);
 
     versionLabel.setText(kVersionText, juce::dontSendNotification);
     versionLabel.setColour(juce::Label::backgroundColourId, juce::Colour(0x80000000));
@@ -180,7 +187,11 @@ PluginEditor::~PluginEditor()
 
 bool PluginEditor::readGuiSettings()
 {
-    return GuiSettingsFile::read(pluginProcessor->dataFolderFile, colours);
+    juce::String refusal;
+    const bool read = GuiSettingsFile::read(pluginProcessor->dataFolderFile, colours, &refusal);
+    if (refusedFile.isEmpty())
+        refusedFile = refusal;
+    return read;
 }
 
 bool PluginEditor::writeGuiSettings()

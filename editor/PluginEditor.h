@@ -210,6 +210,9 @@ private:
     void rememberChosenFile(const juce::String& path);
 
     bool chooserOpen = false;
+    // The first data-folder file the editor refused while it opened, for
+    // the status line ("" when none was).
+    juce::String refusedFile;
     // The window of the menu shown last, while it is open.
     juce::Component::SafePointer<juce::Component> openMenu;
     void buildWindow();

@@ -57,7 +57,7 @@ BuildFigures measureBuild(PluginProcessor& processor, const juce::File& dataFold
         SkinImageSource source(dataFolder);
         SkinLoader::buildSkin(panel, kqv::parseSkinText(text, 1.0f), source, images, nullptr);
         times.push_back(millisecondsSince(start));
-        figures.decodedBytes = source.decodedBytes();
+        figures.decodedBytes = source.chargedPixelBytes();
         figures.controls = panel.controls.size();
     }
     figures.milliseconds = median(times);

@@ -15,9 +15,14 @@ public:
     static constexpr const char* kFileName = "Gui.ini";
 
     // Reads Gui.ini into the process-wide settings and the colours; true
-    // also when there is none (nothing changes then).
-    static bool read(const juce::File& dataFolder, kqv::DisplayColours& colours);
+    // also when there is none (nothing changes then). It is read only when
+    // it is a regular file below the data folder (util/FileBelowFolder.h);
+    // refusal, when given, receives "Settings file refused: Gui.ini (<why>)"
+    // when it is not, else "".
+    static bool read(const juce::File& dataFolder, kqv::DisplayColours& colours, juce::String* refusal = nullptr);
     // Writes the three lines of the process-wide settings; false when the
-    // file cannot be written (or there is no data folder).
+    // file cannot be written (or there is no data folder, or Gui.ini's name
+    // holds something that could not be read back: a FIFO, a device, a link
+    // out of the data folder).
     static bool write(const juce::File& dataFolder);
 };

@@ -7,43 +7,80 @@
 
 #include <algorithm>
 
-juce::File SkinImageSource::fileBelow(const juce::File& dataFolder, const std::vector<std::string>& parts)
+namespace {
+
+juce::String mebibytes(size_t bytes)
 {
-    if (dataFolder == juce::File() || parts.empty())
-        return {};
-    // Joined by hand: the framework would read a part such as "~" as a
-    // folder of its own instead of a name below the data folder.
-    juce::String path = dataFolder.getFullPathName();
-    for (const auto& part : parts)
-        path << juce::File::getSeparatorString() << juce::String::fromUTF8(part.c_str());
-    return juce::File(path);
+    return juce::String(juce::int64(bytes >> 20)) + " MiB";
 }
 
-bool SkinImageSource::readBoundedFile(const juce::File& file, size_t limit, juce::MemoryBlock& bytes)
+} // namespace
+
+void SkinImageSource::refuse(const std::string& name, const juce::String& why)
 {
-    bytes.reset();
-    if (!file.existsAsFile())
-        return false;
-    juce::FileInputStream in(file);
-    if (!in.openedOk())
-        return false;
-    const auto got = in.readIntoMemoryBlock(bytes, static_cast<ssize_t>(limit) + 1);
-    return got > 0 && size_t(got) <= limit;
+    if (refusal.isEmpty())
+        refusal = "Skin image refused: " + juce::String::fromUTF8(name.c_str()) + " (" + why + ")";
 }
 
-// The pixels of an image count against the budget before they are
-// allocated; an image that would pass it is refused.
-kqv::CheckedImage SkinImageSource::decode(const void* data, size_t size)
+// The pixels of a picture count against the budget as soon as its size is
+// accepted, before they are allocated; a picture that would pass the budget
+// is refused.
+juce::Image SkinImageSource::decode(const void* data, size_t size, const std::string& name)
 {
-    const auto fitsBudget = [this](int width, int height) {
+    const auto charge = [this](int width, int height) {
         const size_t bytes = size_t(width) * size_t(height) * 4;
-        return bytes <= pixelBudget - std::min(usedBytes, pixelBudget);
+        if (bytes > pixelBudget - std::min(pixelBytes, pixelBudget))
+            return false;
+        pixelBytes += bytes;
+        return true;
     };
-    kqv::CheckedImage checked =
-        kqv::decodeCheckedImage(data, size, {kqv::kMaxSkinImageSide, kqv::kMaxSkinImagePixels}, fitsBudget);
-    if (checked.image.isValid())
-        usedBytes += size_t(checked.image.getWidth()) * size_t(checked.image.getHeight()) * 4;
-    return checked;
+    const kqv::CheckedImage checked =
+        kqv::decodeCheckedImage(data, size, {kqv::kMaxSkinImageSide, kqv::kMaxSkinImagePixels}, charge);
+    if (checked.result == kqv::ImageDecodeResult::refused)
+        refuse(name, "over the skin's " + mebibytes(pixelBudget) + " of pixels");
+    else if (!checked.image.isValid())
+        refuse(name, kqv::describeImageDecodeResult(checked.result));
+    return checked.image;
+}
+
+juce::Image SkinImageSource::fromDataFolder(const std::vector<std::string>& parts, const std::string& name)
+{
+    kqv::FileBelowFolder file(dataFolder, parts);
+    if (!file.isOpen()) {
+        if (file.status() != kqv::FileBelowStatus::missing)
+            refuse(name, kqv::describeFileBelowStatus(file.status()));
+        return {};
+    }
+    const auto known = byFile.find(file.identity());
+    if (known != byFile.end())
+        return known->second;
+    juce::Image& image = byFile[file.identity()]; // stays empty unless decoded
+
+    const size_t left = fileBudget - std::min(fileBytes, fileBudget);
+    if (file.size() <= kqv::kMaxSkinImageFileBytes && file.size() > left) {
+        refuse(name, "over the skin's " + mebibytes(fileBudget) + " of picture files");
+        return {};
+    }
+    std::string bytes;
+    const auto status = file.readAll(std::min(kqv::kMaxSkinImageFileBytes, left), bytes);
+    fileBytes += bytes.size();
+    if (status != kqv::FileBelowStatus::opened) {
+        refuse(name, kqv::describeFileBelowStatus(status));
+        return {};
+    }
+    image = decode(bytes.data(), bytes.size(), name);
+    return image;
+}
+
+juce::Image SkinImageSource::fromBuiltIn(const std::vector<std::string>& parts, const std::string& name)
+{
+    const auto builtIn = kqv::findEmbeddedSkinFile(parts);
+    if (!builtIn)
+        return {};
+    const auto known = byBuiltInPicture.find(builtIn.data);
+    if (known != byBuiltInPicture.end())
+        return known->second;
+    return byBuiltInPicture[builtIn.data] = decode(builtIn.data, builtIn.size, name);
 }
 
 juce::Image SkinImageSource::load(const std::string& imageName)
@@ -51,32 +88,15 @@ juce::Image SkinImageSource::load(const std::string& imageName)
     const auto parts = kqv::skinPathParts(imageName);
     if (parts.empty())
         return {};
-    std::string key;
+    std::string name;
     for (const auto& part : parts)
-        key += (key.empty() ? "" : "/") + part;
-    const auto known = decoded.find(key);
-    if (known != decoded.end())
+        name += (name.empty() ? "" : "/") + part;
+    const auto known = byName.find(name);
+    if (known != byName.end())
         return known->second;
 
-    kqv::CheckedImage checked;
-    bool found = false;
-    juce::MemoryBlock bytes;
-    if (readBoundedFile(fileBelow(dataFolder, parts), kqv::kMaxSkinImageFileBytes, bytes)) {
-        found = true;
-        checked = decode(bytes.getData(), bytes.getSize());
-    }
-    if (!checked.image.isValid())
-        if (const auto builtIn = kqv::findEmbeddedSkinFile(parts)) {
-            found = true;
-            checked = decode(builtIn.data, builtIn.size);
-        }
-    if (found && !checked.image.isValid() && refusal.isEmpty()) {
-        const juce::String why = checked.result == kqv::ImageDecodeResult::refused
-                                     ? juce::String("over the skin's ") + juce::String(int(pixelBudget >> 20))
-                                           + " MiB of pixels"
-                                     : juce::String(kqv::describeImageDecodeResult(checked.result));
-        refusal = "Skin image refused: " + juce::String::fromUTF8(key.c_str()) + " (" + why + ")";
-    }
-    decoded[key] = checked.image;
-    return checked.image;
+    juce::Image image = fromDataFolder(parts, name);
+    if (!image.isValid())
+        image = fromBuiltIn(parts, name);
+    return byName[name] = image;
 }

@@ -2,18 +2,29 @@
 // Where a skin's images come from: the file below the data folder, else
 // the built-in copy of the default skin's image of that name. Every image is
 // decoded by the checked reader (editor/images/CheckedImage.h): PNG or JPEG,
-// stopped at the first error; files above kMaxSkinImageFileBytes, other
-// formats, damaged files and images beyond the size limits give an empty
-// image.
+// stopped at the first error; other formats, damaged files and images beyond
+// the size limits give an empty image.
 //
 // Names are cleaned first (kqv::skinPathParts): '/' and '\' separate
-// folders, "." parts are dropped and a ".." part refuses the name, so no
-// name reaches above the data folder. Each cleaned name is decoded once per
-// source; its spellings share the pixels. One source, used for one skin
-// load, decodes at most `pixelBudget` bytes of pixels in all; past that,
-// images are empty.
+// folders, "." parts are dropped and a ".." part refuses the name. Files are
+// read only through kqv::FileBelowFolder (util/FileBelowFolder.h): regular
+// files whose real path lies below the data folder's, at most
+// kMaxSkinImageFileBytes each; a FIFO or device is refused before it is
+// opened, a link out of the data folder before it is read.
+//
+// One source serves one skin load, and bounds its work:
+//   - each file is decoded at most once, however it is named (links,
+//     folder links, "." parts): decodes are kept by the file's identity,
+//     pictures that could not be decoded too;
+//   - a picture charges width x height x 4 bytes against `pixelBudget` as
+//     soon as its size is accepted, before it is decoded, so damaged
+//     pictures cost what they would have;
+//   - the files read add up to at most `fileBudget` bytes.
+// Past a budget, images are empty.
 
 #include "editor/images/CheckedImage.h"
+
+#include "util/FileBelowFolder.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -23,36 +34,43 @@
 
 class SkinImageSource {
 public:
-    explicit SkinImageSource(const juce::File& dataFolder, size_t pixelBudget = kMaxSkinPixelBytes)
-        : dataFolder(dataFolder), pixelBudget(pixelBudget)
+    explicit SkinImageSource(const juce::File& dataFolder, size_t pixelBudget = kMaxSkinPixelBytes,
+                             size_t fileBudget = kMaxSkinFileBytes)
+        : dataFolder(dataFolder.getFullPathName().toStdString()), pixelBudget(pixelBudget), fileBudget(fileBudget)
     {
     }
 
     // Bytes of pixels one skin may decode (the default skin needs 3.3 MiB).
     static constexpr size_t kMaxSkinPixelBytes = size_t(256) << 20;
+    // Bytes of picture files one skin may read.
+    static constexpr size_t kMaxSkinFileBytes = size_t(256) << 20;
 
     juce::Image load(const std::string& imageName);
 
-    // Bytes of pixel memory of the distinct images decoded so far.
-    size_t decodedBytes() const { return usedBytes; }
+    // Bytes of pixels charged so far: those of every picture whose size was
+    // accepted, decoded or not.
+    size_t chargedPixelBytes() const { return pixelBytes; }
+    // Bytes of picture files read so far.
+    size_t fileBytesRead() const { return fileBytes; }
 
-    // The first image that was found but gave an empty image, and why, for
-    // the status line: "Skin image refused: <name> (<why>)"; empty when
-    // there was none.
+    // The first image that was found but refused, and why, for the status
+    // line: "Skin image refused: <name> (<why>)"; empty when there was none.
+    // A refused file may still give the built-in image of its name.
     const juce::String& firstRefusal() const { return refusal; }
 
-    // A file below the data folder by its parts; juce::File() without a
-    // data folder or without parts.
-    static juce::File fileBelow(const juce::File& dataFolder, const std::vector<std::string>& parts);
-    // The whole file when it holds at most `limit` bytes.
-    static bool readBoundedFile(const juce::File& file, size_t limit, juce::MemoryBlock& bytes);
-
 private:
-    kqv::CheckedImage decode(const void* data, size_t size);
+    juce::Image fromDataFolder(const std::vector<std::string>& parts, const std::string& name);
+    juce::Image fromBuiltIn(const std::vector<std::string>& parts, const std::string& name);
+    juce::Image decode(const void* data, size_t size, const std::string& name);
+    void refuse(const std::string& name, const juce::String& why);
 
-    juce::File dataFolder;
+    std::string dataFolder;
     size_t pixelBudget;
-    size_t usedBytes = 0;
-    std::map<std::string, juce::Image> decoded;
+    size_t fileBudget;
+    size_t pixelBytes = 0;
+    size_t fileBytes = 0;
+    std::map<std::string, juce::Image> byName;           // cleaned names
+    std::map<kqv::FileIdentity, juce::Image> byFile;     // files of the data folder
+    std::map<const void*, juce::Image> byBuiltInPicture; // built-in pictures
     juce::String refusal;
 };

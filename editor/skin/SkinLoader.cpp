@@ -6,16 +6,22 @@
 
 #include "processor/formats/TextFileIO.h"
 
-bool SkinLoader::readSkinText(const juce::File& dataFolder, const std::string& skinFileName, std::string& text)
+#include "util/FileBelowFolder.h"
+
+bool SkinLoader::readSkinText(const juce::File& dataFolder, const std::string& skinFileName, std::string& text,
+                              juce::String* refusal)
 {
     text.clear();
+    if (refusal != nullptr)
+        refusal->clear();
     const auto parts = kqv::skinPathParts(skinFileName);
-    juce::MemoryBlock bytes;
-    if (SkinImageSource::readBoundedFile(SkinImageSource::fileBelow(dataFolder, parts), kqv::kMaxTextFileBytes,
-                                         bytes)) {
-        text.assign(static_cast<const char*>(bytes.getData()), bytes.getSize());
+    const auto status =
+        kqv::readFileBelowFolder(dataFolder.getFullPathName().toStdString(), parts, kqv::kMaxTextFileBytes, text);
+    if (status == kqv::FileBelowStatus::opened)
         return true;
-    }
+    if (refusal != nullptr && status != kqv::FileBelowStatus::missing)
+        *refusal = "Skin file refused: " + juce::String::fromUTF8(skinFileName.c_str()) + " ("
+                   + kqv::describeFileBelowStatus(status) + ")";
     if (const auto builtIn = kqv::findEmbeddedSkinFile(parts)) {
         text.assign(builtIn.data, builtIn.size);
         return true;
@@ -24,10 +30,10 @@ bool SkinLoader::readSkinText(const juce::File& dataFolder, const std::string& s
 }
 
 bool SkinLoader::readSkinColours(const juce::File& dataFolder, const std::string& skinFileName,
-                                 kqv::DisplayColours& colours)
+                                 kqv::DisplayColours& colours, juce::String* refusal)
 {
     std::string text;
-    if (!readSkinText(dataFolder, skinFileName, text))
+    if (!readSkinText(dataFolder, skinFileName, text, refusal))
         return false;
     kqv::readSkinColourText(text, kqv::processSkinSettings(), colours);
     return true;
@@ -38,8 +44,9 @@ bool SkinLoader::loadSkin(KQV2Display& panel, const juce::File& dataFolder, cons
 {
     const float scale = kqv::processSkinSettings().skinScale;
     std::string text;
+    juce::String skinRefusal;
     kqv::SkinDocument skin;
-    if (readSkinText(dataFolder, skinFileName, text))
+    if (readSkinText(dataFolder, skinFileName, text, &skinRefusal))
         skin = kqv::parseSkinText(text, scale);
     // A skin that cannot be read, or that has not one background or control
     // line (an empty or garbled file), gives the built-in default skin.
@@ -51,7 +58,7 @@ bool SkinLoader::loadSkin(KQV2Display& panel, const juce::File& dataFolder, cons
     SkinImageSource images(dataFolder);
     buildSkin(panel, skin, images, imageList, editor);
     if (refusal != nullptr)
-        *refusal = images.firstRefusal();
+        *refusal = skinRefusal.isNotEmpty() ? skinRefusal : images.firstRefusal();
     return true;
 }
 

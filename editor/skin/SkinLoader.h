@@ -1,11 +1,14 @@
 #pragma once
 // Reads skin files for the editor: the colours and skin name a skin file
 // sets, and the front panel a skin file builds. A skin file is read from the
-// data folder or, when it is missing there, from the built-in copy of the
-// default skin ("Coal-Medium.skn"); images likewise, one by one.
+// data folder or, when it is missing or refused there, from the built-in
+// copy of the default skin ("Coal-Medium.skn"); images likewise, one by one.
+// The data folder's files are read only when they are regular files below
+// it (util/FileBelowFolder.h): a FIFO, a device or a link out of the folder
+// is refused without waiting for it.
 //
 // The editor calls, at construction:
-//   SkinLoader::readSkinColours(dataFolder, skinSettings.skinFileName, colours)
+//   SkinLoader::readSkinColours(dataFolder, skinSettings.skinFileName, colours, &refusal)
 //   SkinLoader::loadSkin(*frontPanel, dataFolder, skinSettings.skinFileName, imageList, this, &refusal)
 
 #include "editor/KQV2Display.h"
@@ -26,9 +29,10 @@ class SkinLoader {
 public:
     // Takes the skin's Skin key (into the process-wide skinFileName: a skin
     // may name the skin whose controls are built) and its colour keys.
-    // False, changing nothing, when the skin file cannot be read.
+    // False, changing nothing, when the skin file cannot be read. refusal
+    // as for readSkinText.
     static bool readSkinColours(const juce::File& dataFolder, const std::string& skinFileName,
-                                kqv::DisplayColours& colours);
+                                kqv::DisplayColours& colours, juce::String* refusal = nullptr);
 
     // Builds the skin's controls on the panel, sets its background, size
     // and status-line place; the images go to imageList. A skin file that
@@ -36,8 +40,8 @@ public:
     // control line, gives the built-in default skin instead, so the panel is
     // never empty. False only when not even that could be read. The images
     // of one load share one pixel budget (SkinImageSource); refusal, when
-    // given, receives the status message of the first image that was found
-    // but refused ("" when none was).
+    // given, receives the status message of a skin file that was found but
+    // refused, else of the first such image ("" when none was).
     static bool loadSkin(KQV2Display& panel, const juce::File& dataFolder, const std::string& skinFileName,
                          SkinImageList& imageList, juce::Slider::Listener* editor,
                          juce::String* refusal = nullptr);
@@ -49,6 +53,9 @@ public:
                           SkinImageList& imageList, juce::Slider::Listener* editor);
 
     // The text of a skin file below the data folder, else of the built-in
-    // skin of that name. False when neither can be read.
-    static bool readSkinText(const juce::File& dataFolder, const std::string& skinFileName, std::string& text);
+    // skin of that name. False when neither can be read. refusal, when
+    // given, receives "Skin file refused: <name> (<why>)" when the data
+    // folder holds a file of that name that was refused, else "".
+    static bool readSkinText(const juce::File& dataFolder, const std::string& skinFileName, std::string& text,
+                             juce::String* refusal = nullptr);
 };

@@ -16,7 +16,7 @@ TarnEditor::TarnEditor()
 
     panelDrawable = juce::Drawable::createFromImageData(PanelArt::tarn_panel_png, size_t(PanelArt::tarn_panel_pngSize));
 
-    fileImage = addImage(new juce::Image(tarn::readFileImage(tarn::fileImageLocation())));
+    fileImage = addImage(new juce::Image(tarn::readFileImage(tarn::dataFolder())));
 
     setSize(tarn::kPanelWidth, tarn::kPanelHeight);
 

@@ -5,31 +5,28 @@
 #include "editor/images/CheckedImage.h"
 #include "editor/images/decoding/PngDecoder.h"
 
+#include "util/FileBelowFolder.h"
+
 namespace tarn {
 
-juce::File fileImageLocation()
+juce::File dataFolder()
 {
     const juce::String folder = kqv::resolveDataFolder(kqv::DataFolderSources::fromSystem());
     if (folder.isEmpty() || !juce::File::isAbsolutePath(folder))
         return {};
-    return juce::File(folder).getChildFile("gfx").getChildFile("tarn.png");
+    return juce::File(folder);
 }
 
-juce::Image readFileImage(const juce::File& file)
+juce::Image readFileImage(const juce::File& dataFolder)
 {
-    if (file == juce::File() || !file.existsAsFile() || file.getSize() > kMaxFileImageBytes)
+    if (dataFolder == juce::File())
         return {};
-    juce::MemoryBlock bytes;
-    {
-        juce::FileInputStream in(file);
-        if (!in.openedOk())
-            return {};
-        // No more than the limit, even if the file grew meanwhile.
-        in.readIntoMemoryBlock(bytes, kMaxFileImageBytes + 1);
-    }
-    if (bytes.getSize() > size_t(kMaxFileImageBytes))
+    std::string bytes;
+    if (kqv::readFileBelowFolder(dataFolder.getFullPathName().toStdString(), {"gfx", "tarn.png"},
+                                 kMaxFileImageBytes, bytes)
+        != kqv::FileBelowStatus::opened)
         return {};
-    return decodePng(bytes.getData(), bytes.getSize());
+    return decodePng(bytes.data(), bytes.size());
 }
 
 // The file is named and documented as a PNG picture: other formats, JPEG

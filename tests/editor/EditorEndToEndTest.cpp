@@ -10,8 +10,9 @@
 //   the host parameter, inside one gesture;
 // - the standalone program on a skin of hostile images (damaged and
 //   endless JPEGs, a GIF, a name above the data folder, one large PNG under
-//   120 spellings): it shows the panel, the hostile images empty, and stays
-//   far below a gigabyte.
+//   120 spellings, a FIFO, links to a device and out of the data folder, a
+//   PNG whose data unpacks to a gigabyte): it shows the panel, the hostile
+//   images empty, never opens the FIFO, and stays far below a gigabyte.
 
 #include "editor/KQV2Display.h"
 #include "editor/skin/SkinLoader.h"
@@ -22,6 +23,7 @@
 #include "support/ScopedDataFolder.h"
 #include "support/StandaloneProgram.h"
 #include "tests/editor/images/support/TestPictures.h"
+#include "tests/engine/support/WatchedFifo.h"
 #include "tests/panels/support/PanelTestKit.h"
 
 #include "util/Trace.h"
@@ -30,6 +32,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+
+#include <unistd.h>
 
 namespace {
 
@@ -210,11 +214,22 @@ TEST(EditorEndToEnd, StandaloneShowsThePanelOfASkinOfHostileImages)
     ASSERT_TRUE(put("Hostile/claims.jpg", testpictures::jpegClaiming(65535, 65535)));
     ASSERT_TRUE(put("Hostile/picture.gif", testpictures::gif()));
     ASSERT_TRUE(put("../outside.png", testpictures::png(8, 8)));
+    ASSERT_TRUE(put("Hostile/unpacking.png", testpictures::pngUnpackingTo(uint64_t(1) << 30)));
+    // What an archive may carry besides pictures: a FIFO, links to a device
+    // and out of the data folder, a folder link.
+    const juce::String folder = run.data.folder.getFullPathName();
+    kqvtest::WatchedFifo fifo((folder + "/Hostile/fifo.png").toStdString());
+    ASSERT_TRUE(fifo.ok());
+    ASSERT_EQ(::symlink("/dev/zero", (folder + "/Hostile/zero.png").toRawUTF8()), 0);
+    ASSERT_EQ(::symlink("../../outside.png", (folder + "/Hostile/outside.png").toRawUTF8()), 0);
+    ASSERT_EQ(::symlink(".", (folder + "/a").toRawUTF8()), 0);
     juce::String skin = "BACKGROUND \"Hostile/background.png\", 0,0,760,897\n";
     int n = 0;
     for (const char* name : {"Hostile/components.jpg", "Hostile/cut.jpg", "Hostile/progressive.jpg",
-                             "Hostile/claims.jpg", "Hostile/picture.gif", "../outside.png"}) {
-        skin << "BAD" << n << " \"" << name << "\", " << 100 + n * 50 << ",200,40,40,0\n";
+                             "Hostile/claims.jpg", "Hostile/picture.gif", "../outside.png", "Hostile/fifo.png",
+                             "a/Hostile/zero.png", "a/a/Hostile/outside.png", "a/a/a/Hostile/unpacking.png"}) {
+        skin << "BAD" << n << " \"" << name << "\", " << 100 + n % 10 * 50 << "," << 200 + n / 10 * 50
+             << ",40,40,0\n";
         ++n;
     }
     juce::String dots;
@@ -230,13 +245,14 @@ TEST(EditorEndToEnd, StandaloneShowsThePanelOfASkinOfHostileImages)
     // The panel shows its background where no control lies, and where a
     // hostile image's control lies: an empty image draws nothing.
     for (const auto& at : {juce::Point<int>(700, 500), juce::Point<int>(30, 700), juce::Point<int>(120, 220),
-                           juce::Point<int>(370, 220)}) {
+                           juce::Point<int>(370, 220), juce::Point<int>(420, 220), juce::Point<int>(520, 220)}) {
         const juce::Colour shown = run.program.pixelAt(run.panel.x + at.x, run.panel.y + at.y);
         EXPECT_EQ(shown.getARGB() & 0xFFFFFF, backgroundColour.getARGB() & 0xFFFFFF) << at.toString();
     }
     const juce::int64 peak = run.program.peakMemoryBytes();
     EXPECT_GT(peak, 0);
     EXPECT_LT(peak, juce::int64(512) << 20) << "one decoded copy of the large picture, not 120";
+    EXPECT_FALSE(fifo.openedByAReader()) << "the FIFO was opened (and would have kept the window from opening)";
 
     const auto restored = run.closeAndRestore();
     EXPECT_NE(restored, nullptr);

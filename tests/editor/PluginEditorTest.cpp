@@ -7,6 +7,7 @@
 #include "editor/controls/CBitmapButton.h"
 #include "tests/editor/images/support/TestPictures.h"
 #include "tests/editor/support/EditorTestKit.h"
+#include "tests/engine/support/WatchedFifo.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +96,31 @@ TEST_F(EditorWindow, StatusLineNamesARefusedSkinImage)
     e.timerCallback();
     e.timerCallback();
     EXPECT_EQ(e.patchDisplay->getText(), "Touch a parameter");
+}
+
+// A skin file or Gui.ini that is a FIFO: the window opens at once on the
+// built-in default skin and names the file; the FIFO is never opened.
+TEST_F(EditorWindow, StatusLineNamesARefusedSkinFile)
+{
+    const std::string folder = data.folder.getFullPathName().toStdString();
+    {
+        kqvtest::WatchedFifo skin(folder + "/Fifo.skn");
+        ASSERT_TRUE(skin.ok());
+        data.file("Gui.ini").replaceWithText("Skin = \"Fifo.skn\"\n");
+        auto& e = open();
+        EXPECT_EQ(e.patchDisplay->getText(), "Skin file refused: Fifo.skn (not a regular file)");
+        EXPECT_EQ(e.frontPanel->controls.size(), 144u);
+        editor.reset();
+        EXPECT_FALSE(skin.openedByAReader());
+    }
+    ASSERT_TRUE(data.file("Gui.ini").deleteFile());
+    kqvtest::WatchedFifo settings(folder + "/Gui.ini");
+    ASSERT_TRUE(settings.ok());
+    auto& e = open();
+    EXPECT_EQ(e.patchDisplay->getText(), "Settings file refused: Gui.ini (not a regular file)");
+    editor.reset();
+    EXPECT_FALSE(settings.openedByAReader());
+    EXPECT_FALSE(settings.writtenTo()) << "nor written when the editor closed";
 }
 
 TEST_F(EditorWindow, ChildrenAndResizeCorner)

@@ -28,6 +28,10 @@ const char* describeImageDecodeResult(ImageDecodeResult result)
         return "refused";
     case ImageDecodeResult::damaged:
         return "damaged";
+    case ImageDecodeResult::surplusData:
+        return "more picture data than its size needs";
+    case ImageDecodeResult::tooManyScans:
+        return "too many scans";
     }
     return "refused";
 }

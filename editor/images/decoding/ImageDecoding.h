@@ -39,6 +39,8 @@ enum class ImageDecodeResult {
     tooLarge,     // beyond the limits
     refused,      // the pixel target refused it
     damaged,      // a decoder error or warning: nothing is kept
+    surplusData,  // PNG: more picture data than its rows need
+    tooManyScans, // JPEG: more than kMaxJpegScans scans
 };
 
 } // namespace kqv

@@ -42,11 +42,58 @@ void onMessage(j_common_ptr common, int level)
 
 void printNothing(j_common_ptr) {}
 
-// A file of endless scans would keep the decoder busy without bound.
+// A file of endless scans would keep the decoder busy without bound (they
+// are counted before decoding too; this guards that count).
 void limitScans(j_common_ptr common)
 {
     if (common->is_decompressor && reinterpret_cast<j_decompress_ptr>(common)->input_scan_number > kMaxJpegScans)
         leaveDecoder(common);
+}
+
+// What the markers of a JPEG file show before anything is decoded: its
+// scans (start-of-scan markers), counted up to one more than the limit, and
+// whether it reaches its end-of-image marker. Marker segments are stepped
+// over by their lengths, and the entropy-coded data after a scan header up
+// to the next marker other than a restart marker (a 0xFF byte within the
+// data is followed by 0).
+struct JpegMarkers {
+    int scans = 0;
+    bool ended = false;
+};
+
+JpegMarkers walkMarkers(const uint8_t* data, size_t size, int scanLimit)
+{
+    JpegMarkers found;
+    size_t at = 2; // after the start-of-image marker
+    while (at + 1 < size && found.scans <= scanLimit) {
+        const uint8_t marker = data[at + 1];
+        if (data[at] != 0xFF || marker == 0xFF) { // junk, or fill bytes before a marker
+            ++at;
+            continue;
+        }
+        at += 2;
+        if (marker == 0xD9) {
+            found.ended = true;
+            break;
+        }
+        if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) // no segment
+            continue;
+        if (size - at < 2)
+            break;
+        const size_t length = size_t(data[at]) << 8 | data[at + 1];
+        if (length < 2)
+            break;
+        at += length;
+        if (marker != 0xDA)
+            continue;
+        ++found.scans;
+        for (; at + 1 < size; ++at) {
+            const uint8_t next = data[at + 1];
+            if (data[at] == 0xFF && next != 0x00 && (next < 0xD0 || next > 0xD7))
+                break;
+        }
+    }
+    return found;
 }
 
 // Creates the decoder and reads the header; false at any error.
@@ -116,6 +163,14 @@ ImageDecodeResult decodeJpeg(const uint8_t* data, size_t size, const ImageLimits
 {
     if (!hasJpegSignature(data, size))
         return ImageDecodeResult::notPngOrJpeg;
+    // Each scan may take the decoder over the whole picture: a file of too
+    // many is refused before any of them is decoded. So is a file cut off
+    // before its end, which the decoder would refuse only at that end.
+    const JpegMarkers markers = walkMarkers(data, size, kMaxJpegScans);
+    if (markers.scans > kMaxJpegScans)
+        return ImageDecodeResult::tooManyScans;
+    if (!markers.ended)
+        return ImageDecodeResult::damaged;
     JpegDecoder decoder;
     JpegDecoding& d = decoder.d;
     if (!readHeader(d, data, size))

@@ -5,14 +5,17 @@
 // after the error. (The framework's JPEG reader returns from libjpeg's error
 // handler, so libjpeg goes on after a fatal error and writes past its
 // records.) Baseline and progressive files in grey, YCbCr or RGB are read;
-// CMYK files, 12-bit files and files of more than kMaxJpegScans scans are
-// refused as damaged.
+// CMYK files and 12-bit files are refused as damaged; files of more than
+// kMaxJpegScans scans, and files cut off before their end-of-image marker,
+// are refused before any scan is decoded.
 
 #include "editor/images/decoding/ImageDecoding.h"
 
 namespace kqv {
 
-constexpr int kMaxJpegScans = 256;
+// Each scan may take the decoder over the whole picture again; common
+// encoders write at most a dozen.
+constexpr int kMaxJpegScans = 64;
 
 // True when the bytes start with a JPEG start-of-image marker.
 bool hasJpegSignature(const uint8_t* data, size_t size);

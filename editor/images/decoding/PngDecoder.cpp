@@ -1,5 +1,7 @@
 #include "editor/images/decoding/PngDecoder.h"
 
+#include "editor/images/decoding/PngDataBound.h"
+
 #include <png.h>
 
 #include <climits>
@@ -42,6 +44,16 @@ ImageDecodeResult decodePng(const uint8_t* data, size_t size, const ImageLimits&
     const PixelTarget target = targetFor(int(png.width), int(png.height));
     if (!target.holds(png.width) || target.rowBytes > size_t(INT_MAX))
         return ImageDecodeResult::refused;
+    // libpng would unpack any surplus data after the last row: it is
+    // measured first, within the rows' size, and refuses the picture.
+    switch (checkPngData(data, size)) {
+    case PngDataCheck::fits:
+        break;
+    case PngDataCheck::surplus:
+        return ImageDecodeResult::surplusData;
+    case PngDataCheck::damaged:
+        return ImageDecodeResult::damaged;
+    }
     if (png_image_finish_read(&png, nullptr, target.pixels, png_int_32(target.rowBytes), nullptr) == 0)
         return ImageDecodeResult::damaged;
     return ImageDecodeResult::decoded;

@@ -2,7 +2,9 @@
 // PNG pictures from untrusted files, through libpng's checked reader, which
 // reports every error of the file as a failure (the framework's PNG reader
 // does not survive a damaged file on this platform: a cut-off PNG crashes it
-// inside libpng's error path).
+// inside libpng's error path). Picture data beyond what the rows need is
+// refused before libpng unpacks it (PngDataBound.h), so the work of a decode
+// is bounded by the file's size and the picture's.
 
 #include "editor/images/decoding/ImageDecoding.h"
 

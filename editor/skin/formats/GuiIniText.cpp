@@ -121,23 +121,6 @@ std::string guiIniText(const SkinSettings& settings)
     return text;
 }
 
-bool readGuiIniFile(const char* path, SkinSettings& settings, DisplayColours& colours)
-{
-    std::string text;
-    if (readTextFile(path, text))
-        readGuiIniText(text, settings, colours);
-    return true;
-}
-
-bool readSkinColourFile(const char* path, SkinSettings& settings, DisplayColours& colours)
-{
-    std::string text;
-    if (!readTextFile(path, text))
-        return false;
-    readSkinColourText(text, settings, colours);
-    return true;
-}
-
 bool writeGuiIniFile(const char* path, const SkinSettings& settings)
 {
     return writeTextFile(path, guiIniText(settings));

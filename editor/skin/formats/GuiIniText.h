@@ -41,12 +41,10 @@ bool isWritableSettingName(const std::string& name);
 // a background name as "".
 std::string guiIniText(const SkinSettings& settings);
 
-// File forms of the above through the program's bounded text-file reader
-// (UTF-8 paths, either separator). readGuiIniFile is true also when there is
-// no file (nothing changes then); readSkinColourFile is false when the file
-// cannot be read; writeGuiIniFile is false when the file cannot be written.
-bool readGuiIniFile(const char* path, SkinSettings& settings, DisplayColours& colours);
-bool readSkinColourFile(const char* path, SkinSettings& settings, DisplayColours& colours);
+// Writes Gui.ini's three lines to the file through the program's one file
+// writer (UTF-8 path, either separator); false when it cannot be written.
+// (The editor reads Gui.ini and skin files itself, only from regular files
+// below the data folder, and hands their text to the readers above.)
 bool writeGuiIniFile(const char* path, const SkinSettings& settings);
 
 } // namespace kqv

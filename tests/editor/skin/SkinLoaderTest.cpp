@@ -14,11 +14,14 @@
 #include "processor/PluginProcessor.h"
 #include "support/ScopedDataFolder.h"
 #include "tests/editor/images/support/TestPictures.h"
+#include "tests/engine/support/WatchedFifo.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <typeinfo>
+
+#include <unistd.h>
 
 namespace {
 
@@ -318,15 +321,116 @@ TEST_F(SkinTest, HostileImagesThroughTheSkinLoader)
             EXPECT_EQ(c->image->getPixelData(), bigPixels) << "every spelling shares the one decoded copy";
         }
     }
-    EXPECT_EQ(source.decodedBytes(), size_t(256 * 256 * 4 + 30 * 20 * 4));
+    // The two good pictures: the damaged ones are refused before their
+    // size is taken.
+    EXPECT_EQ(source.chargedPixelBytes(), size_t(256 * 256 * 4 + 30 * 20 * 4));
     EXPECT_EQ(source.firstRefusal(), "Skin image refused: hostile/components.jpg (damaged)");
+}
+
+// What a skin archive may carry besides pictures: FIFOs, links to devices
+// and out of the data folder, a small PNG that unpacks to a gigabyte. Each
+// gives an empty image, or the built-in picture of its name, at once; no
+// FIFO is opened, and the status line names the first refused file.
+TEST_F(SkinTest, FilesThatAreNoPicturesBelowTheDataFolder)
+{
+    const juce::String folder = data.folder.getFullPathName();
+    const auto link = [&](const char* name, const juce::String& target) {
+        data.file(name); // its folder
+        ASSERT_EQ(::symlink(target.toRawUTF8(), (folder + "/" + name).toRawUTF8()), 0) << name;
+    };
+    data.file("Bad/x");
+    data.file("Coal-Medium/x");
+    kqvtest::WatchedFifo fifo((folder + "/Bad/fifo.png").toStdString());
+    kqvtest::WatchedFifo builtInName((folder + "/Coal-Medium/knob.png").toStdString());
+    ASSERT_TRUE(fifo.ok() && builtInName.ok());
+    link("Bad/to-fifo.png", "fifo.png");
+    link("Bad/zero.png", "/dev/zero");
+    link("Bad/stdin.png", "/dev/stdin");
+    const auto outside = testpictures::png(8, 8);
+    ASSERT_TRUE(data.root.getChildFile("outside.png").replaceWithData(outside.data(), outside.size()));
+    link("Bad/outside.png", "../../outside.png");
+    link("up", "..");
+    const auto unpacking = testpictures::pngUnpackingTo(uint64_t(1) << 30);
+    ASSERT_TRUE(data.file("Bad/unpacking.png").replaceWithData(unpacking.data(), unpacking.size()));
+
+    struct Case {
+        const char* image;
+        int width; // 0: an empty image
+    };
+    const Case cases[] = {
+        {"Bad/fifo.png", 0},      {"Bad/to-fifo.png", 0},      {"Bad/zero.png", 0},
+        {"Bad/stdin.png", 0},     {"Bad/outside.png", 0},      {"up/outside.png", 0},
+        {"Bad/unpacking.png", 0}, {"Coal-Medium/knob.png", 40}, // the built-in knob
+    };
+    std::string text;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        text += "C" + std::to_string(i) + " \"" + cases[i].image + "\", 0,0,40,40,0\n";
+    SkinImageSource source(data.folder);
+    SkinLoader::buildSkin(panel, kqv::parseSkinText(text, 1.0f), source, images, &editor);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].image);
+        const CBitmapSlider* c = control(("C" + std::to_string(i)).c_str());
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->image->isValid() ? c->image->getWidth() : 0, cases[i].width);
+    }
+    EXPECT_FALSE(fifo.openedByAReader());
+    EXPECT_FALSE(builtInName.openedByAReader());
+    EXPECT_EQ(source.firstRefusal(), "Skin image refused: Bad/fifo.png (not a regular file)");
+    EXPECT_LE(source.fileBytesRead(), unpacking.size()) << "nothing read from a device";
+
+    SkinImageSource unpackingFirst(data.folder);
+    EXPECT_FALSE(unpackingFirst.load("Bad/unpacking.png").isValid());
+    EXPECT_EQ(unpackingFirst.firstRefusal(),
+              "Skin image refused: Bad/unpacking.png (more picture data than its size needs)");
+    SkinImageSource outsideFirst(data.folder);
+    EXPECT_FALSE(outsideFirst.load("up/outside.png").isValid());
+    EXPECT_EQ(outsideFirst.firstRefusal(), "Skin image refused: up/outside.png (outside the data folder)");
+}
+
+// One file is decoded once per skin load, under however many names links
+// give it, and its size is charged once, whether it decodes or not.
+TEST_F(SkinTest, OneFileIsDecodedOnceWhateverItsNames)
+{
+    auto damaged = testpictures::png(256, 256);
+    damaged.resize(damaged.size() * 3 / 4);
+    ASSERT_TRUE(data.file("pictures/damaged.png").replaceWithData(damaged.data(), damaged.size()));
+    const auto good = testpictures::png(64, 32);
+    ASSERT_TRUE(data.file("pictures/good.png").replaceWithData(good.data(), good.size()));
+    const juce::String folder = data.folder.getFullPathName();
+    for (const char* name : {"a", "b", "c"})
+        ASSERT_EQ(::symlink(".", (folder + "/" + name).toRawUTF8()), 0);
+    ASSERT_EQ(::symlink("good.png", (folder + "/pictures/linked.png").toRawUTF8()), 0);
+    ASSERT_EQ(::symlink((folder + "/pictures").toRawUTF8(), (folder + "/absolute").toRawUTF8()), 0);
+    // Name i leads through the folder links of the digits of i in base 3:
+    // "b/x", "c/x", "a/b/x", ...
+    const auto nameOf = [](int i, const std::string& file) {
+        std::string name;
+        for (int n = i; n > 0; n /= 3)
+            name += std::string(1, char('a' + n % 3)) + "/";
+        return name + file;
+    };
+
+    SkinImageSource source(data.folder);
+    const juce::ImagePixelData* goodPixels = source.load("pictures/good.png").getPixelData();
+    ASSERT_NE(goodPixels, nullptr);
+    for (int i = 1; i <= 300; ++i) {
+        EXPECT_FALSE(source.load(nameOf(i, "pictures/damaged.png")).isValid());
+        EXPECT_EQ(source.load(nameOf(i, i % 2 == 0 ? "pictures/good.png" : "absolute/linked.png")).getPixelData(),
+                  goodPixels);
+    }
+    EXPECT_EQ(source.chargedPixelBytes(), size_t(256 * 256 * 4 + 64 * 32 * 4));
+    EXPECT_EQ(source.fileBytesRead(), damaged.size() + good.size());
+    EXPECT_EQ(source.firstRefusal(), "Skin image refused: b/pictures/damaged.png (damaged)");
 }
 
 // One skin load decodes at most its budget of pixels: past it, images are
 // empty and the first refused one is named with the reason.
 TEST_F(SkinTest, PixelBudgetOfOneSkin)
 {
-    const auto picture = testpictures::png(256, 256); // 256 KiB of pixels
+    // 256 KiB of pixels, in a file padded to 256 KiB after its end.
+    auto picture = testpictures::png(256, 256);
+    ASSERT_LT(picture.size(), size_t(256) << 10);
+    picture.resize(size_t(256) << 10, 0);
     for (int i = 0; i < 6; ++i)
         ASSERT_TRUE(data.file("many/" + juce::String(i) + ".png").replaceWithData(picture.data(), picture.size()));
     SkinImageSource source(data.folder, size_t(1) << 20);
@@ -336,8 +440,15 @@ TEST_F(SkinTest, PixelBudgetOfOneSkin)
         EXPECT_EQ(source.load(name).isValid(), i < 4);
         EXPECT_EQ(source.load("./" + name).isValid(), i < 4) << "a name already decoded costs nothing more";
     }
-    EXPECT_EQ(source.decodedBytes(), size_t(1) << 20);
+    EXPECT_EQ(source.chargedPixelBytes(), size_t(1) << 20);
     EXPECT_EQ(source.firstRefusal(), "Skin image refused: many/4.png (over the skin's 1 MiB of pixels)");
+
+    // The files one load reads are bounded likewise.
+    SkinImageSource files(data.folder, size_t(1) << 30, size_t(1) << 20);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(files.load("many/" + std::to_string(i) + ".png").isValid(), i < 4) << i;
+    EXPECT_EQ(files.fileBytesRead(), size_t(1) << 20);
+    EXPECT_EQ(files.firstRefusal(), "Skin image refused: many/4.png (over the skin's 1 MiB of picture files)");
 
     // Through loadSkin, with the skin's own budget: the default skin fits.
     juce::String refusal = "unset";
@@ -400,6 +511,45 @@ TEST_F(SkinTest, BuiltInDefaultSkin)
     ASSERT_NE(control("EXTRA"), nullptr);
     EXPECT_TRUE(control("EXTRA")->image->isValid());
     EXPECT_EQ(control("EXTRA")->numFrames, 64);
+}
+
+// A skin file or Gui.ini that is no regular file below the data folder is
+// refused without waiting for it and named; Gui.ini is then not written.
+TEST_F(SkinTest, SkinFileAndGuiIniThatAreNoRegularFiles)
+{
+    const juce::String folder = data.folder.getFullPathName();
+    kqvtest::WatchedFifo skinFifo((folder + "/Fifo.skn").toStdString());
+    ASSERT_TRUE(skinFifo.ok());
+    juce::String refusal;
+    ASSERT_TRUE(SkinLoader::loadSkin(panel, data.folder, "Fifo.skn", images, nullptr, &refusal));
+    EXPECT_EQ(panel.controls.size(), 144u) << "the built-in default skin";
+    EXPECT_EQ(refusal, "Skin file refused: Fifo.skn (not a regular file)");
+    kqv::DisplayColours colours;
+    EXPECT_FALSE(SkinLoader::readSkinColours(data.folder, "Fifo.skn", colours, &refusal));
+    EXPECT_EQ(refusal, "Skin file refused: Fifo.skn (not a regular file)");
+    EXPECT_FALSE(skinFifo.openedByAReader());
+
+    kqv::SkinSettings& settings = kqv::processSkinSettings();
+    settings.skinFileName = "Before.skn";
+    {
+        kqvtest::WatchedFifo guiFifo((folder + "/Gui.ini").toStdString());
+        ASSERT_TRUE(guiFifo.ok());
+        EXPECT_TRUE(GuiSettingsFile::read(data.folder, colours, &refusal));
+        EXPECT_EQ(refusal, "Settings file refused: Gui.ini (not a regular file)");
+        EXPECT_FALSE(GuiSettingsFile::write(data.folder));
+        EXPECT_FALSE(guiFifo.openedByAReader());
+        EXPECT_FALSE(guiFifo.writtenTo());
+    }
+    ASSERT_TRUE(data.folder.getChildFile("Gui.ini").deleteFile());
+    const juce::File outside = data.root.getChildFile("outside.ini");
+    ASSERT_TRUE(outside.replaceWithText("Skin = \"Outside.skn\"\n"));
+    const juce::String outsideText = outside.loadFileAsString();
+    ASSERT_EQ(::symlink("../outside.ini", (folder + "/Gui.ini").toRawUTF8()), 0);
+    EXPECT_TRUE(GuiSettingsFile::read(data.folder, colours, &refusal));
+    EXPECT_EQ(refusal, "Settings file refused: Gui.ini (outside the data folder)");
+    EXPECT_FALSE(GuiSettingsFile::write(data.folder));
+    EXPECT_EQ(settings.skinFileName, "Before.skn");
+    EXPECT_EQ(outside.loadFileAsString(), outsideText);
 }
 
 TEST_F(SkinTest, GuiIniThroughTheDataFolder)

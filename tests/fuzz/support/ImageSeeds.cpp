@@ -1,8 +1,10 @@
 // Writes the seed pictures of the skin image fuzz target into a folder:
-// small PNG and JPEG files of each kind the checked reader accepts.
+// small PNG and JPEG files of each kind the checked reader accepts, and two
+// it refuses before decoding them (surplus picture data, too many scans).
 //
 //   kqv_image_seeds <folder>
 
+#include "editor/images/decoding/JpegDecoder.h"
 #include "tests/editor/images/support/TestPictures.h"
 
 #include <cstdio>
@@ -25,6 +27,8 @@ int main(int argc, char** argv)
         {"baseline.jpg", jpeg(17, 9)},
         {"progressive.jpg", jpeg(17, 9, JpegKind::progressive)},
         {"grey.jpg", jpeg(9, 17, JpegKind::grey)},
+        {"surplus.png", pngUnpackingTo(uint64_t(1) << 20)},
+        {"many-scans.jpg", jpegOfScans(kqv::kMaxJpegScans + 1)},
     };
     for (const auto& seed : seeds) {
         std::ofstream out(std::string(argv[1]) + "/" + seed.name, std::ios::binary);

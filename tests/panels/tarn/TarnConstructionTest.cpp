@@ -6,8 +6,12 @@
 
 #include "panels/controls/buttons/CustomMultiStateButton.h"
 #include "tests/panels/support/TarnPanelFixture.h"
+#include "tests/editor/images/support/TestPictures.h"
+#include "tests/engine/support/WatchedFifo.h"
 
 #include <set>
+
+#include <unistd.h>
 
 using paneltest::TarnPanelFixture;
 
@@ -232,4 +236,39 @@ TEST_F(TarnPanelFixture, HostileOrBrokenPicturesGiveANullImage)
         EXPECT_EQ(trace.lines, std::vector<std::string>{"Adding image size=0,0\n"});
         EXPECT_EQ(hostile.getNumControls(), 88);
     }
+}
+
+// What a data folder may hold besides pictures: the panel reads only a
+// regular file below it, without waiting for a FIFO, and refuses picture
+// data beyond the picture's size; a link within the folder is fine.
+TEST_F(TarnPanelFixture, PicturesThatAreNoRegularFilesBelowTheDataFolderGiveANullImage)
+{
+    const juce::String folder = data.folder.getFullPathName();
+    const juce::File picture = data.file("gfx/tarn.png");
+    const auto good = pngBytes(20, 10, juce::Colours::red);
+    ASSERT_TRUE(data.root.getChildFile("outside.png").replaceWithData(good.getData(), good.getSize()));
+    ASSERT_TRUE(data.file("inside.png").replaceWithData(good.getData(), good.getSize()));
+    const auto unpacking = testpictures::pngUnpackingTo(uint64_t(1) << 30);
+    ASSERT_TRUE(data.file("unpacking.png").replaceWithData(unpacking.data(), unpacking.size()));
+    kqvtest::WatchedFifo fifo((folder + "/fifo.png").toStdString());
+    ASSERT_TRUE(fifo.ok());
+
+    const std::pair<const char*, bool> cases[] = {
+        {"../fifo.png", false},      {"/dev/zero", false},     {"../../outside.png", false},
+        {"../unpacking.png", false}, {"../inside.png", true},
+    };
+    for (const auto& [target, shown] : cases) {
+        SCOPED_TRACE(target);
+        picture.deleteFile();
+        ASSERT_EQ(::symlink(target, picture.getFullPathName().toRawUTF8()), 0);
+        TarnEditor withLink;
+        EXPECT_EQ(withLink.getFileImage()->isValid(), shown);
+    }
+    picture.deleteFile();
+    kqvtest::WatchedFifo fifoItself(picture.getFullPathName().toStdString());
+    ASSERT_TRUE(fifoItself.ok());
+    TarnEditor withFifo;
+    EXPECT_TRUE(withFifo.getFileImage()->isNull());
+    EXPECT_FALSE(fifo.openedByAReader());
+    EXPECT_FALSE(fifoItself.openedByAReader());
 }

@@ -2,9 +2,12 @@
 // decode to their pixels; hostile and damaged files, other formats and
 // pictures beyond the limits give no picture and write nothing past the
 // target (the sanitizer build runs these too); the target is asked for
-// before any pixel is decoded and may refuse.
+// before any pixel is decoded and may refuse. A decode's work is bounded:
+// surplus PNG data and endless JPEG scans are refused before they are
+// decoded.
 
 #include "editor/images/decoding/CheckedImageDecoder.h"
+#include "editor/images/decoding/JpegDecoder.h"
 #include "tests/editor/images/support/TestPictures.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -74,6 +78,7 @@ TEST(CheckedImageDecoder, GoodPicturesDecodeToTheirPixels)
         {"16-bit grey PNG", testpictures::png(13, 7, testpictures::PngKind::grey16), true, 255},
         {"baseline JPEG", testpictures::jpeg(13, 7), false, 40},
         {"progressive JPEG", testpictures::jpeg(13, 7, testpictures::JpegKind::progressive), false, 40},
+        {"JPEG of the most scans taken", testpictures::jpeg(13, 7, testpictures::JpegKind::manyScans), false, 40},
         {"grey JPEG", testpictures::jpeg(13, 7, testpictures::JpegKind::grey), true, 12},
     };
     for (const Case& c : cases) {
@@ -86,41 +91,103 @@ TEST(CheckedImageDecoder, GoodPicturesDecodeToTheirPixels)
     }
 }
 
+// Every bit depth and colour type, interlaced or not: the measure of a
+// PNG's picture data agrees with libpng's rows.
+TEST(CheckedImageDecoder, PngsOfEveryLayoutDecode)
+{
+    struct Layout {
+        int bitDepth, colourType;
+    };
+    const Layout layouts[] = {{1, 0}, {2, 0}, {4, 0}, {8, 0}, {16, 0}, {8, 2}, {16, 2}, {1, 3}, {2, 3},
+                              {4, 3}, {8, 3}, {8, 4}, {16, 4}, {8, 6}, {16, 6}};
+    for (const Layout& l : layouts)
+        for (const bool interlaced : {false, true})
+            for (const auto& [w, h] : {std::pair<int, int>{13, 7}, {1, 1}, {3, 9}}) {
+                SCOPED_TRACE(testing::Message() << l.bitDepth << "-bit type " << l.colourType << ", " << w << " x "
+                                                << h << (interlaced ? ", interlaced" : ""));
+                const Decoded d = decode(testpictures::pngOf(w, h, l.bitDepth, l.colourType, interlaced));
+                EXPECT_EQ(d.result, ImageDecodeResult::decoded);
+                EXPECT_EQ(d.width, w);
+            }
+}
+
 TEST(CheckedImageDecoder, HostileFilesGiveNoPicture)
 {
     Bytes pngCut = testpictures::png(64, 64);
     pngCut.resize(pngCut.size() / 2);
+    Bytes pngBadCrc = testpictures::png(64, 64);
+    pngBadCrc[pngBadCrc.size() - 13] ^= 1; // the last byte of the data chunk's CRC
+    Bytes rows(3 * (1 + 3 * 4), 0);
+    rows[2 * (1 + 3 * 4)] = 5;
+    const Bytes pngLastRowFilter5 = testpictures::pngOfFilteredRows(3, 3, rows);
+    Bytes pngWithoutEnd = testpictures::png(8, 8);
+    pngWithoutEnd.resize(pngWithoutEnd.size() - 12);
+    Bytes jpegWithoutEnd = testpictures::jpeg(16, 16);
+    jpegWithoutEnd.resize(jpegWithoutEnd.size() - 2);
     struct Case {
         const char* what;
         Bytes bytes;
         ImageDecodeResult result;
+        bool beforeTarget; // refused before its size is taken, let alone a row decoded
     };
     const Case cases[] = {
-        {"a scan header claiming 200 components", testpictures::jpegScanOf200Components(), ImageDecodeResult::damaged},
-        {"a cut-off JPEG", testpictures::jpegCutOff(), ImageDecodeResult::damaged},
+        {"a scan header claiming 200 components", testpictures::jpegScanOf200Components(), ImageDecodeResult::damaged,
+         true},
+        {"a cut-off JPEG", testpictures::jpegCutOff(), ImageDecodeResult::damaged, true},
         {"a progressive JPEG cut in its second scan", testpictures::progressiveJpegCutInSecondScan(),
-         ImageDecodeResult::damaged},
-        {"a JPEG claiming 65535 x 65535", testpictures::jpegClaiming(65535, 65535), ImageDecodeResult::damaged},
-        {"a JPEG claiming 4097 x 8", testpictures::jpegClaiming(4097, 8), ImageDecodeResult::tooLarge},
-        {"a JPEG claiming more pixels than allowed", testpictures::jpegClaiming(4096, 4096), ImageDecodeResult::tooLarge},
-        {"a JPEG claiming 0 x 8", testpictures::jpegClaiming(0, 8), ImageDecodeResult::damaged},
-        {"a CMYK JPEG", testpictures::jpeg(8, 8, testpictures::JpegKind::cmyk), ImageDecodeResult::damaged},
-        {"a JPEG of its start marker only", Bytes{0xFF, 0xD8, 0xFF}, ImageDecodeResult::damaged},
-        {"a GIF", testpictures::gif(), ImageDecodeResult::notPngOrJpeg},
-        {"a PNG cut in half", pngCut, ImageDecodeResult::damaged},
-        {"a PNG of its signature only", Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}, ImageDecodeResult::damaged},
-        {"text", Bytes{'n', 'o', ' ', 'p', 'i', 'c'}, ImageDecodeResult::notPngOrJpeg},
-        {"nothing", Bytes{}, ImageDecodeResult::notPngOrJpeg},
+         ImageDecodeResult::damaged, true},
+        {"a JPEG without its end marker", jpegWithoutEnd, ImageDecodeResult::damaged, true},
+        {"a JPEG of a scan too many", testpictures::jpegOfScans(kqv::kMaxJpegScans + 1),
+         ImageDecodeResult::tooManyScans, true},
+        {"a JPEG claiming 65535 x 65535", testpictures::jpegClaiming(65535, 65535), ImageDecodeResult::damaged, true},
+        {"a JPEG claiming 4097 x 8", testpictures::jpegClaiming(4097, 8), ImageDecodeResult::tooLarge, true},
+        {"a JPEG claiming more pixels than allowed", testpictures::jpegClaiming(4096, 4096),
+         ImageDecodeResult::tooLarge, true},
+        {"a JPEG claiming 0 x 8", testpictures::jpegClaiming(0, 8), ImageDecodeResult::damaged, true},
+        {"a CMYK JPEG", testpictures::jpeg(8, 8, testpictures::JpegKind::cmyk), ImageDecodeResult::damaged, true},
+        {"a JPEG of its start marker only", Bytes{0xFF, 0xD8, 0xFF}, ImageDecodeResult::damaged, true},
+        {"a GIF", testpictures::gif(), ImageDecodeResult::notPngOrJpeg, true},
+        {"a PNG cut in half", pngCut, ImageDecodeResult::damaged, false},
+        {"a PNG whose data chunk's CRC is wrong", pngBadCrc, ImageDecodeResult::damaged, false},
+        {"a PNG whose last row has filter type 5", pngLastRowFilter5, ImageDecodeResult::damaged, false},
+        {"a PNG of a critical chunk after its data", testpictures::pngWithChunkBeforeItsEnd("ABCD", {1, 2}),
+         ImageDecodeResult::damaged, false},
+        {"a PNG without its end chunk", pngWithoutEnd, ImageDecodeResult::damaged, false},
+        {"a PNG of its signature only", Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}, ImageDecodeResult::damaged,
+         true},
+        // Refused at once, not after libpng unpacked all of it.
+        {"a 1 x 1 PNG whose data unpacks to 1 GiB", testpictures::pngUnpackingTo(uint64_t(1) << 30),
+         ImageDecodeResult::surplusData, false},
+        {"a 1 x 1 PNG of one byte of data too many", testpictures::pngUnpackingTo(6), ImageDecodeResult::surplusData,
+         false},
+        {"a 1 x 1 PNG of one byte of data too few", testpictures::pngUnpackingTo(4), ImageDecodeResult::damaged, false},
+        {"text", Bytes{'n', 'o', ' ', 'p', 'i', 'c'}, ImageDecodeResult::notPngOrJpeg, true},
+        {"nothing", Bytes{}, ImageDecodeResult::notPngOrJpeg, true},
     };
     const kqv::ImageLimits limits{4096, 4096LL * 2048};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Decoded d = decode(c.bytes, limits);
         EXPECT_EQ(d.result, c.result);
-        if (c.result == ImageDecodeResult::tooLarge || c.result == ImageDecodeResult::notPngOrJpeg) {
+        if (c.beforeTarget) {
             EXPECT_EQ(d.targetsAsked, 0) << "refused before any pixel memory";
         }
     }
+}
+
+// The surplus check agrees with libpng on the pictures it makes: exactly
+// the rows' data decodes.
+TEST(CheckedImageDecoder, APngOfExactlyItsRowsDecodes)
+{
+    const Decoded d = decode(testpictures::pngUnpackingTo(5));
+    ASSERT_EQ(d.result, ImageDecodeResult::decoded);
+    EXPECT_EQ(d.pixels, std::vector<uint8_t>(4, 0));
+    Bytes rows(3 * (1 + 3 * 4), 0);
+    rows[2 * (1 + 3 * 4)] = 4; // the last filter type there is
+    EXPECT_EQ(decode(testpictures::pngOfFilteredRows(3, 3, rows)).result, ImageDecodeResult::decoded);
+    EXPECT_EQ(decode(testpictures::pngWithChunkBeforeItsEnd("teXt", {'a', 0, 'b'})).result,
+              ImageDecodeResult::decoded)
+        << "an ancillary chunk after the data";
 }
 
 TEST(CheckedImageDecoder, TheTargetIsAskedOnceAndMayRefuse)

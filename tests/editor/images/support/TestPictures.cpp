@@ -3,8 +3,10 @@
 #include <png.h>
 
 #include <cstdio> // jpeglib.h needs FILE
+#include <algorithm>
 #include <cstdlib>
 #include <jpeglib.h>
+#include <zlib.h>
 
 namespace testpictures {
 
@@ -41,6 +43,75 @@ Bytes png(int width, int height, PngKind kind)
     return bytes;
 }
 
+namespace {
+
+void appendToBytes(png_structp png, png_bytep data, size_t size)
+{
+    auto* bytes = static_cast<Bytes*>(png_get_io_ptr(png));
+    bytes->insert(bytes->end(), data, data + size);
+}
+
+void flushNothing(png_structp) {}
+
+// Sample c (0..255) of the channel cut to `bitDepth` bits, packed into the
+// row at sample index i.
+void putSample(std::vector<uint8_t>& row, size_t i, int bitDepth, int c)
+{
+    if (bitDepth == 16) {
+        row[2 * i] = uint8_t(c);
+        row[2 * i + 1] = uint8_t(c);
+    } else if (bitDepth == 8) {
+        row[i] = uint8_t(c);
+    } else {
+        const size_t bit = i * size_t(bitDepth);
+        const int value = c >> (8 - bitDepth);
+        row[bit / 8] = uint8_t(row[bit / 8] | value << (8 - bitDepth - int(bit % 8)));
+    }
+}
+
+} // namespace
+
+Bytes pngOf(int width, int height, int bitDepth, int colourType, bool interlaced)
+{
+    Bytes bytes;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (png == nullptr || info == nullptr || setjmp(png_jmpbuf(png)) != 0)
+        std::abort(); // the encoder's errors end the test program
+    png_set_write_fn(png, &bytes, appendToBytes, flushNothing);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), bitDepth, colourType,
+                 interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    if (colourType == PNG_COLOR_TYPE_PALETTE) {
+        png_color palette[16];
+        for (int i = 0; i < 16; ++i)
+            palette[i] = {png_byte(i * 17), png_byte(i * 17), png_byte(i * 17)};
+        png_set_PLTE(png, info, palette, 1 << std::min(bitDepth, 4));
+    }
+    const int channels = png_get_channels(png, info);
+    png_write_info(png, info);
+    std::vector<std::vector<uint8_t>> rows(size_t(height), std::vector<uint8_t>(png_get_rowbytes(png, info), 0));
+    std::vector<png_bytep> rowPointers;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const Rgba c = pixelColour(x, y);
+            const int samples[4] = {c.r, c.g, c.b, c.a};
+            for (int k = 0; k < channels; ++k) {
+                // Grey takes green; a palette index the green's top bits.
+                int sample = channels <= 2 ? (k == 0 ? c.g : c.a) : samples[k];
+                if (colourType == PNG_COLOR_TYPE_PALETTE && bitDepth == 8)
+                    sample >>= 4;
+                putSample(rows[size_t(y)], size_t(x) * size_t(channels) + size_t(k), bitDepth, sample);
+            }
+        }
+        rowPointers.push_back(rows[size_t(y)].data());
+    }
+    png_write_image(png, rowPointers.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return bytes;
+}
+
 Bytes jpeg(int width, int height, JpegKind kind)
 {
     jpeg_compress_struct info{};
@@ -58,6 +129,17 @@ Bytes jpeg(int width, int height, JpegKind kind)
     jpeg_set_quality(&info, 95, TRUE);
     if (kind == JpegKind::progressive)
         jpeg_simple_progression(&info);
+    // One scan of the DC coefficients, then the AC coefficients of each
+    // component three at a time: 64 scans.
+    std::vector<jpeg_scan_info> scans;
+    if (kind == JpegKind::manyScans) {
+        scans.push_back({3, {0, 1, 2, 0}, 0, 0, 0, 0});
+        for (int c = 0; c < 3; ++c)
+            for (int k = 1; k <= 63; k += 3)
+                scans.push_back({1, {c, 0, 0, 0}, k, k + 2, 0, 0});
+        info.scan_info = scans.data();
+        info.num_scans = int(scans.size());
+    }
     jpeg_start_compress(&info, TRUE);
     std::vector<uint8_t> row(size_t(width) * size_t(info.input_components));
     while (info.next_scanline < info.image_height) {
@@ -140,10 +222,117 @@ Bytes jpegClaiming(int width, int height)
     return bytes;
 }
 
+Bytes jpegOfScans(int scans)
+{
+    Bytes bytes = jpeg(16, 16, JpegKind::progressive);
+    int made = 0;
+    while (findMarker(bytes, 0xDA, made) < bytes.size())
+        ++made;
+    const size_t last = findMarker(bytes, 0xDA, made - 1);
+    const size_t end = findMarker(bytes, 0xD9);
+    const Bytes scan(bytes.begin() + long(last), bytes.begin() + long(end));
+    bytes.resize(end);
+    for (; made < scans; ++made)
+        bytes.insert(bytes.end(), scan.begin(), scan.end());
+    bytes.insert(bytes.end(), {0xFF, 0xD9});
+    return bytes;
+}
+
 Bytes gif()
 {
     return {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 255, 255, 255, 0x2C, 0, 0, 0, 0,
             1, 0, 1, 0, 0, 2, 2, 0x44, 0x01, 0, 0x3B};
+}
+
+namespace {
+
+void appendBigEndian32(Bytes& bytes, uint32_t value)
+{
+    bytes.insert(bytes.end(), {uint8_t(value >> 24), uint8_t(value >> 16), uint8_t(value >> 8), uint8_t(value)});
+}
+
+void appendChunk(Bytes& png, const char* type, const Bytes& data)
+{
+    appendBigEndian32(png, uint32_t(data.size()));
+    const size_t typeAt = png.size();
+    png.insert(png.end(), type, type + 4);
+    png.insert(png.end(), data.begin(), data.end());
+    appendBigEndian32(png, uint32_t(crc32(0, png.data() + typeAt, uInt(png.size() - typeAt))));
+}
+
+// Raw deflate data of `count` zero bytes that ends with a full flush: it
+// refers to nothing before it, so copies of it may follow each other.
+Bytes deflatedZeros(size_t count)
+{
+    const Bytes zeros(count, 0);
+    z_stream z{};
+    if (deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        std::abort();
+    Bytes out(deflateBound(&z, uLong(count)) + 16);
+    z.next_in = const_cast<Bytef*>(zeros.data());
+    z.avail_in = uInt(count);
+    z.next_out = out.data();
+    z.avail_out = uInt(out.size());
+    if (deflate(&z, Z_FULL_FLUSH) != Z_OK || z.avail_in != 0)
+        std::abort();
+    out.resize(out.size() - z.avail_out);
+    deflateEnd(&z);
+    return out;
+}
+
+} // namespace
+
+Bytes pngOfFilteredRows(int width, int height, const Bytes& rows)
+{
+    uLongf size = compressBound(uLong(rows.size()));
+    Bytes stream(size);
+    if (compress(stream.data(), &size, rows.data(), uLong(rows.size())) != Z_OK)
+        std::abort();
+    stream.resize(size);
+    Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    Bytes header;
+    appendBigEndian32(header, uint32_t(width));
+    appendBigEndian32(header, uint32_t(height));
+    header.insert(header.end(), {8, 6, 0, 0, 0}); // 8-bit RGBA, not interlaced
+    appendChunk(png, "IHDR", header);
+    appendChunk(png, "IDAT", stream);
+    appendChunk(png, "IEND", {});
+    return png;
+}
+
+Bytes pngWithChunkBeforeItsEnd(const char* type, const Bytes& data)
+{
+    Bytes bytes = png(8, 8);
+    Bytes chunk;
+    appendChunk(chunk, type, data);
+    bytes.insert(bytes.end() - 12, chunk.begin(), chunk.end());
+    return bytes;
+}
+
+Bytes pngUnpackingTo(uint64_t unpackedBytes)
+{
+    constexpr size_t kPiece = size_t(1) << 20;
+    Bytes stream = {0x78, 0xDA}; // zlib header: deflate, 32 KiB window
+    const Bytes piece = deflatedZeros(kPiece);
+    for (uint64_t left = unpackedBytes / kPiece; left > 0; --left)
+        stream.insert(stream.end(), piece.begin(), piece.end());
+    if (unpackedBytes % kPiece != 0) {
+        const Bytes rest = deflatedZeros(size_t(unpackedBytes % kPiece));
+        stream.insert(stream.end(), rest.begin(), rest.end());
+    }
+    stream.insert(stream.end(), {0x03, 0x00}); // an empty final block
+    // Adler-32 of zero bytes: its first sum stays 1, its second is the count.
+    appendBigEndian32(stream, uint32_t(unpackedBytes % 65521) << 16 | 1);
+
+    Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    Bytes header;
+    appendBigEndian32(header, 1);
+    appendBigEndian32(header, 1);
+    header.insert(header.end(), {8, 6, 0, 0, 0}); // 8-bit RGBA, not interlaced
+    appendChunk(png, "IHDR", header);
+    appendChunk(png, "IDAT", stream);
+    appendChunk(png, "IEND", {});
+    return png;
 }
 
 } // namespace testpictures

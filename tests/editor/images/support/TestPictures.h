@@ -21,7 +21,13 @@ enum class PngKind { rgba, grey16 };
 // PNG, 8-bit RGBA or 16-bit grey (the green channel).
 Bytes png(int width, int height, PngKind kind = PngKind::rgba);
 
-enum class JpegKind { baseline, progressive, grey, cmyk };
+// PNG of any bit depth and colour type (PNG_COLOR_TYPE_...), interlaced
+// (Adam7) or not, through libpng's full writer; its samples follow
+// pixelColour, cut to the depth (a palette of 16 greys).
+Bytes pngOf(int width, int height, int bitDepth, int colourType, bool interlaced);
+
+// manyScans: progressive, of 64 scans (the most the reader takes).
+enum class JpegKind { baseline, progressive, grey, cmyk, manyScans };
 // JPEG at quality 95.
 Bytes jpeg(int width, int height, JpegKind kind = JpegKind::baseline);
 
@@ -34,8 +40,21 @@ Bytes progressiveJpegCutInSecondScan();
 // A JPEG whose frame header claims width x height pixels (its data is that
 // of an 8 x 8 picture).
 Bytes jpegClaiming(int width, int height);
+// A progressive JPEG of `scans` scans: its last scan is repeated.
+Bytes jpegOfScans(int scans);
 // A 1 x 1 GIF.
 Bytes gif();
+
+// An 8-bit RGBA PNG whose picture data is `rows` as they are (each row's
+// filter type first), compressed.
+Bytes pngOfFilteredRows(int width, int height, const Bytes& rows);
+// png(8, 8) with a chunk of that type and data before its end chunk.
+Bytes pngWithChunkBeforeItsEnd(const char* type, const Bytes& data);
+
+// A 1 x 1 RGBA PNG whose picture data unpacks to `unpackedBytes` zero
+// bytes (its row takes 5 of them); the compressed data is about a
+// thousandth of that. Made without unpacking anything.
+Bytes pngUnpackingTo(uint64_t unpackedBytes);
 
 // The offset of the n-th (0-based) marker `marker` (the byte after 0xFF), or
 // the size when there is none.

@@ -154,11 +154,6 @@ TEST(GuiIniText, Files)
 {
     kqvtest::TempFolder folder;
     SkinSettings s = settingsWith("Steel-Medium.skn", "b", 0.75f);
-    DisplayColours colours;
-    EXPECT_TRUE(kqv::readGuiIniFile(folder.path("Gui.ini").c_str(), s, colours)) << "no Gui.ini is no failure";
-    EXPECT_EQ(s.skinFileName, "Steel-Medium.skn");
-    EXPECT_FALSE(kqv::readSkinColourFile(folder.path("Missing.skn").c_str(), s, colours));
-
     ASSERT_TRUE(kqv::writeGuiIniFile(folder.path("Gui.ini").c_str(), s));
     EXPECT_EQ(kqvtest::TempFolder::read(folder.path("Gui.ini")),
               "Skin = \"Steel-Medium.skn\"\nBackground = \"b\"\nSKIN_SCALE = 0.750000\n");
@@ -175,11 +170,6 @@ TEST(GuiIniText, Files)
     EXPECT_EQ(limited.errorNumber, EFBIG);
     EXPECT_EQ(kqvtest::TempFolder::read(folder.path("Gui.ini")), before);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path(".")), {}), 1);
-
-    const std::string skin = folder.write("Read-Only.skn", "TextColorB = 77\n");
-    std::filesystem::permissions(skin, std::filesystem::perms::owner_read);
-    EXPECT_TRUE(kqv::readSkinColourFile(skin.c_str(), s, colours)) << "a read-only skin is not missing";
-    EXPECT_EQ(colours.text.b, 77);
 }
 
 } // namespace
