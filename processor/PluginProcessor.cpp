@@ -113,6 +113,11 @@ PluginProcessor::PluginProcessor()
     engine->loadFactorySamples();
     loadBuiltInSampleSets();
     kqv::buildPlaybackPitchTable();
+
+    writableAfterFork.add(engine.get(), sizeof(kqv::Synth808));
+    writableAfterFork.add(this, sizeof(PluginProcessor));
+    for (auto* parameter : getParameters())
+        writableAfterFork.add(parameter, std::max(sizeof(juce::AudioParameterFloat), sizeof(juce::AudioParameterInt)));
 }
 
 PluginProcessor::~PluginProcessor()

@@ -7,6 +7,7 @@
 #include "processor/parameters/HostParameters.h"
 
 #include "dsp/DelayRecords.h"
+#include "util/WritablePages.h"
 #include "samples/SampleBuffer.h"
 #include "synth/Synth808.h"
 
@@ -265,6 +266,10 @@ public:
 
 private:
     static BusesProperties makeBuses();
+
+    // The engine, this object and the host parameters: what edits write
+    // under the callback lock, made writable again after any fork.
+    kqv::PagesKeptWritable writableAfterFork;
 
     mutable std::mutex namesLock;
     juce::String patternNames[kqv::kPatternCount];

@@ -92,8 +92,10 @@ void AutomationTable::recordAll(const AutomationPoint* newPoints, int n)
             order[i] = int16_t(i);
             slotOf[i] = -1;
         }
-        std::stable_sort(order, order + batch,
-                         [&](int16_t a, int16_t b) { return keyLess(batchPoints[a], batchPoints[b]); });
+        // Ties in batch order, without the buffer a stable sort would allocate.
+        std::sort(order, order + batch, [&](int16_t a, int16_t b) {
+            return keyLess(batchPoints[a], batchPoints[b]) || (!keyLess(batchPoints[b], batchPoints[a]) && a < b);
+        });
         // The first point of each key's run stands for the run.
         const auto runOf = [&](const AutomationPoint& key) -> int {
             const int16_t* found = std::lower_bound(order, order + batch, key, [&](int16_t i, const AutomationPoint& k) {

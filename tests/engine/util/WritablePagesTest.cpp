@@ -1,10 +1,12 @@
 // Making pages writable keeps every byte: of the range, of the pages it
-// shares with its neighbours, and of a range the process forked with.
+// shares with its neighbours, and of a range the process forked with. Kept
+// ranges are writable without a fault right after a fork.
 
 #include "util/WritablePages.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,6 +44,56 @@ TEST(WritablePages, KeepEveryByte)
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(bytes, before);
+}
+
+long minorFaultsOfThisThread()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
+}
+
+// Page faults while one byte of every page of `bytes` is written.
+long faultsWriting(std::vector<uint8_t>& bytes)
+{
+    const long before = minorFaultsOfThisThread();
+    for (size_t i = 0; i < bytes.size(); i += 4096)
+        bytes[i] = uint8_t(bytes[i] + 1);
+    return minorFaultsOfThisThread() - before;
+}
+
+TEST(WritablePages, KeptRangesAreWritableAgainRightAfterAFork)
+{
+    constexpr size_t kPages = 64;
+    std::vector<uint8_t> kept = pattern(kPages * 4096);
+    std::vector<uint8_t> other = pattern(kPages * 4096);
+    std::vector<uint8_t> expected = kept;
+    if (!kqv::makePagesWritable(kept.data(), kept.size()))
+        GTEST_SKIP() << "the system cannot make pages writable ahead";
+    {
+        kqv::PagesKeptWritable keep;
+        keep.add(kept.data(), kept.size());
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+            _exit(0);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_LT(faultsWriting(kept), long(kPages / 8));
+        EXPECT_GE(faultsWriting(other), long(kPages / 2)) << "a range not kept pays for its pages";
+    }
+    for (size_t i = 0; i < expected.size(); i += 4096)
+        expected[i] = uint8_t(expected[i] + 1);
+    EXPECT_EQ(kept, expected);
+
+    // Once the keeper is gone, the range is no longer kept.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        _exit(0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_GE(faultsWriting(kept), long(kPages / 2));
 }
 
 } // namespace
