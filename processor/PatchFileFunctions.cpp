@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,15 +46,26 @@ public:
         kqv::setHostParameter(processor, index, value);
     }
 
-    // Inside the change: a line of a parameter file, also into the engine.
-    void apply(kqv::Synth808& engine, int index, float value)
+    // Inside the change: a line of a parameter file, also into the engine
+    // (at applyToEngine, which records the automation of all lines at once).
+    void apply(int index, float value)
     {
         if (index < 0 || index >= kqv::kHostParameterCount)
             return;
         kqv::setHostParameter(processor, index, value);
-        if (index < kqv::kParameterSlotCount)
-            engine.setParameter(index, value);
         changed[index] = true;
+        if (index >= kqv::kParameterSlotCount)
+            return;
+        if (lineCount == kqv::kParameterFileLineLimit)
+            return; // a file holds no more lines than this
+        lines[lineCount++] = {index, value};
+    }
+
+    // Inside the change, after its last line.
+    void applyToEngine(kqv::Synth808& engine)
+    {
+        engine.setParameters(lines, lineCount);
+        lineCount = 0;
     }
 
     // After the change.
@@ -67,6 +79,8 @@ public:
 private:
     PluginProcessor& processor;
     bool changed[kqv::kHostParameterCount] = {};
+    kqv::Synth808::ParameterChange lines[kqv::kParameterFileLineLimit];
+    int lineCount = 0;
 };
 
 // What a load reaches: a copy of the current pattern's kit paths, which the
@@ -96,9 +110,14 @@ kqv::PatchAccess patchAccessOf(PluginProcessor& processor, LoadTarget& target)
         engine.automation,
         [&processor](int index) { return kqv::getHostParameter(processor, index); },
         [&target](int index, float value) { target.parameters.reset(index, value); },
-        [&target, &engine](int index, float value) { target.parameters.apply(engine, index, value); },
+        [&target](int index, float value) { target.parameters.apply(index, value); },
         [&processor](int pattern, const kqv::KitPaths& paths) { processor.loadSampleSet(pattern, paths); },
-        processor.commitBetweenBlocks(),
+        [&processor, &target](const std::function<void()>& changes) {
+            processor.editEngine([&](kqv::Synth808& e) {
+                changes();
+                target.parameters.applyToEngine(e);
+            });
+        },
     };
 }
 
@@ -212,7 +231,8 @@ bool PluginProcessor::readParameterFile(const char* path)
     LoadedParameters parameters(*this);
     editEngine([&](kqv::Synth808& e) {
         for (const kqv::ParameterAssignment& line : lines)
-            parameters.apply(e, line.index, line.value);
+            parameters.apply(line.index, line.value);
+        parameters.applyToEngine(e);
     });
     parameters.tellHost();
     return true;

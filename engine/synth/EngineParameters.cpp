@@ -20,10 +20,10 @@ int clampSlot(int i)
 
 } // namespace
 
-void Synth808::setParameter(int i, float v)
+bool Synth808::storeParameter(int i, float v, AutomationPoint& recorded)
 {
     if (i < 0 || i >= kParameterSlotCount)
-        return;
+        return false;
     const int p = clampPattern(currentPattern);
     // Compared with the stored value before anything is written; NaN counts
     // as a change.
@@ -31,8 +31,35 @@ void Synth808::setParameter(int i, float v)
     parameters[i].value = v;
     if (usePatternParameters)
         patternParameters[p][i] = v;
-    if (editPart == PCFRow && changed && patternWrite)
-        automation.record(i, p, currentStep, v);
+    if (editPart == PCFRow && changed && patternWrite) {
+        recorded = {i, p, currentStep, v};
+        return true;
+    }
+    return false;
+}
+
+void Synth808::setParameter(int i, float v)
+{
+    AutomationPoint recorded{};
+    if (storeParameter(i, v, recorded))
+        automation.record(recorded.parameter, recorded.pattern, recorded.step, recorded.value);
+}
+
+void Synth808::setParameters(const ParameterChange* changes, int n)
+{
+    if (changes == nullptr)
+        return;
+    AutomationPoint recorded[kParameterSlotCount];
+    int count = 0;
+    for (int k = 0; k < n; ++k) {
+        if (count == kParameterSlotCount) {
+            automation.recordAll(recorded, count);
+            count = 0;
+        }
+        if (storeParameter(changes[k].index, changes[k].value, recorded[count]))
+            ++count;
+    }
+    automation.recordAll(recorded, count);
 }
 
 void Synth808::setParameterAndRemember(int i, float v)

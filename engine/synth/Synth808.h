@@ -105,7 +105,18 @@ public:
     void settleSmoothing();
 
     // --- Parameters and automation ---
+    // The current value, the current pattern's stored value while values
+    // are kept per pattern, and an automation point at the current step
+    // while the PCF row is written and the value differs from the stored one.
     void setParameter(int i, float v);
+    // setParameter of each change in order, the automation they record
+    // written in one pass over the table (AutomationTable::recordAll).
+    // Allocates nothing: safe on the audio thread and under the callback lock.
+    struct ParameterChange {
+        int index;
+        float value;
+    };
+    void setParameters(const ParameterChange* changes, int n);
     void setParameterAndRemember(int i, float v);
     void setPatternParameter(int i, int p, float v);
     float getPatternParameter(int i, int p) const;
@@ -238,6 +249,10 @@ public:
     KitPathTable kitPaths;
 
 private:
+    // setParameter without the recording: true with `recorded` set when the
+    // change records an automation point.
+    bool storeParameter(int i, float v, AutomationPoint& recorded);
+
     // --- Voice setup (VoiceParameterApplication.cpp) ---
     // The rules of the voice setup tables are applied again only when an
     // input they read has changed since the last sample (or the voice was

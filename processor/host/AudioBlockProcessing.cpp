@@ -137,12 +137,12 @@ void followHostTransport(PluginProcessor& processor, kqv::Synth808& engine)
 void copyHostParameters(const PluginProcessor& processor, kqv::Synth808& engine)
 {
     const auto& parameters = processor.getParameters();
-    for (int i = 0; i < kqv::kEngineParameterCount; ++i) {
-        const float value = i < parameters.size() ? parameters.getUnchecked(i)->getValue() : 0.0f;
-        // Stores the value, into the pattern too when pattern parameters are
-        // on, and records automation while the PCF row is being written.
-        engine.setParameter(i, value);
-    }
+    kqv::Synth808::ParameterChange changes[kqv::kEngineParameterCount];
+    for (int i = 0; i < kqv::kEngineParameterCount; ++i)
+        changes[i] = {i, i < parameters.size() ? parameters.getUnchecked(i)->getValue() : 0.0f};
+    // Stores the values, into the pattern too when pattern parameters are
+    // on, and records automation while the PCF row is being written.
+    engine.setParameters(changes, kqv::kEngineParameterCount);
 }
 
 void limitMainOutput(juce::AudioBuffer<float>& buffer)

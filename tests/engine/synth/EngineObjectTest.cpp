@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 using namespace kqv;
 using kqvtest::EngineFixture;
@@ -104,6 +106,38 @@ TEST_F(EngineParameters, RecordingRuleAndReload)
     EXPECT_EQ(engine->lastTouchedParameter, kSDtone);
     engine->setParameterAndRemember(9999, 0.2f); // out of range: ignored
     EXPECT_EQ(engine->lastTouchedParameter, kSDtone);
+}
+
+// Many changes at once store and record exactly what the same changes one
+// by one do, repeated indices, unchanged values and indices out of range
+// included, with the PCF row written or not, values kept per pattern or not.
+TEST_F(EngineParameters, ManyChangesAtOnceMatchOneByOne)
+{
+    std::vector<Synth808::ParameterChange> changes;
+    for (int k = 0; k < 600; ++k)
+        changes.push_back({(k * 37) % 300 - 20, float((k * 13) % 7) / 7.0f});
+    for (const int writing : {0, 1})
+        for (const int perPattern : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "writing " << writing << ", per pattern " << perPattern);
+            auto one = std::make_unique<Synth808>();
+            auto all = std::make_unique<Synth808>();
+            for (Synth808* e : {one.get(), all.get()}) {
+                e->editPart = writing != 0 ? PCFRow : 0;
+                e->patternWrite = 1;
+                e->usePatternParameters = perPattern;
+                e->currentPattern = 3;
+                e->currentStep = 5;
+                for (int i = 0; i < 900; ++i)
+                    e->automation.record(i % 166, i % 7, i % 9, 0.25f);
+            }
+            for (const auto& c : changes)
+                one->setParameter(c.index, c.value);
+            all->setParameters(changes.data(), int(changes.size()));
+            EXPECT_EQ(std::memcmp(&one->automation, &all->automation, sizeof one->automation), 0);
+            EXPECT_EQ(std::memcmp(one->patternParameters, all->patternParameters, sizeof one->patternParameters), 0);
+            for (int i = 0; i < kParameterSlotCount; ++i)
+                ASSERT_EQ(one->parameters[i].value, all->parameters[i].value) << i;
+        }
 }
 
 } // namespace
