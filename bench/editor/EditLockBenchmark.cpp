@@ -2,11 +2,11 @@
 // edit of the editing session (tests/editor/support/EditingSession.h) runs
 // while an audio thread renders 256-sample blocks under the callback lock,
 // once and then many times, and the benchmark prints, per kind, the longest
-// time one hold of the callback lock lasted in the first edit and in the
-// edits after it, and how many holds one edit takes; then the longest holds
-// of all and how long one block lasts at 44.1 kHz. The first edits are the
-// first writes to engine memory since the editor started, and the system
-// copies each page of it on its first write after the process forked.
+// time one hold of the callback lock lasted in the first edit, the median,
+// 99th percentile and longest of that time over the edits after it, and how
+// many holds one edit takes; then the longest holds of all and how long one
+// block lasts at 44.1 kHz. The first edits are the first writes to engine
+// memory since the editor started, which forks a helper program.
 //
 //   kqv_edit_lock_bench [repeats per kind, default 200]
 
@@ -53,7 +53,8 @@ int main(int argc, char** argv)
         std::printf("callback lock held by the message thread, once and then %d times per kind of edit, beside "
                     "the audio thread\n",
                     repeats);
-        std::printf("%-26s %12s %12s %12s\n", "edit", "first (us)", "after (us)", "holds/edit");
+        std::printf("%-28s %10s %10s %10s %10s %10s\n", "edit", "first (us)", "median", "99th %", "longest",
+                    "holds/edit");
         std::mt19937 random(20261214);
         const auto edits = session.edits();
         std::vector<int64_t> first;
@@ -64,13 +65,21 @@ int main(int argc, char** argv)
             longestFirst = std::max(longestFirst, first.back());
         }
         for (size_t k = 0; k < edits.size(); ++k) {
-            processor.editLockHolds.reset();
-            for (int i = 0; i < repeats; ++i)
+            // The longest hold of each edit after the first, sorted.
+            std::vector<int64_t> longest;
+            int64_t holds = 0;
+            for (int i = 0; i < repeats; ++i) {
+                processor.editLockHolds.reset();
                 edits[k].run(random);
-            const int64_t longest = processor.editLockHolds.longest();
-            longestAfter = std::max(longestAfter, longest);
-            std::printf("%-26s %12.1f %12.1f %12.1f\n", edits[k].kind, double(first[k]) / 1000.0,
-                        double(longest) / 1000.0, double(processor.editLockHolds.count()) / repeats);
+                longest.push_back(processor.editLockHolds.longest());
+                holds += processor.editLockHolds.count();
+            }
+            std::sort(longest.begin(), longest.end());
+            longestAfter = std::max(longestAfter, longest.back());
+            const auto us = [](int64_t ns) { return double(ns) / 1000.0; };
+            std::printf("%-28s %10.1f %10.1f %10.1f %10.1f %10.1f\n", edits[k].kind, us(first[k]),
+                        us(longest[longest.size() / 2]), us(longest[longest.size() * 99 / 100]), us(longest.back()),
+                        double(holds) / repeats);
         }
         audio.stop();
     }
