@@ -43,9 +43,9 @@ void captureEngineState(const Synth808& engine, PluginStateData& state)
         *state.automation = engine.automation;
 }
 
-void storePendingHostValues(const Synth808& engine, PluginStateData& state)
+void storePendingHostValues(const Synth808& engine, bool perPattern, PluginStateData& state)
 {
-    if (engine.usePatternParameters == 0 || engine.appliedParameterPattern != engine.currentPattern
+    if (!perPattern || engine.appliedParameterPattern != engine.currentPattern
         || state.patternParameters.size() != size_t(kPatternCount) * kParameterSlotCount)
         return;
     const size_t row = size_t(std::clamp(engine.currentPattern, 0, kPatternCount - 1)) * kParameterSlotCount;

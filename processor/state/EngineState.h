@@ -24,12 +24,13 @@ void prepareEngineCapture(PluginStateData& state);
 void captureEngineState(const Synth808& engine, PluginStateData& state);
 
 // The current pattern's stored values as the next audio block stores them:
-// while values are kept per pattern and the current pattern's are applied,
-// a block copies the host parameters into them, so a state saved before
-// that block records the host's values (state.parameterValues, the counted
-// ones) there. Without it a host that sets parameters and saves at once
-// would get the older stored values back on restore.
-void storePendingHostValues(const Synth808& engine, PluginStateData& state);
+// while values are kept per pattern (`perPattern`, the processor's switch,
+// which each block hands to the engine) and the current pattern's are
+// applied, a block copies the host parameters into them, so a state saved
+// before that block records the host's values (state.parameterValues, the
+// counted ones) there. Without it a host that sets parameters and saves at
+// once would get the older stored values back on restore.
+void storePendingHostValues(const Synth808& engine, bool perPattern, PluginStateData& state);
 
 // Every pattern's kit paths, each kit marked present, under the kit paths'
 // own lock.

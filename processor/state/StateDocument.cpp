@@ -59,7 +59,7 @@ void PluginProcessor::getStateInformation(juce::MemoryBlock& destData)
         for (int i = kqv::kStateParameterCount; i < kqv::kStateHostParameterCount; ++i)
             state->parameterValues[i] = kqv::getHostParameter(*this, i);
         if (engine != nullptr)
-            kqv::storePendingHostValues(*engine, *state);
+            kqv::storePendingHostValues(*engine, usePatternParameters != 0, *state);
         state->usePitchMode = usePitchMode;
         state->useLatchPitch = useLatchPitch;
         state->useOutputLimiter = useOutputLimiter;
@@ -115,6 +115,8 @@ void PluginProcessor::setStateInformation(const void* data, int sizeInBytes)
             for (int i = kqv::kStateParameterCount; i < kqv::kStateHostParameterCount; ++i)
                 kqv::setHostParameter(*this, i, state->parameterValues[i]);
             usePatternParameters = state->usePatternParameters;
+            if (engine != nullptr)
+                engine->usePatternParameters = usePatternParameters;
             useMidiNoteTrigger = state->useMidiNoteTrigger;
             usePitchMode = state->usePitchMode;
             useLatchPitch = state->useLatchPitch;

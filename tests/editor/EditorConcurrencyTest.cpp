@@ -17,7 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -34,6 +36,33 @@ float witnessValue(PluginProcessor& processor, int pattern, int parameter)
 {
     kqv::setHostParameter(processor, parameter, 0.01f * float((pattern * 7 + parameter * 3) % 97));
     return kqv::getHostParameter(processor, parameter);
+}
+
+// Where two saved states differ: the first element or attribute, "" for
+// none.
+std::string firstDifference(const juce::MemoryBlock& a, const juce::MemoryBlock& b)
+{
+    const auto x = juce::AudioProcessor::getXmlFromBinary(a.getData(), int(a.getSize()));
+    const auto y = juce::AudioProcessor::getXmlFromBinary(b.getData(), int(b.getSize()));
+    if (x == nullptr || y == nullptr)
+        return "no state document";
+    std::function<std::string(const juce::XmlElement&, const juce::XmlElement&)> compare =
+        [&](const juce::XmlElement& p, const juce::XmlElement& q) -> std::string {
+        const juce::String where = p.getTagName();
+        if (p.getTagName() != q.getTagName() || p.getNumAttributes() != q.getNumAttributes()
+            || p.getNumChildElements() != q.getNumChildElements())
+            return (where + " differs in its shape").toStdString();
+        for (int i = 0; i < p.getNumAttributes(); ++i)
+            if (p.getAttributeName(i) != q.getAttributeName(i) || p.getAttributeValue(i) != q.getAttributeValue(i))
+                return (where + "." + p.getAttributeName(i)).toStdString();
+        for (int i = 0; i < p.getNumChildElements(); ++i) {
+            const std::string inner = compare(*p.getChildElement(i), *q.getChildElement(i));
+            if (!inner.empty())
+                return inner;
+        }
+        return {};
+    };
+    return compare(*x, *y);
 }
 
 class EditorConcurrency : public testing::Test {
@@ -146,13 +175,16 @@ TEST_F(EditorConcurrency, HostStateCallsFromAnotherThread)
         ASSERT_TRUE(patches.contains(processor->getPatternName(p))) << processor->getPatternName(p);
     }
 
+    // The last block may have switched patterns: the switched-to pattern's
+    // values are applied, as the next block would, before the last save.
+    processor->applyPatternParameters();
     juce::MemoryBlock last;
     processor->getStateInformation(last);
     auto fresh = kqvtest::makeProcessor();
     fresh->setStateInformation(last.getData(), int(last.getSize()));
     juce::MemoryBlock again;
     fresh->getStateInformation(again);
-    EXPECT_TRUE(again == last);
+    EXPECT_EQ(firstDifference(again, last), "");
 }
 
 // The kit players, all playing long samples from the audio thread's notes,

@@ -178,6 +178,25 @@ std::vector<std::string> joined(std::initializer_list<std::vector<std::string>> 
     return all;
 }
 
+// A state saved with the values kept per pattern on or off, and the host's
+// values not yet stored by a block, restores to a state that saves the very
+// same bytes: what a restore stores follows the switch the state carries.
+TEST(StateDocument, ASaveOfARestoreIsTheSameWithValuesPerPatternOnOrOff)
+{
+    for (const int perPattern : {0, 1}) {
+        SCOPED_TRACE(perPattern);
+        auto a = makeProcessor();
+        a->usePatternParameters = perPattern;
+        runBlock(*a, 64); // the engine takes the switch
+        a->engine->patternParameters[0][7] = 0.2f;
+        kqv::setHostParameter(*a, 7, 0.9f);
+        const juce::MemoryBlock saved = stateOf(*a);
+        auto b = makeProcessor();
+        b->setStateInformation(saved.getData(), int(saved.getSize()));
+        EXPECT_TRUE(stateOf(*b) == saved);
+    }
+}
+
 TEST(StateDocument, NamesAndOrderOfTheDocument)
 {
     auto p = makeProcessor();

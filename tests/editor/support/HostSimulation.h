@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <thread>
 
 namespace editortest {
@@ -44,6 +45,32 @@ protected:
     void presentQuestion(const kqv::ReplaceQuestion&, QuestionDone done) override { done(replaceAnswer); }
 };
 
+// A thread of the simulation: its body runs while keepGoing() holds, until
+// stop(), at the latest when it is destroyed.
+class SimulationThread {
+public:
+    ~SimulationThread() { stop(); }
+
+    void start(std::function<void()> body)
+    {
+        running = true;
+        thread = std::thread(std::move(body));
+    }
+
+    void stop()
+    {
+        running = false;
+        if (thread.joinable())
+            thread.join();
+    }
+
+    bool keepGoing() const { return running; }
+
+private:
+    std::atomic<bool> running{false};
+    std::thread thread;
+};
+
 // The audio thread. Every block: host automation of `automatedParameter`
 // (a new value each block while `automating`), then a drum note on and off
 // and a controller (while `playingMidi`), then processBlock under the
@@ -55,25 +82,15 @@ public:
     AudioThread(PluginProcessor& p, uint32_t seed) : processor(p), random(seed) {}
     ~AudioThread() { stop(); }
 
-    void start()
-    {
-        running = true;
-        thread = std::thread([this] { run(); });
-    }
-
-    void stop()
-    {
-        running = false;
-        if (thread.joinable())
-            thread.join();
-    }
+    void start() { loop.start([this] { run(); }); }
+    void stop() { loop.stop(); }
 
     // Returns once `n` more blocks have been rendered (each one begun after
     // the call).
     void waitBlocks(int n) const
     {
         const int64_t target = blocks.load() + n + 1;
-        while (blocks.load() < target && running)
+        while (blocks.load() < target && loop.keepGoing())
             std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
 
@@ -90,7 +107,7 @@ private:
         const int channels = std::max(2, processor.getTotalNumOutputChannels());
         juce::AudioBuffer<float> buffer(channels, kBlockSize);
         juce::MidiBuffer midi;
-        while (running) {
+        while (loop.keepGoing()) {
             midi.clear();
             if (playingMidi) {
                 const int note = 35 + int(random.nextInt(17));
@@ -122,8 +139,7 @@ private:
     static constexpr int kBlockSize = 256;
     PluginProcessor& processor;
     juce::Random random;
-    std::atomic<bool> running{false};
-    std::thread thread;
+    SimulationThread loop; // last: stopped before the rest goes
 };
 
 // A host that saves the project from a worker thread of its own every few
@@ -135,18 +151,8 @@ public:
     explicit HostStateThread(PluginProcessor& p) : processor(p) {}
     ~HostStateThread() { stop(); }
 
-    void start()
-    {
-        running = true;
-        thread = std::thread([this] { run(); });
-    }
-
-    void stop()
-    {
-        running = false;
-        if (thread.joinable())
-            thread.join();
-    }
+    void start() { loop.start([this] { run(); }); }
+    void stop() { loop.stop(); }
 
     std::atomic<int> saves{0};
     std::atomic<int> restores{0};
@@ -156,7 +162,7 @@ private:
     void run()
     {
         juce::MemoryBlock state;
-        while (running) {
+        while (loop.keepGoing()) {
             processor.getStateInformation(state);
             ++saves;
             const auto document = juce::AudioProcessor::getXmlFromBinary(state.getData(), int(state.getSize()));
@@ -171,8 +177,7 @@ private:
     }
 
     PluginProcessor& processor;
-    std::atomic<bool> running{false};
-    std::thread thread;
+    SimulationThread loop; // last: stopped before the rest goes
 };
 
 } // namespace editortest

@@ -62,6 +62,15 @@ long faultsWriting(std::vector<uint8_t>& bytes)
     return minorFaultsOfThisThread() - before;
 }
 
+bool forkAChildThatEndsAtOnce()
+{
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child;
+}
+
 TEST(WritablePages, KeptRangesAreWritableAgainRightAfterAFork)
 {
     constexpr size_t kPages = 64;
@@ -73,12 +82,7 @@ TEST(WritablePages, KeptRangesAreWritableAgainRightAfterAFork)
     {
         kqv::PagesKeptWritable keep;
         keep.add(kept.data(), kept.size());
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0)
-            _exit(0);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(forkAChildThatEndsAtOnce());
         EXPECT_LT(faultsWriting(kept), long(kPages / 8));
         EXPECT_GE(faultsWriting(other), long(kPages / 2)) << "a range not kept pays for its pages";
     }
@@ -87,12 +91,7 @@ TEST(WritablePages, KeptRangesAreWritableAgainRightAfterAFork)
     EXPECT_EQ(kept, expected);
 
     // Once the keeper is gone, the range is no longer kept.
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0)
-        _exit(0);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(forkAChildThatEndsAtOnce());
     EXPECT_GE(faultsWriting(kept), long(kPages / 2));
 }
 
