@@ -11,14 +11,12 @@
 #include "processor/formats/PatchFiles.h"
 #include "patterns/PatternTextFile.h"
 #include "processor/formats/RebirthSongImport.h"
-#include "processor/formats/TextFileIO.h"
 #include "processor/formats/Tr909SysexImport.h"
 
 #include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace {
@@ -90,12 +88,14 @@ private:
 struct LoadTarget {
     int pattern = 0;
     kqv::KitPaths kit;
+    kqv::KitPaths kitBefore;
     LoadedParameters parameters;
 
     explicit LoadTarget(PluginProcessor& processor) : parameters(processor)
     {
         pattern = processor.getCurrentPattern();
         processor.engine->kitPaths.copyRow(pattern, kit);
+        std::memcpy(kitBefore, kit, sizeof kit);
     }
 };
 
@@ -121,10 +121,12 @@ kqv::PatchAccess patchAccessOf(PluginProcessor& processor, LoadTarget& target)
     };
 }
 
-// A load's steps after its change: the kit paths it read, then the host.
+// A load's steps after its change: the kit paths it read (if it read a kit
+// file), then the host.
 void finishLoad(PluginProcessor& processor, LoadTarget& target)
 {
-    processor.engine->kitPaths.setRow(target.pattern, target.kit);
+    if (std::memcmp(target.kit, target.kitBefore, sizeof target.kit) != 0)
+        processor.engine->kitPaths.setRow(target.pattern, target.kit);
     target.parameters.tellHost();
 }
 
@@ -145,7 +147,7 @@ std::unique_ptr<SavedRecords> copyCurrentRecords(PluginProcessor& processor)
         const int c = currentPatternOf(engine);
         saved->pattern = c;
         saved->record = engine.patterns[c];
-            *saved->automation = engine.automation;
+        *saved->automation = engine.automation;
     });
     processor.engine->kitPaths.copyRow(saved->pattern, saved->kitPaths);
     return saved;
@@ -224,10 +226,10 @@ bool PluginProcessor::writeParameterFile(const char* path)
 // one change between two blocks.
 bool PluginProcessor::readParameterFile(const char* path)
 {
-    std::string text;
-    if (engine == nullptr || !kqv::readTextFile(path, text))
+    std::vector<kqv::ParameterAssignment> lines;
+    if (engine == nullptr
+        || !kqv::readParameterFile([&lines](int index, float value) { lines.push_back({index, value}); }, path))
         return false;
-    const std::vector<kqv::ParameterAssignment> lines = kqv::parseParameterText(text.data(), text.size());
     LoadedParameters parameters(*this);
     editEngine([&](kqv::Synth808& e) {
         for (const kqv::ParameterAssignment& line : lines)
@@ -236,22 +238,6 @@ bool PluginProcessor::readParameterFile(const char* path)
     });
     parameters.tellHost();
     return true;
-}
-
-// Unlike a control, a file does not make the parameter the last-touched
-// one: MIDI learn and the editor keep the one the user moved.
-void PluginProcessor::applyParameterFromFile(int index, float value)
-{
-    if (engine == nullptr) {
-        kqv::setHostParameterNotifyingHost(*this, index, value);
-        return;
-    }
-    editEngine([&](kqv::Synth808& e) {
-        kqv::setHostParameter(*this, index, value);
-        if (index >= 0 && index < kqv::kParameterSlotCount)
-            e.setParameter(index, value);
-    });
-    kqv::notifyHostOfParameter(*this, index, value);
 }
 
 void PluginProcessor::resetParametersToDefaults()

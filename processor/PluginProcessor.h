@@ -165,10 +165,6 @@ public:
     bool loadKit(const char* path);
     bool writeParameterFile(const char* path);
     bool readParameterFile(const char* path);
-    // One line of a parameter file: host parameter `index` with host
-    // notification and the engine parameter; the last-touched parameter
-    // stays as it was.
-    void applyParameterFromFile(int index, float value);
     bool writeMidiMapFile(const char* path);
     bool parseMidiMapFile(const char* path);
     void resetParametersToDefaults();

@@ -30,7 +30,7 @@ using KitPaths = char[kPartCount][kKitPathSize];
 struct PatchAccess {
     int pattern;               // the current pattern, 0..127
     Pattern& patternRecord;    // that pattern's record
-    KitPaths& kitPaths;        // that pattern's kit sample paths
+    KitPaths& kitPaths;        // that pattern's kit sample paths (a copy the caller records)
     AutomationTable& automation;
 
     // Saving: the normalised value of host parameter 0..165.
