@@ -25,7 +25,6 @@
 #include <functional>
 #include <memory>
 #include <random>
-#include <thread>
 #include <vector>
 
 namespace editortest {
@@ -260,10 +259,10 @@ public:
                  processor.setStateInformation(older.getData(), int(older.getSize()));
              }},
             {"save state, host thread",
-             [=](std::mt19937&) { onHostThread([=] { processor.getStateInformation(hostState); }); }},
+             [=](std::mt19937&) { hostWorker.run([=] { processor.getStateInformation(hostState); }); }},
             {"restore state, host thread",
              [=](std::mt19937&) {
-                 onHostThread([=] {
+                 hostWorker.run([=] {
                      if (hostState.getSize() == 0)
                          processor.getStateInformation(hostState);
                      processor.setStateInformation(hostState.getData(), int(hostState.getSize()));
@@ -349,14 +348,6 @@ public:
         return files;
     }
 
-    // Runs `call` on a thread of its own, as a host that saves and restores
-    // its project from a worker thread does, and waits for it.
-    static void onHostThread(const std::function<void()>& call)
-    {
-        std::thread host(call);
-        host.join();
-    }
-
 private:
     // A mono 16-bit WAV of a loud sine.
     static bool writeLoudSample(const juce::File& f, int frames)
@@ -378,6 +369,8 @@ private:
     juce::File folder;
     juce::MemoryBlock savedState;
     juce::MemoryBlock hostState;
+    // The host's worker thread that saves and restores its project.
+    HostWorker hostWorker;
 };
 
 } // namespace editortest

@@ -16,8 +16,10 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 namespace editortest {
@@ -69,6 +71,52 @@ public:
 private:
     std::atomic<bool> running{false};
     std::thread thread;
+};
+
+// A host's worker thread, as hosts keep one to save and restore projects
+// beside their message thread: run() hands it one call and waits for it.
+class HostWorker {
+public:
+    HostWorker() : thread([this] { serve(); }) {}
+    ~HostWorker()
+    {
+        {
+            const std::lock_guard<std::mutex> guard(lock);
+            quit = true;
+        }
+        changed.notify_all();
+        thread.join();
+    }
+
+    void run(std::function<void()> call)
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        pending = std::move(call);
+        changed.notify_all();
+        changed.wait(guard, [this] { return pending == nullptr; });
+    }
+
+private:
+    void serve()
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        for (;;) {
+            changed.wait(guard, [this] { return quit || pending != nullptr; });
+            if (quit)
+                return;
+            guard.unlock();
+            pending();
+            guard.lock();
+            pending = nullptr;
+            changed.notify_all();
+        }
+    }
+
+    std::mutex lock;
+    std::condition_variable changed;
+    std::function<void()> pending;
+    bool quit = false;
+    std::thread thread; // last: started once the rest is there
 };
 
 // The audio thread. Every block: host automation of `automatedParameter`
