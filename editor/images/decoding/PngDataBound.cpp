@@ -132,6 +132,22 @@ bool isType(const uint8_t* type, const char* name)
 
 } // namespace
 
+bool pngChunksWithinFile(const uint8_t* data, size_t size)
+{
+    if (data == nullptr || size < 8 || std::memcmp(data, kSignature, 8) != 0)
+        return false;
+    for (size_t at = 8;;) {
+        if (size - at < 12)
+            return false;
+        const uint32_t length = bigEndian32(data + at);
+        if (length > 0x7FFFFFFFu || length > size - at - 12)
+            return false;
+        if (isType(data + at + 4, "IEND"))
+            return true;
+        at += 12 + size_t(length);
+    }
+}
+
 PngDataCheck checkPngData(const uint8_t* data, size_t size)
 {
     // The signature, then IHDR (13 bytes and its CRC) as the first chunk.

@@ -34,6 +34,8 @@ ImageDecodeResult decodePng(const uint8_t* data, size_t size, const ImageLimits&
 {
     if (!hasPngSignature(data, size))
         return ImageDecodeResult::notPngOrJpeg;
+    if (!pngChunksWithinFile(data, size))
+        return ImageDecodeResult::damaged;
     PngReader reader;
     png_image& png = reader.png;
     if (png_image_begin_read_from_memory(&png, data, size) == 0)

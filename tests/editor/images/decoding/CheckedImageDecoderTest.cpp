@@ -147,12 +147,12 @@ TEST(CheckedImageDecoder, HostileFilesGiveNoPicture)
         {"a CMYK JPEG", testpictures::jpeg(8, 8, testpictures::JpegKind::cmyk), ImageDecodeResult::damaged, true},
         {"a JPEG of its start marker only", Bytes{0xFF, 0xD8, 0xFF}, ImageDecodeResult::damaged, true},
         {"a GIF", testpictures::gif(), ImageDecodeResult::notPngOrJpeg, true},
-        {"a PNG cut in half", pngCut, ImageDecodeResult::damaged, false},
+        {"a PNG cut in half", pngCut, ImageDecodeResult::damaged, true},
         {"a PNG whose data chunk's CRC is wrong", pngBadCrc, ImageDecodeResult::damaged, false},
         {"a PNG whose last row has filter type 5", pngLastRowFilter5, ImageDecodeResult::damaged, false},
         {"a PNG of a critical chunk after its data", testpictures::pngWithChunkBeforeItsEnd("ABCD", {1, 2}),
          ImageDecodeResult::damaged, false},
-        {"a PNG without its end chunk", pngWithoutEnd, ImageDecodeResult::damaged, false},
+        {"a PNG without its end chunk", pngWithoutEnd, ImageDecodeResult::damaged, true},
         {"a PNG of its signature only", Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}, ImageDecodeResult::damaged,
          true},
         // Refused at once, not after libpng unpacked all of it.
@@ -200,6 +200,41 @@ TEST(CheckedImageDecoder, TheTargetIsAskedOnceAndMayRefuse)
         EXPECT_EQ(taken.result, ImageDecodeResult::decoded);
         EXPECT_EQ(taken.targetsAsked, 1);
     }
+}
+
+// Peak resident memory of this process since the last reset, in KiB; -1
+// where the system does not tell.
+long peakKiB()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    return -1;
+}
+
+bool resetPeak()
+{
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return clear.good();
+}
+
+// A file of a few bytes that states a chunk of a gigabyte is refused from
+// its layout: the reader never sets aside (and clears) what the chunk states.
+TEST(CheckedImageDecoder, AChunkLargerThanItsFileCostsNoMemory)
+{
+    Bytes bytes = testpictures::png(1, 1);
+    const Bytes huge{0x49, 0x48, 0x44, 0x52, 'z', 'T', 'X', 't', 0x18, 0x95, 0x63, 0x64};
+    bytes.insert(bytes.begin() + 33, huge.begin(), huge.end()); // right after the header chunk
+    if (!resetPeak() || peakKiB() < 0)
+        GTEST_SKIP() << "no peak memory figures here";
+    const long before = peakKiB();
+    const Decoded d = decode(bytes);
+    EXPECT_EQ(d.result, ImageDecodeResult::damaged);
+    EXPECT_EQ(d.targetsAsked, 0);
+    EXPECT_LT(peakKiB() - before, 64 * 1024) << "KiB more at the peak";
 }
 
 // The fuzz target's seeds stay pictures that decode, of both formats.
