@@ -1,6 +1,7 @@
 // Config.ini: tokens, numbers, comments, the Skin entry and untrusted content.
 
 #include "processor/settings/ConfigIni.h"
+#include "support/ScopedDataFolder.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
@@ -11,9 +12,9 @@
 namespace {
 
 struct ConfigIniFile : ::testing::Test {
-    juce::File file = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                          .getNonexistentChildFile("kqv-config", ".ini", false);
-    ~ConfigIniFile() override { file.deleteFile(); }
+    juce::File folder = testing_support::makeTemporaryFolder("kqv-config");
+    juce::File file = folder.getChildFile("Config.ini");
+    ~ConfigIniFile() override { folder.deleteRecursively(); }
 
     kqv::ConfigIniSettings read(const std::string& bytes)
     {

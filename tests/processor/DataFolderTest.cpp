@@ -17,9 +17,7 @@ namespace {
 const juce::String sep = juce::File::getSeparatorString();
 
 struct TempFolder {
-    juce::File root = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                          .getNonexistentChildFile("kqv-datafolder", "", false);
-    TempFolder() { root.createDirectory(); }
+    juce::File root = testing_support::makeTemporaryFolder("kqv-datafolder");
     ~TempFolder() { root.deleteRecursively(); }
 
     juce::File write(const juce::String& relative, const juce::String& text) const

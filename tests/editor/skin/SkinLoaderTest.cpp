@@ -391,8 +391,10 @@ TEST_F(SkinTest, FilesThatAreNoPicturesBelowTheDataFolder)
 // give it, and its size is charged once, whether it decodes or not.
 TEST_F(SkinTest, OneFileIsDecodedOnceWhateverItsNames)
 {
+    // Whole in its layout, so that its size is taken before its data is
+    // found damaged.
     auto damaged = testpictures::png(256, 256);
-    damaged.resize(damaged.size() * 3 / 4);
+    damaged[damaged.size() - 13] ^= 1; // the last byte of the last data chunk's CRC
     ASSERT_TRUE(data.file("pictures/damaged.png").replaceWithData(damaged.data(), damaged.size()));
     const auto good = testpictures::png(64, 32);
     ASSERT_TRUE(data.file("pictures/good.png").replaceWithData(good.data(), good.size()));

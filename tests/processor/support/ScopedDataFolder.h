@@ -9,6 +9,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdlib>
+#include <stdexcept>
 #include <optional>
 #include <string>
 
@@ -44,12 +45,23 @@ private:
     std::optional<std::string> saved;
 };
 
+// A new, empty folder in the temporary folder, named prefix and six random
+// characters. Made in one step, so that test programs run side by side never
+// share (and delete) each other's folder.
+inline juce::File makeTemporaryFolder(const std::string& prefix)
+{
+    std::string path = juce::File::getSpecialLocation(juce::File::tempDirectory).getFullPathName().toStdString() + "/"
+                       + prefix + "-XXXXXX";
+    if (::mkdtemp(path.data()) == nullptr)
+        throw std::runtime_error("no temporary folder: " + path);
+    return juce::File(path);
+}
+
 class ScopedDataFolder {
 public:
     // folderName: the data folder below a new temporary folder.
     explicit ScopedDataFolder(const juce::String& folderName = "KQV1x")
-        : root(juce::File::getSpecialLocation(juce::File::tempDirectory)
-                   .getNonexistentChildFile("kqv-data", "", false)),
+        : root(makeTemporaryFolder("kqv-data")),
           folder(root.getChildFile(folderName)),
           variable(kqv::kInstallPathVariable, folder.getFullPathName().toRawUTF8())
     {
