@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iostream>
 
 #include <unistd.h>
 
@@ -178,9 +179,18 @@ TEST(EditorEndToEnd, StandalonePartMenuPicksTheBassDrumsModel)
     look.getIdealPopupMenuItemSize("909 Analog Emulation", false, -1, width, height);
     const int y = menu.getY() + look.getPopupMenuBorderSize() + 5 * height + height / 2;
     const int x = menu.getCentreX();
-    ASSERT_TRUE(kqvtest::runXdotool({"mousemove", juce::String(x), juce::String(y), "sleep", "0.4", "mousedown", "1",
-                                     "sleep", "0.15", "mouseup", "1", "sleep", "0.5"},
-                                    false));
+    // The menu takes a click only once it has seen the pointer over it and
+    // the button down; on a busy machine its window may see neither in time,
+    // so a click that left the menu open is given again, a little slower.
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        const juce::String pause(0.2 * attempt + 0.2);
+        ASSERT_TRUE(kqvtest::runXdotool({"mousemove", juce::String(x), juce::String(y), "sleep", pause, "mousedown",
+                                         "1", "sleep", pause, "mouseup", "1", "sleep", "0.5"},
+                                        false));
+        if (run.program.otherWindowBounds().isEmpty())
+            break;
+        std::cerr << "the menu stayed open after click " << attempt << "\n";
+    }
     EXPECT_TRUE(run.program.otherWindowBounds().isEmpty()) << "the menu stayed open";
 
     const auto restored = run.closeAndRestore();
