@@ -130,6 +130,16 @@ bool isType(const uint8_t* type, const char* name)
     return std::memcmp(type, name, 4) == 0;
 }
 
+// The data length of the chunk at `at`, when the whole chunk (length, type,
+// data and CRC) lies within the file.
+bool chunkWithinFile(const uint8_t* data, size_t size, size_t at, uint32_t& length)
+{
+    if (size - at < 12)
+        return false;
+    length = bigEndian32(data + at);
+    return length <= 0x7FFFFFFFu && length <= size - at - 12;
+}
+
 } // namespace
 
 bool pngChunksWithinFile(const uint8_t* data, size_t size)
@@ -137,10 +147,8 @@ bool pngChunksWithinFile(const uint8_t* data, size_t size)
     if (data == nullptr || size < 8 || std::memcmp(data, kSignature, 8) != 0)
         return false;
     for (size_t at = 8;;) {
-        if (size - at < 12)
-            return false;
-        const uint32_t length = bigEndian32(data + at);
-        if (length > 0x7FFFFFFFu || length > size - at - 12)
+        uint32_t length = 0;
+        if (!chunkWithinFile(data, size, at, length))
             return false;
         if (isType(data + at + 4, "IEND"))
             return true;
@@ -173,10 +181,8 @@ PngDataCheck checkPngData(const uint8_t* data, size_t size)
         // damaged on the way, also after the last row: here that is found
         // before any row is decoded. (The chunks before the picture data
         // are read, cheaply, before this check.)
-        if (size - at < 12)
-            return PngDataCheck::damaged;
-        const uint32_t length = bigEndian32(data + at);
-        if (length > 0x7FFFFFFFu || length > size - at - 12)
+        uint32_t length = 0;
+        if (!chunkWithinFile(data, size, at, length))
             return PngDataCheck::damaged;
         const uint8_t* type = data + at + 4;
         const uint8_t* body = data + at + 8;
