@@ -1,8 +1,9 @@
 #include "patterns/KitFile.h"
-#include "util/FileReplacement.h"
-#include "util/NativePath.h"
+#include "util/filesafety/FileReplacement.h"
+#include "util/filesafety/RegularFile.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -29,9 +30,7 @@ bool writeKitFile(const char (&paths)[kPartCount][kKitPathSize], const char* pat
 
 bool readKitFile(char (&paths)[kPartCount][kKitPathSize], const char* path)
 {
-    if (path == nullptr)
-        return false;
-    std::FILE* file = std::fopen(nativePath(path).c_str(), "r");
+    std::FILE* file = openRegularFile(path, true);
     if (file == nullptr)
         return false;
 
@@ -68,8 +67,10 @@ bool readKitFile(char (&paths)[kPartCount][kKitPathSize], const char* path)
     }
     const bool readError = std::ferror(file) != 0;
     std::fclose(file);
-    if (readError)
+    if (readError) {
+        errno = EIO;
         return false;
+    }
     for (int part = 0; part < kPartCount; ++part)
         std::memcpy(paths[part], result[part], std::strlen(result[part]) + 1);
     return true;

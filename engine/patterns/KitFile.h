@@ -13,7 +13,7 @@ constexpr int kKitPathSize = 256; // 255 characters and the terminating NUL
 // The file's text: the 11 paths (each at most 255 characters).
 std::string kitFileText(const char (&paths)[kPartCount][kKitPathSize]);
 
-// Writes the text through replaceFile (util/FileReplacement.h): the old file
+// Writes the text through replaceFile (util/filesafety/FileReplacement.h): the old file
 // stays whole unless the new one was written completely. Returns true on
 // success, false (errno telling why) when it could not be written.
 bool writeKitFile(const char (&paths)[kPartCount][kKitPathSize], const char* path);
@@ -23,8 +23,9 @@ bool writeKitFile(const char (&paths)[kPartCount][kKitPathSize], const char* pat
 // entry (empty for the first). A quoted entry longer than 255 bytes does not
 // fit its buffer and is refused: that part gets no path (nor does an entry
 // repeating it), since a cut path would name another file. Returns true when
-// the file was opened, whatever it holds; false when it cannot be opened,
-// with the buffers untouched.
+// the file was opened, whatever it holds; false (errno telling why: ENOENT
+// when there is none) when it is no regular file or cannot be opened or
+// read, with the buffers untouched.
 bool readKitFile(char (&paths)[kPartCount][kKitPathSize], const char* path);
 
 } // namespace kqv

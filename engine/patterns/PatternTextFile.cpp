@@ -1,8 +1,9 @@
 #include "patterns/PatternTextFile.h"
-#include "util/FileReplacement.h"
-#include "util/NativePath.h"
+#include "util/filesafety/FileReplacement.h"
+#include "util/filesafety/RegularFile.h"
 
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <string>
@@ -73,15 +74,14 @@ uint8_t lowByte(int value)
 
 } // namespace
 
-std::string patternFileText(const Pattern& pattern, SwitchInHeader switchInHeader)
+std::string patternFileText(const Pattern& pattern)
 {
     const int stepCount = pattern.getLength();
-    const bool shuffleOnInHeader = switchInHeader == SwitchInHeader::shuffleSwitch && pattern.isShuffleOn();
     std::string text;
     char line[96];
     std::snprintf(line, sizeof line, "%d %d %d %d\n",
-                  shuffleOnInHeader ? kShuffleOnPatternTextFileVersion : kPatternTextFileVersion, stepCount,
-                  pattern.getShuffle(), pattern.getScale());
+                  pattern.isShuffleOn() ? kShuffleOnPatternTextFileVersion : kShuffleOffPatternTextFileVersion,
+                  stepCount, pattern.getShuffle(), pattern.getScale());
     text += line;
     for (int i = 0; i < stepCount; ++i) {
         const uint8_t* r = pattern.steps[i].rows;
@@ -103,8 +103,8 @@ void PatternFileContent::applyTo(Pattern& pattern) const
         pattern.shuffle = int8_t(clampInt(shuffle, 0, 127));
     if (scale >= 0)
         pattern.scale = int8_t(clampInt(scale, 0, 3));
-    if (shuffleSwitchOn)
-        pattern.shuffleOn = 1;
+    if (shuffleSwitch >= 0)
+        pattern.shuffleOn = shuffleSwitch != 0 ? 1 : 0;
     const int stored = clampInt(stepCount, 0, kMaxPatternSteps);
     for (int s = 0; s < stored; ++s)
         for (int row = 0; row < kRowCount; ++row)
@@ -114,9 +114,7 @@ void PatternFileContent::applyTo(Pattern& pattern) const
 
 bool readPatternFileContent(PatternFileContent& content, const char* path)
 {
-    if (path == nullptr)
-        return false;
-    std::FILE* file = std::fopen(nativePath(path).c_str(), "r");
+    std::FILE* file = openRegularFile(path, true);
     if (file == nullptr)
         return false;
 
@@ -135,7 +133,8 @@ bool readPatternFileContent(PatternFileContent& content, const char* path)
             result.shuffle = clampInt(header[1], 0, 127);
         if (got >= 3)
             result.scale = clampInt(header[2], 0, 3);
-        result.shuffleSwitchOn = first == kShuffleOnPatternTextFileVersion;
+        if (first == kShuffleOnPatternTextFileVersion || first == kShuffleOffPatternTextFileVersion)
+            result.shuffleSwitch = first == kShuffleOnPatternTextFileVersion ? 1 : 0;
     } else {
         std::rewind(file);
     }
@@ -155,8 +154,10 @@ bool readPatternFileContent(PatternFileContent& content, const char* path)
     }
     const bool readError = std::ferror(file) != 0;
     std::fclose(file);
-    if (readError)
+    if (readError) {
+        errno = EIO;
         return false;
+    }
     content = result;
     return true;
 }

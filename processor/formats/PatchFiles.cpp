@@ -5,7 +5,8 @@
 #include "processor/formats/HostParameterTable.h"
 #include "processor/formats/ParameterTextFile.h"
 #include "processor/formats/TextFileIO.h"
-#include "util/FileReplacement.h"
+#include "util/filesafety/FileFault.h"
+#include "util/filesafety/FileReplacement.h"
 
 #include <cerrno>
 #include <cstring>
@@ -20,24 +21,23 @@ int clampPattern(int pattern)
     return pattern < 0 ? 0 : (pattern > 127 ? 127 : pattern);
 }
 
-// The files of a set, after what an interrupted save of them left was put
-// right (which a load does not need to succeed). Empty, errno telling why,
-// when the path names none.
-std::vector<std::string> filesToLoad(FileSet set, const char* path)
+// A file of a set besides the one that names it: `text` stays empty when
+// there is none, which a load skips. False, noting the file, when it exists
+// but cannot be read.
+bool readCompanion(const std::string& path, std::string& text)
 {
-    std::vector<std::string> files = filesOfSet(set, path);
-    if (!files.empty())
-        recoverInterruptedReplacements(files);
-    return files;
+    if (readTextFile(path.c_str(), text) || errno == ENOENT)
+        return true;
+    noteFileAtFault(path);
+    return false;
 }
 
-std::vector<ParameterAssignment> readAssignments(const char* path, bool& opened)
+bool refuse(const std::string& path)
 {
-    std::string text;
-    opened = readTextFile(path, text);
-    if (!opened)
-        return {};
-    return parseParameterText(text.data(), text.size());
+    if (errno == 0)
+        errno = ENOENT;
+    noteFileAtFault(path);
+    return false;
 }
 
 void copyKit(KitPaths& to, const KitPaths& from)
@@ -61,20 +61,24 @@ void applyParameters(const PatchAccess& access, const std::vector<ParameterAssig
 // changes.
 struct KitAndParameters {
     bool kitOpened = false;
-    int kitError = 0; // errno when the kit file could not be opened
     KitPaths kit;
-    bool parametersOpened = false;
     std::vector<ParameterAssignment> assignments;
 };
 
-void readKitAndParameters(const PatchAccess& access, const char* kitPath, const char* parameterPath,
-                          KitAndParameters& read)
+// False, noting the file, when the kit file (which a patch may lack, a kit
+// not) or the parameter file exists but cannot be read.
+bool readKitAndParameters(const PatchAccess& access, const std::string& kitPath, const std::string& parameterPath,
+                          bool kitNeeded, KitAndParameters& read)
 {
     copyKit(read.kit, access.kitPaths);
-    errno = 0;
-    read.kitOpened = readKitFile(read.kit, kitPath);
-    read.kitError = read.kitOpened ? 0 : (errno != 0 ? errno : ENOENT);
-    read.assignments = readAssignments(parameterPath, read.parametersOpened);
+    read.kitOpened = readKitFile(read.kit, kitPath.c_str());
+    if (!read.kitOpened && (kitNeeded || errno != ENOENT))
+        return refuse(kitPath);
+    std::string text;
+    if (!readCompanion(parameterPath, text))
+        return false;
+    read.assignments = parseParameterText(text.data(), text.size());
+    return true;
 }
 
 // The kit's samples, after its paths were committed. The sample loader
@@ -95,7 +99,7 @@ bool savePatch(const PatchAccess& access, const char* path)
         return false;
     const int pattern = clampPattern(access.pattern);
     return replaceFiles({
-        {files[kPatternFileIndex], patternFileText(access.patternRecord, access.switchInHeader), true},
+        {files[kPatternFileIndex], patternFileText(access.patternRecord), true},
         {files[kPatchParameterFileIndex], parameterFileText(access.hostParameterValue)},
         {files[kPatchKitFileIndex], kitFileText(access.kitPaths), true},
         {files[kAutomationFileIndex], automationFileText(access.automation, pattern)},
@@ -104,22 +108,23 @@ bool savePatch(const PatchAccess& access, const char* path)
 
 bool loadPatch(const PatchAccess& access, const char* path)
 {
-    const std::vector<std::string> files = filesToLoad(FileSet::patch, path);
+    const std::vector<std::string> files = filesOfSet(FileSet::patch, path);
     if (files.empty())
         return false;
+    const SetReading reading(files);
+    if (!reading.ready())
+        return refuse(files[kPatternFileIndex]);
 
     PatternFileContent pattern;
-    errno = 0;
-    if (!readPatternFileContent(pattern, files[kPatternFileIndex].c_str())) {
-        if (errno == 0)
-            errno = ENOENT;
-        return false;
-    }
+    if (!readPatternFileContent(pattern, files[kPatternFileIndex].c_str()))
+        return refuse(files[kPatternFileIndex]);
     KitAndParameters kitAndParameters;
-    readKitAndParameters(access, files[kPatchKitFileIndex].c_str(), files[kPatchParameterFileIndex].c_str(),
-                         kitAndParameters);
+    if (!readKitAndParameters(access, files[kPatchKitFileIndex], files[kPatchParameterFileIndex], false,
+                              kitAndParameters))
+        return false;
     std::string automationText;
-    readTextFile(files[kAutomationFileIndex].c_str(), automationText);
+    if (!readCompanion(files[kAutomationFileIndex], automationText))
+        return false;
     const std::vector<AutomationPoint> points = parseAutomationText(automationText.data(), automationText.size());
 
     commitChanges(access.commit, [&] {
@@ -147,17 +152,16 @@ bool saveKit(const PatchAccess& access, const char* path)
 
 bool loadKit(const PatchAccess& access, const char* path)
 {
-    const std::vector<std::string> files = filesToLoad(FileSet::kit, path);
+    const std::vector<std::string> files = filesOfSet(FileSet::kit, path);
     if (files.empty())
         return false;
+    const SetReading reading(files);
+    if (!reading.ready())
+        return refuse(files[kKitFileIndex]);
 
     KitAndParameters kitAndParameters;
-    readKitAndParameters(access, files[kKitFileIndex].c_str(), files[kKitParameterFileIndex].c_str(),
-                         kitAndParameters);
-    if (!kitAndParameters.kitOpened) {
-        errno = kitAndParameters.kitError;
+    if (!readKitAndParameters(access, files[kKitFileIndex], files[kKitParameterFileIndex], true, kitAndParameters))
         return false;
-    }
     commitChanges(access.commit, [&] {
         copyKit(access.kitPaths, kitAndParameters.kit);
         applyParameters(access, kitAndParameters.assignments);

@@ -3,9 +3,11 @@
 // text file (".kqv"), the parameter file (".kqvp"), the kit file (".pcm") and
 // the automation file (".pcf"); a kit is the ".pcm" and ".kqvp" pair. All of
 // them act on one pattern, the engine's current one. The files of a patch or
-// kit are named by filesOfSet (FileSetNames.h). Before a load reads them,
-// what an interrupted save of them left is put right
-// (util/FileReplacement.h).
+// kit are named by filesOfSet (FileSetNames.h). A load reads them while no
+// save runs in their folders, after what interrupted saves there left was
+// put right (SetReading, util/filesafety/FileReplacement.h). When a load or
+// save fails on one of the files, fileAtFault() (util/filesafety/FileFault.h)
+// names it.
 //
 // The functions take what they read and write through PatchAccess, and leave
 // the processor's own steps to it: loading the kit's samples, setting host and
@@ -52,9 +54,6 @@ struct PatchAccess {
     // renders a pattern half loaded or the defaults without the file's
     // values. The samples follow it, each handed over on its own.
     CommitToEngine commit = {};
-    // Saving: whether the pattern file's header tells the shuffle switch
-    // (the factory patches); the program's own saves leave it out.
-    SwitchInHeader switchInHeader = SwitchInHeader::none;
 };
 
 // Writes the pattern, parameter, kit and automation files of the current
@@ -70,8 +69,9 @@ bool savePatch(const PatchAccess& access, const char* path);
 // parameter file is read, and the pattern's automation is always replaced
 // (emptied when there is no automation file). Every file is read before
 // anything changes. False, with nothing changed and errno telling why, when
-// the path is null, empty or too long, or the pattern file cannot be
-// opened.
+// the path is null, empty or too long, a save in the folder did not end
+// (EWOULDBLOCK), the pattern file cannot be read, or a file of the patch
+// exists but cannot be read (no regular file, no permission, too large).
 bool loadPatch(const PatchAccess& access, const char* path);
 
 // Writes the kit and parameter files (filesOfSet(FileSet::kit, path)) of the
@@ -82,7 +82,8 @@ bool saveKit(const PatchAccess& access, const char* path);
 // Loads the kit file and then the parameter file (after the reset to
 // defaults) of the kit that `path` names; a missing parameter file is
 // skipped. False, with nothing changed and errno telling why, when the path
-// is null, empty or too long, or the kit file cannot be opened.
+// is null, empty or too long, a save in the folder did not end, the kit file
+// cannot be read, or the parameter file exists but cannot be read.
 bool loadKit(const PatchAccess& access, const char* path);
 
 } // namespace kqv

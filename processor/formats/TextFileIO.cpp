@@ -1,7 +1,7 @@
 #include "processor/formats/TextFileIO.h"
 
-#include "util/FileReplacement.h"
-#include "util/NativePath.h"
+#include "util/filesafety/FileReplacement.h"
+#include "util/filesafety/RegularFile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -11,14 +11,15 @@ namespace kqv {
 bool readTextFile(const char* path, std::string& text)
 {
     text.clear();
+    errno = 0;
     if (path == nullptr || path[0] == '\0')
         return false;
-    std::FILE* file = std::fopen(nativePath(path).c_str(), "rb");
+    std::FILE* file = openRegularFile(path, false);
     if (file == nullptr)
         return false;
 
     // Each chunk is checked against the limit before it is kept, so a file
-    // without an end (a device) stops there too.
+    // that grows while it is read stops there too.
     char chunk[16384];
     bool ok = true;
     for (;;) {
@@ -26,18 +27,23 @@ bool readTextFile(const char* path, std::string& text)
         if (got > 0) {
             if (text.size() + got > kMaxTextFileBytes) {
                 ok = false;
+                errno = EFBIG;
                 break;
             }
             text.append(chunk, got);
         }
         if (got < sizeof chunk) {
             ok = std::ferror(file) == 0;
+            if (!ok && errno == 0)
+                errno = EIO;
             break;
         }
     }
+    const int error = errno;
     std::fclose(file);
     if (!ok)
         text.clear();
+    errno = ok ? 0 : error;
     return ok;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // Whole-file reading and writing of the processor's own small text files.
-// Files are read whole into memory, at most kMaxTextFileBytes, so a parser
-// works on a bounded buffer whatever the file is (a device, a huge file);
-// they are written in binary mode, so every line ends in LF on every
-// platform, and through replaceFile (util/FileReplacement.h), so a write that
+// Only regular files are read (util/filesafety/RegularFile.h: a FIFO or a
+// device is refused before it is opened), whole into memory and at most
+// kMaxTextFileBytes, so a parser works on a bounded buffer; files are
+// written in binary mode, so every line ends in LF on every platform, and
+// through replaceFile (util/filesafety/FileReplacement.h), so a write that
 // fails leaves the old file whole. Paths may use either separator.
 
 #include <cstddef>
@@ -13,9 +14,10 @@ namespace kqv {
 
 constexpr size_t kMaxTextFileBytes = size_t(1) << 20;
 
-// Reads the whole file into `text`. False, with `text` empty, when the path is
-// null or empty, the file cannot be opened or read, or it holds more than
-// kMaxTextFileBytes bytes.
+// Reads the whole file into `text`. False, with `text` empty and errno
+// telling why (ENOENT: there is none), when the path is null or empty, the
+// file is no regular file, cannot be opened or read, or holds more than
+// kMaxTextFileBytes bytes (EFBIG).
 bool readTextFile(const char* path, std::string& text);
 
 // Writes `text` as it is. False (errno telling why) when the path is null or

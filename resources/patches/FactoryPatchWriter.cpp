@@ -262,9 +262,6 @@ bool writeFactoryPatch(const FactoryPatch& patch, const std::string& folder, std
         nullptr,
         nullptr,
         {},
-        // The pattern file tells the shuffle switch, so a patch with an
-        // amount swings as soon as it is loaded.
-        kqv::SwitchInHeader::shuffleSwitch,
     };
     const std::string path = folder + "/" + patch.name + ".kqv";
     if (!kqv::savePatch(access, path.c_str())) {

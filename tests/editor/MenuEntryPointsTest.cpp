@@ -12,7 +12,8 @@
 #include "tests/editor/support/EditorTestKit.h"
 #include "tests/panels/support/PanelTestKit.h"
 
-#include "util/FileReplacement.h"
+#include "util/filesafety/FileReplacement.h"
+#include "util/filesafety/Folder.h"
 #include "voices/players/PCMPlayer.h"
 
 #include <csignal>
@@ -326,7 +327,7 @@ TEST_F(MenuEntryPoints, ASaveAsksBeforeReplacingAFileUnderItsFinalName)
     editor->pick(kqv::kSavePatchItem);
     editor->choose({file("saved/Groove")});
     editor->answer(true);
-    EXPECT_TRUE(file("saved/Groove.kqv").loadFileAsString().startsWith("101 7 "));
+    EXPECT_TRUE(file("saved/Groove.kqv").loadFileAsString().startsWith("103 7 "));
     EXPECT_TRUE(file("saved/Groove.pcf").existsAsFile());
     editor->questionDone = nullptr;
     editor->showPatternMenu();
@@ -444,7 +445,7 @@ TEST_F(MenuEntryPoints, ASaveThatFailsSaysWhyAndChangesNothingElse)
     };
     const Case cases[] = {
         {file("saved/Groove"), 64, "Could not save Groove.kqv: file too large"},
-        {file("blocked/Groove"), 0, "Could not save Groove.kqv: it is a folder"},
+        {file("blocked/Groove"), 0, "Could not save Groove.kqv: Groove.kqvp: it is a folder"},
         {file("").getChildFile("missing/Groove"), 0, "Could not save Groove.kqv: no such file or folder"},
     };
     for (const Case& c : cases) {
@@ -486,21 +487,25 @@ TEST_F(MenuEntryPoints, ASaveThatCannotPutAnOldFileBackSaysWhereItIsKept)
     // The parameter file cannot be put in place, nor the pattern file back.
     static int calls;
     calls = 0;
-    kqv::setRenameFunctionForTests([](const char* from, const char* to) {
+    // Renames: 1 the journal, 2 Groove.kqv aside, 3 its new file in place,
+    // 4 Groove.kqvp aside, 5 its new file in place: that one fails, and so
+    // does every set-aside old file (".kqv~<digits>.o<i>") going back.
+    kqv::setRenameCheckForTests([](const char* from, const char*) {
         const juce::String source(from);
-        if (++calls == 4 || source.endsWith(".o")) {
+        if (++calls == 5 || (source.startsWith(".kqv~") && source.fromLastOccurrenceOf(".", false, false).startsWith("o"))) {
             errno = EIO;
             return -1;
         }
-        return std::rename(from, to);
+        return 0;
     });
     editor->showOptionsMenu();
     editor->pick(kqv::kSavePatchItem);
     editor->choose({file("kept/Groove")});
     editor->answer(true);
-    kqv::setRenameFunctionForTests(nullptr);
+    kqv::setRenameCheckForTests(nullptr);
     const juce::String status = editor->patchDisplay->getText();
-    EXPECT_TRUE(status.startsWith("Could not save Groove.kqv: input/output error; Groove.kqvp kept as .kqv~")) << status;
+    EXPECT_TRUE(status.startsWith("Could not save Groove.kqv: Groove.kqvp: input/output error; Groove.kqvp kept as .kqv~"))
+        << status;
     EXPECT_TRUE(status.contains(", Groove.kqv kept as .kqv~")) << status;
 
     editor->showOptionsMenu();

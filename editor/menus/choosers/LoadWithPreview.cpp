@@ -4,6 +4,8 @@
 #include "editor/menus/PatternSnapshot.h"
 #include "processor/PluginProcessor.h"
 
+#include "util/filesafety/FileFault.h"
+
 #include <algorithm>
 #include <cerrno>
 
@@ -20,6 +22,7 @@ bool loadIntoCurrentPattern(PluginProcessor& processor, LoadKind kind, const juc
         return false;
     }
     errno = 0;
+    kqv::forgetFileAtFault();
     bool loaded = false;
     switch (kind) {
     case LoadKind::patch:
@@ -33,7 +36,7 @@ bool loadIntoCurrentPattern(PluginProcessor& processor, LoadKind kind, const juc
         break;
     }
     if (!loaded && status != nullptr)
-        *status = fileFailureMessage(FileVerb::load, path, errno);
+        *status = fileFailureMessage(FileVerb::load, path, errno, juce::String::fromUTF8(fileAtFault().c_str()));
     return loaded;
 }
 

@@ -4,6 +4,8 @@
 #include "processor/PluginProcessor.h"
 #include "processor/samples/SamplePathCandidates.h"
 
+#include "util/filesafety/FileFault.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -36,13 +38,16 @@ juce::String fileErrorReason(int errorNumber)
     case ENOENT: return "no such file or folder";
     case EISDIR: return "it is a folder";
     case ENOTDIR: return "a part of the path is no folder";
+    case kNotRegularFileError: return "not a regular file";
+    case EWOULDBLOCK: return "another save in its folder is still running";
     default: break;
     }
     const juce::String text(std::strerror(errorNumber));
     return text.substring(0, 1).toLowerCase() + text.substring(1);
 }
 
-juce::String fileFailureMessage(FileVerb verb, const juce::String& path, int errorNumber)
+juce::String fileFailureMessage(FileVerb verb, const juce::String& path, int errorNumber,
+                                const juce::String& fileAtFault)
 {
     const bool writes = verb == FileVerb::save || verb == FileVerb::exportTo;
     const char* words = "load";
@@ -55,7 +60,10 @@ juce::String fileFailureMessage(FileVerb verb, const juce::String& path, int err
     juce::String reason = fileErrorReason(errorNumber);
     if (reason.isEmpty())
         reason = writes ? "it could not be written" : "not a file it can read";
-    return "Could not " + juce::String(words) + " " + lastPathPart(path) + ": " + reason;
+    const juce::String name = lastPathPart(path), other = lastPathPart(fileAtFault);
+    if (other.isNotEmpty() && other != name)
+        reason = other + ": " + reason;
+    return "Could not " + juce::String(words) + " " + name + ": " + reason;
 }
 
 juce::String sampleFailureMessage(const juce::File& file)

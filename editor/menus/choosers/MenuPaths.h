@@ -31,8 +31,11 @@ juce::String fileErrorReason(int errorNumber);
 // Groove.kqv: disk full", naming the file without its folder. The reason
 // comes from errorNumber (errno right after the action); without one, a
 // save or export "could not be written" and a load or import read something
-// that is "not a file it can read".
-juce::String fileFailureMessage(FileVerb verb, const juce::String& path, int errorNumber);
+// that is "not a file it can read". When another file of the action failed
+// (`fileAtFault`, a companion of a patch), it is named before the reason:
+// "Could not load Groove.kqv: Groove.pcf: not a regular file".
+juce::String fileFailureMessage(FileVerb verb, const juce::String& path, int errorNumber,
+                                const juce::String& fileAtFault = {});
 
 // A sample that could not be loaded: the sample loader tries several places,
 // so the reason is whether the file is there.

@@ -6,7 +6,8 @@
 
 #include "patterns/PatternTextFile.h"
 #include "processor/formats/FileSetNames.h"
-#include "util/FileReplacement.h"
+#include "util/filesafety/FileFault.h"
+#include "util/filesafety/FileReplacement.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -30,8 +31,9 @@ FileFlowOutcome runOnChosenFile(const juce::File& chosen, const juce::String& pa
     }
     errno = 0;
     forgetOldFilesKept();
+    forgetFileAtFault();
     if (!action(path.toRawUTF8())) {
-        outcome.status = fileFailureMessage(verb, path, errno);
+        outcome.status = fileFailureMessage(verb, path, errno, juce::String::fromUTF8(fileAtFault().c_str()));
         const std::string kept = oldFilesKept();
         if (!kept.empty())
             outcome.status << "; " << juce::String::fromUTF8(kept.c_str());

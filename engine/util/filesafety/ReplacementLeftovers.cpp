@@ -1,105 +1,320 @@
-#include "util/ReplacementLeftovers.h"
-#include "util/FileReplacement.h"
+#include "util/filesafety/ReplacementLeftovers.h"
 
 #include <atomic>
-#include <cctype>
 #include <cerrno>
 #include <chrono>
-#include <cstdint>
 #include <cstdio>
-#include <filesystem>
+#include <cstdlib>
 #include <map>
 #include <random>
-#include <set>
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#include <sys/stat.h>
-#else
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace kqv {
 namespace {
 
-#ifdef _WIN32
-constexpr char kSeparator = '\\';
-#else
-constexpr char kSeparator = '/';
-#endif
-
 constexpr char kPrefix[] = ".kqv~";
 constexpr size_t kPrefixLength = sizeof kPrefix - 1;
-constexpr size_t kDigits = 8;
-constexpr size_t kLeftoverNameLength = kPrefixLength + 2 * kDigits + 2;
-constexpr char kJournalMagic[] = "kqv-replacement 1";
+constexpr size_t kIdDigits = 16;
+constexpr char kJournalMagic[] = "kqv-set 2";
 constexpr char kJournalEnd[] = "end";
+constexpr size_t kMaxJournalBytes = 64 * 1024;
+// A new file larger than this is no file of this program's; a journal that
+// says otherwise is not trusted (checking a target reads that much).
+constexpr uint64_t kMaxNewFileBytes = uint64_t(256) << 20;
 
-std::atomic<RenameFunction> renameForTests{nullptr};
-
-std::string hex8(uint32_t value)
+std::string hex16(uint64_t value)
 {
-    char text[kDigits + 1];
-    std::snprintf(text, sizeof text, "%08x", unsigned(value));
+    char text[kIdDigits + 1];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
     return text;
 }
 
-// FNV-1a over the file name's bytes.
-std::string nameTag(const std::string& fileName)
+bool isHexDigits(const std::string& text)
 {
-    uint32_t hash = 2166136261u;
-    for (const char c : fileName) {
-        hash ^= uint8_t(c);
-        hash *= 16777619u;
-    }
-    return hex8(hash);
+    if (text.size() != kIdDigits)
+        return false;
+    for (const char c : text)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    return true;
 }
 
-void removeQuietly(const std::string& path)
+bool parseNumber(const std::string& text, uint64_t& value)
+{
+    if (text.empty() || text.size() > 20)
+        return false;
+    value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        const uint64_t next = value * 10 + uint64_t(c - '0');
+        if (next / 10 != value)
+            return false;
+        value = next;
+    }
+    return true;
+}
+
+// A leftover's name split into its parts; false for any other name.
+struct LeftoverName {
+    std::string id;
+    char kind = 0;
+    int index = 0;
+};
+
+bool parseLeftoverName(const std::string& name, LeftoverName& out)
+{
+    const size_t kindAt = kPrefixLength + kIdDigits + 1;
+    if (name.size() <= kindAt || name.compare(0, kPrefixLength, kPrefix) != 0 || name[kindAt - 1] != '.')
+        return false;
+    out.id = name.substr(kPrefixLength, kIdDigits);
+    out.kind = name[kindAt];
+    const std::string index = name.substr(kindAt + 1);
+    if (!isHexDigits(out.id))
+        return false;
+    if (out.kind == 'j' || out.kind == 't')
+        return index.empty();
+    uint64_t value = 0;
+    if ((out.kind != 'n' && out.kind != 'o') || !parseNumber(index, value) || value >= kMaxJournalEntries
+        || leftoverName(out.id, out.kind, int(value)) != name)
+        return false;
+    out.index = int(value);
+    return true;
+}
+
+// What one replacement left in a folder.
+struct Leftovers {
+    bool journal = false;
+    std::vector<std::string> names; // every leftover's name
+};
+
+bool isRegularFile(const Folder& folder, const std::string& name)
+{
+    EntryStatus status;
+    return folder.status(name, status) && status.kind == EntryKind::file;
+}
+
+EntryStatus statusOf(const Folder& folder, const std::string& name, bool& readable)
+{
+    EntryStatus status;
+    readable = folder.status(name, status);
+    return status;
+}
+
+// Whether the regular file `name` holds exactly `size` bytes of hash `hash`.
+bool holdsContent(const Folder& folder, const std::string& name, const EntryStatus& status, uint64_t size,
+                  uint64_t hash)
+{
+    if (status.kind != EntryKind::file || status.size != size)
+        return false;
+    const int fd = folder.openForReading(name);
+    if (fd < 0)
+        return false;
+    std::string content;
+    const bool read = readAtMost(fd, size_t(size), content);
+    closeFile(fd);
+    return read && content.size() == size && contentHash(content) == hash;
+}
+
+bool readJournal(const Folder& folder, const std::string& name, std::string& text)
+{
+    EntryStatus status;
+    if (!folder.status(name, status) || status.kind != EntryKind::file || status.size > kMaxJournalBytes)
+        return false;
+    const int fd = folder.openForReading(name);
+    if (fd < 0)
+        return false;
+    const bool read = readAtMost(fd, kMaxJournalBytes, text);
+    closeFile(fd);
+    return read;
+}
+
+void removeQuietly(const Folder& folder, const std::string& name)
 {
     const int error = errno;
-    std::remove(path.c_str());
+    folder.remove(name);
     errno = error;
 }
 
-// A lock the running replacement holds on its journals; it ends with the
-// process. Windows keeps open files from being removed instead.
-bool lockOrLocked(int fd)
+// The set is settled: its journal goes (a journal still being written
+// too, which a whole one never has beside it).
+void removeJournal(const Folder& folder, const std::string& id)
 {
-#ifdef _WIN32
-    (void)fd;
-    return true;
-#else
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0)
-        return true;
-    // A file system without locks cannot tell; treat the journal as free.
-    return errno != EWOULDBLOCK;
-#endif
+    folder.sync();
+    removeQuietly(folder, leftoverName(id, 'j'));
+    if (isRegularFile(folder, leftoverName(id, 't')))
+        removeQuietly(folder, leftoverName(id, 't'));
 }
 
-std::string journalText(const std::vector<JournalEntry>& entries, const std::string& primary)
+// No journal: the replacement finished or never replaced a file. Only
+// regular files are removed; anything else that merely bears such a name
+// is not ours.
+void removeStale(const Folder& folder, const Leftovers& found)
 {
-    std::string text = kJournalMagic;
-    text += '\0';
-    text += primary;
-    text += '\0';
-    for (const JournalEntry& e : entries) {
-        text += e.hadOldFile ? 'o' : 'a';
-        text += e.target;
-        text += '\0';
+    for (const std::string& name : found.names)
+        if (isRegularFile(folder, name))
+            removeQuietly(folder, name);
+}
+
+// One target of an interrupted set as it stands on disk.
+struct TargetState {
+    const JournalEntry* entry = nullptr;
+    std::string newFile, oldFile;
+    bool hasNew = false, hasOld = false;
+    EntryStatus target;
+    bool holdsNew = false; // the target holds exactly the new content
+};
+
+enum class Settled { done, leftAlone, failed };
+
+Settled settleSet(const Folder& folder, const std::string& id, const Leftovers& found,
+                  std::vector<std::string>& kept)
+{
+    const std::string journalName = leftoverName(id, 'j');
+    std::string text;
+    std::vector<JournalEntry> entries;
+    if (!readJournal(folder, journalName, text) || !parseJournal(text, id, entries))
+        return Settled::leftAlone;
+    // Every leftover of the set is one the journal accounts for, and a
+    // regular file.
+    for (const std::string& name : found.names) {
+        LeftoverName parsed;
+        if (!parseLeftoverName(name, parsed) || !isRegularFile(folder, name)
+            || ((parsed.kind == 'n' || parsed.kind == 'o') && size_t(parsed.index) >= entries.size()))
+            return Settled::leftAlone;
     }
-    text += kJournalEnd;
-    text += '\0';
+
+    std::vector<TargetState> targets(entries.size());
+    bool anyNewInPlace = false;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        TargetState& t = targets[i];
+        t.entry = &entries[i];
+        t.newFile = leftoverName(id, 'n', int(i));
+        t.oldFile = leftoverName(id, 'o', int(i));
+        bool readable = false;
+        t.hasNew = statusOf(folder, t.newFile, readable).kind == EntryKind::file && readable;
+        t.hasOld = statusOf(folder, t.oldFile, readable).kind == EntryKind::file && readable;
+        t.target = statusOf(folder, entries[i].name, readable);
+        if (!readable)
+            return Settled::leftAlone;
+        t.holdsNew = !t.hasNew && holdsContent(folder, entries[i].name, t.target, entries[i].size, entries[i].hash);
+        if (!entries[i].hadOldFile && t.holdsNew)
+            anyNewInPlace = true;
+        if (!entries[i].hadOldFile && t.hasOld)
+            return Settled::leftAlone;
+    }
+
+    bool whole = true;
+    int error = 0;
+    const auto failed = [&](const TargetState& t) {
+        if (whole)
+            error = errno != 0 ? errno : EIO;
+        whole = false;
+        kept.push_back(t.entry->name + " kept as " + t.oldFile);
+    };
+
+    if (anyNewInPlace) {
+        // The targets that had no old file were being placed: every one
+        // with an old file is replaced already. The set is finished.
+        for (const TargetState& t : targets) {
+            if (t.entry->hadOldFile ? !t.holdsNew
+                                    : !t.holdsNew && !(t.hasNew && t.target.kind == EntryKind::missing))
+                return Settled::leftAlone;
+        }
+        for (const TargetState& t : targets)
+            if (!t.holdsNew && !folder.rename(t.newFile, t.entry->name, true)) {
+                whole = false;
+                error = errno;
+            }
+        if (!whole) {
+            errno = error;
+            return Settled::failed;
+        }
+        removeJournal(folder, id);
+        for (const TargetState& t : targets)
+            if (t.hasOld)
+                removeQuietly(folder, t.oldFile);
+        return Settled::done;
+    }
+
+    // Back to the old set: each old file returns over a target that is
+    // missing or holds exactly what this set wrote; nothing else is touched.
+    for (const TargetState& t : targets)
+        if (t.hasOld && t.target.kind != EntryKind::missing && !t.holdsNew)
+            return Settled::leftAlone;
+    for (size_t i = targets.size(); i-- > 0;) {
+        const TargetState& t = targets[i];
+        if (t.hasOld && !folder.rename(t.oldFile, t.entry->name, t.target.kind == EntryKind::missing))
+            failed(t);
+    }
+    for (const TargetState& t : targets)
+        if (t.hasNew)
+            removeQuietly(folder, t.newFile);
+    if (!whole) {
+        errno = error;
+        return Settled::failed; // the journal stays for the next try
+    }
+    removeJournal(folder, id);
+    return Settled::done;
+}
+
+} // namespace
+
+std::string newReplacementId()
+{
+    static std::atomic<uint64_t> counter{0};
+    uint64_t value = 0;
+    try {
+        std::random_device device;
+        value = (uint64_t(device()) << 32) ^ device();
+    } catch (...) {
+    }
+    const auto now = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+    value ^= now ^ (++counter * 0x9e3779b97f4a7c15ull);
+    return hex16(value);
+}
+
+std::string leftoverName(const std::string& id, char kind, int index)
+{
+    std::string name = std::string(kPrefix) + id + "." + kind;
+    if (kind == 'n' || kind == 'o')
+        name += std::to_string(index);
+    return name;
+}
+
+uint64_t contentHash(const std::string& content)
+{
+    uint64_t hash = 14695981039346656037ull; // FNV-1a
+    for (const char c : content) {
+        hash ^= uint8_t(c);
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+std::string journalText(const std::string& id, const std::vector<JournalEntry>& entries)
+{
+    std::string text;
+    const auto field = [&text](const std::string& value) {
+        text += value;
+        text += '\0';
+    };
+    field(kJournalMagic);
+    field(id);
+    field(std::to_string(entries.size()));
+    for (const JournalEntry& e : entries) {
+        field(e.hadOldFile ? "o" : "a");
+        field(std::to_string(e.size));
+        field(hex16(e.hash));
+        field(e.name);
+    }
+    field(kJournalEnd);
+    field(hex16(contentHash(text)));
     return text;
 }
 
-// False for a journal that was cut short or is no journal.
-bool parseJournal(const std::string& text, std::string& primary, std::vector<JournalEntry>& entries)
+bool parseJournal(const std::string& text, const std::string& id, std::vector<JournalEntry>& entries)
 {
+    entries.clear();
     std::vector<std::string> fields;
     size_t start = 0;
     for (size_t i = 0; i < text.size(); ++i)
@@ -107,375 +322,55 @@ bool parseJournal(const std::string& text, std::string& primary, std::vector<Jou
             fields.push_back(text.substr(start, i - start));
             start = i + 1;
         }
-    if (start != text.size() || fields.size() < 3 || fields.front() != kJournalMagic || fields.back() != kJournalEnd)
+    uint64_t count = 0;
+    if (start != text.size() || fields.size() < 5 || fields[0] != kJournalMagic || fields[1] != id
+        || !parseNumber(fields[2], count) || count < 1 || count > kMaxJournalEntries
+        || fields.size() != 3 + 4 * count + 2 || fields[fields.size() - 2] != kJournalEnd)
         return false;
-    primary = fields[1];
-    entries.clear();
-    for (size_t i = 2; i + 1 < fields.size(); ++i) {
-        const std::string& f = fields[i];
-        if (f.size() < 2 || (f[0] != 'o' && f[0] != 'a'))
-            return false;
-        entries.push_back({f.substr(1), f[0] == 'o'});
-    }
-    return !entries.empty();
-}
-
-std::string readWhole(int fd)
-{
-    std::string text;
-    char buffer[4096];
-    for (;;) {
-#ifdef _WIN32
-        const int n = _read(fd, buffer, sizeof buffer);
-#else
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-#endif
-        if (n <= 0)
-            return text;
-        text.append(buffer, size_t(n));
-    }
-}
-
-std::string pathIn(const std::string& folder, const std::string& name)
-{
-    return folder.empty() ? name : folder + kSeparator + name;
-}
-
-// A leftover's name split into its parts; false for any other name.
-struct LeftoverName {
-    std::string tag, id;
-    char kind = 0;
-};
-
-bool parseLeftoverName(const std::string& name, LeftoverName& out)
-{
-    if (name.size() != kLeftoverNameLength || name.compare(0, kPrefixLength, kPrefix) != 0 ||
-        name[kLeftoverNameLength - 2] != '.')
+    const size_t checked = text.size() - fields.back().size() - 1;
+    if (fields.back() != hex16(contentHash(text.substr(0, checked))))
         return false;
-    for (size_t i = kPrefixLength; i < kPrefixLength + 2 * kDigits; ++i)
-        if (!std::isxdigit(static_cast<unsigned char>(name[i])))
+    for (size_t i = 0; i < count; ++i) {
+        const std::string* f = &fields[3 + 4 * i];
+        JournalEntry e;
+        uint64_t size = 0;
+        if ((f[0] != "o" && f[0] != "a") || !parseNumber(f[1], size) || size > kMaxNewFileBytes || !isHexDigits(f[2])
+            || !isPlainEntryName(f[3]) || f[3].compare(0, kPrefixLength, kPrefix) == 0)
             return false;
-    out.tag = name.substr(kPrefixLength, kDigits);
-    out.id = name.substr(kPrefixLength + kDigits, kDigits);
-    out.kind = name.back();
-    return out.kind == 'n' || out.kind == 'o' || out.kind == 'j';
-}
-
-// Every leftover name in `folder`, by replacement.
-std::map<std::string, std::vector<LeftoverName>> leftoversIn(const std::string& folder)
-{
-    std::map<std::string, std::vector<LeftoverName>> found;
-    std::error_code error;
-    namespace fs = std::filesystem;
-    for (fs::directory_iterator it(fs::u8path(folder.empty() ? "." : folder), error), end; !error && it != end;
-         it.increment(error)) {
-        LeftoverName name;
-        if (parseLeftoverName(it->path().filename().u8string(), name))
-            found[name.id].push_back(name);
-    }
-    return found;
-}
-
-std::string nameOf(const LeftoverName& n)
-{
-    return std::string(kPrefix) + n.tag + n.id + "." + n.kind;
-}
-
-void removeLeftovers(const std::string& folder, const std::vector<LeftoverName>& names)
-{
-    for (const LeftoverName& n : names)
-        removeQuietly(pathIn(folder, nameOf(n)));
-}
-
-void removeSetFiles(const std::vector<JournalEntry>& entries, const std::string& id, char kind)
-{
-    for (const JournalEntry& e : entries)
-        removeQuietly(leftoverPath(e.target, id, kind));
-}
-
-// The journals of a set, primary first: one per folder, named after the
-// first target in it.
-std::vector<std::string> journalPathsOf(const std::vector<JournalEntry>& entries, const std::string& id)
-{
-    std::vector<std::string> paths;
-    std::set<std::string> folders;
-    for (const JournalEntry& e : entries)
-        if (folders.insert(folderOf(e.target)).second)
-            paths.push_back(leftoverPath(e.target, id, 'j'));
-    return paths;
-}
-
-enum class Settled { done, running, failed };
-
-// One replacement `id` that left `names` in `folder`.
-Settled settle(const std::string& folder, const std::string& id, const std::vector<LeftoverName>& names,
-               std::vector<std::string>& kept)
-{
-    std::string journal;
-    for (const LeftoverName& n : names)
-        if (n.kind == 'j')
-            journal = pathIn(folder, nameOf(n));
-    if (journal.empty()) {
-        removeLeftovers(folder, names);
-        return Settled::done;
-    }
-#ifdef _WIN32
-    const int fd = _open(journal.c_str(), _O_RDONLY | _O_BINARY);
-#else
-    const int fd = open(journal.c_str(), O_RDWR | O_CLOEXEC);
-#endif
-    if (fd < 0)
-        return Settled::running; // gone meanwhile, or not ours to touch
-    if (!lockOrLocked(fd)) {
-        closeFile(fd);
-        return Settled::running;
-    }
-#ifndef _WIN32
-    struct stat info {};
-    if (fstat(fd, &info) != 0 || info.st_nlink == 0) { // its replacement finished meanwhile
-        closeFile(fd);
-        return Settled::running;
-    }
-#endif
-    std::string primary;
-    std::vector<JournalEntry> entries;
-    const bool complete = parseJournal(readWhole(fd), primary, entries);
-    Settled result = Settled::done;
-    if (complete && entryExists(primary)) {
-        if (undoSet(entries, id, kept)) {
-            removeSetFiles(entries, id, 'n');
-            const std::vector<std::string> journals = journalPathsOf(entries, id);
-            for (size_t i = journals.size(); i-- > 0;) // the primary last
-                removeQuietly(journals[i]);
-        } else {
-            result = Settled::failed;
-        }
-    } else {
-        // Finished (the primary is gone), or stopped before it moved a file.
-        removeLeftovers(folder, names);
-    }
-    closeFile(fd);
-    return result;
-}
-
-} // namespace
-
-int openExclusive(const std::string& path, bool textMode)
-{
-#ifdef _WIN32
-    return _open(path.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | (textMode ? _O_TEXT : _O_BINARY),
-                 _S_IREAD | _S_IWRITE);
-#else
-    (void)textMode;
-    return open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
-#endif
-}
-
-void closeFile(int fd)
-{
-#ifdef _WIN32
-    _close(fd);
-#else
-    close(fd);
-#endif
-}
-
-bool writeAllAndSync(int fd, const std::string& text)
-{
-#ifdef _WIN32
-    if (_write(fd, text.data(), unsigned(text.size())) != int(text.size()))
-        return false;
-    return _commit(fd) == 0;
-#else
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += size_t(n);
-    }
-    return fsync(fd) == 0;
-#endif
-}
-
-void syncFolder(const std::string& folder)
-{
-#ifndef _WIN32
-    const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        fsync(fd);
-        close(fd);
-    }
-#else
-    (void)folder;
-#endif
-}
-
-bool entryExists(const std::string& path)
-{
-#ifdef _WIN32
-    struct _stat64 info {};
-    return _stat64(path.c_str(), &info) == 0;
-#else
-    struct stat info {};
-    return lstat(path.c_str(), &info) == 0;
-#endif
-}
-
-void setRenameFunctionForTests(RenameFunction rename)
-{
-    renameForTests = rename;
-}
-
-bool renameFile(const std::string& from, const std::string& to)
-{
-    if (const RenameFunction f = renameForTests.load())
-        return f(from.c_str(), to.c_str()) == 0;
-#ifdef _WIN32
-    std::error_code error;
-    std::filesystem::rename(std::filesystem::u8path(from), std::filesystem::u8path(to), error);
-    if (error)
-        errno = error.value() != 0 ? error.value() : EIO;
-    return !error;
-#else
-    return std::rename(from.c_str(), to.c_str()) == 0;
-#endif
-}
-
-std::string folderOf(const std::string& path)
-{
-    const size_t slash = path.find_last_of(kSeparator);
-    if (slash == std::string::npos)
-        return "";
-    return slash == 0 ? std::string(1, kSeparator) : path.substr(0, slash);
-}
-
-std::string fileNameOf(const std::string& path)
-{
-    const size_t slash = path.find_last_of(kSeparator);
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string leftoverPath(const std::string& target, const std::string& id, char kind)
-{
-    const size_t slash = target.find_last_of(kSeparator);
-    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    return target.substr(0, nameStart) + kPrefix + nameTag(target.substr(nameStart)) + id + "." + kind;
-}
-
-std::string newReplacementId()
-{
-    static std::atomic<uint32_t> counter{0};
-    uint32_t value = 0;
-    try {
-        std::random_device device;
-        value = device();
-    } catch (...) {
-    }
-    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-    value ^= uint32_t(now) ^ uint32_t(uint64_t(now) >> 32) ^ (++counter * 2654435761u);
-    return hex8(value);
-}
-
-SetJournal::~SetJournal()
-{
-    release();
-}
-
-bool SetJournal::create(const std::vector<JournalEntry>& entries, const std::string& id)
-{
-    paths = journalPathsOf(entries, id);
-    text = journalText(entries, paths.front());
-    for (const std::string& path : paths) {
-        const int fd = openExclusive(path, false);
-        if (fd < 0) {
-            const int error = errno;
-            paths.resize(locks.size());
-            removeAll();
-            errno = error;
-            return false;
-        }
-        locks.push_back(fd);
-        lockOrLocked(fd);
+        e.hadOldFile = f[0] == "o";
+        e.size = size;
+        e.hash = std::strtoull(f[2].c_str(), nullptr, 16);
+        e.name = f[3];
+        for (const JournalEntry& other : entries)
+            if (other.name == e.name)
+                return false;
+        entries.push_back(e);
     }
     return true;
 }
 
-bool SetJournal::record()
+bool settleFolder(const Folder& folder, std::vector<std::string>& kept)
 {
-    for (size_t i = 0; i < paths.size(); ++i) {
-        if (!writeAllAndSync(locks[i], text)) {
-            if (errno == 0)
-                errno = EIO;
-            return false;
-        }
-        syncFolder(folderOf(paths[i]));
+    std::map<std::string, Leftovers> byId;
+    for (const std::string& name : folder.names()) {
+        LeftoverName parsed;
+        if (!parseLeftoverName(name, parsed))
+            continue;
+        Leftovers& found = byId[parsed.id];
+        found.names.push_back(name);
+        found.journal = found.journal || parsed.kind == 'j';
     }
-    return true;
-}
-
-void SetJournal::removeAll()
-{
-    for (const std::string& path : paths)
-        removeQuietly(path);
-    if (!paths.empty())
-        syncFolder(folderOf(paths.front()));
-    release();
-}
-
-void SetJournal::release()
-{
-    for (const int fd : locks)
-        closeFile(fd);
-    locks.clear();
-    paths.clear();
-}
-
-bool undoSet(const std::vector<JournalEntry>& entries, const std::string& id, std::vector<std::string>& kept)
-{
-    bool whole = true;
-    int firstError = 0;
-    for (size_t i = entries.size(); i-- > 0;) {
-        const JournalEntry& e = entries[i];
-        const std::string aside = leftoverPath(e.target, id, 'o');
-        if (entryExists(aside)) {
-            if (!renameFile(aside, e.target)) {
-                if (whole)
-                    firstError = errno;
-                whole = false;
-                kept.push_back(fileNameOf(e.target) + " kept as " + fileNameOf(aside));
-            }
-        } else if (!e.hadOldFile && !entryExists(leftoverPath(e.target, id, 'n'))) {
-            // The new file of a target that had none was renamed in place.
-            removeQuietly(e.target);
-        }
-    }
-    if (!whole)
-        errno = firstError != 0 ? firstError : EIO;
-    return whole;
-}
-
-bool settleLeftovers(const std::vector<std::string>& targets, std::vector<std::string>& kept)
-{
-    std::map<std::string, std::set<std::string>> tagsByFolder;
-    for (const std::string& t : targets)
-        tagsByFolder[folderOf(t)].insert(nameTag(fileNameOf(t)));
     bool whole = true;
     int error = 0;
-    for (const auto& [folder, tags] : tagsByFolder) {
-        for (const auto& [id, names] : leftoversIn(folder)) {
-            bool ours = false;
-            for (const LeftoverName& n : names)
-                ours = ours || tags.count(n.tag) != 0;
-            if (ours && settle(folder, id, names, kept) == Settled::failed) {
-                if (whole)
-                    error = errno;
-                whole = false;
-            }
+    for (const auto& [id, found] : byId) {
+        if (!found.journal) {
+            removeStale(folder, found);
+            continue;
+        }
+        if (settleSet(folder, id, found, kept) == Settled::failed) {
+            if (whole)
+                error = errno;
+            whole = false;
         }
     }
     errno = whole ? 0 : error;

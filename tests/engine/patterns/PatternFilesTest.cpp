@@ -109,7 +109,7 @@ TEST_F(PatternFilesTest, WritesHeaderAndTheStepsWithinTheLength)
     p.length = 3;
     p.shuffle = 20;
     p.scale = 1;
-    p.shuffleOn = 1; // not part of the file
+    p.shuffleOn = 0; // told by the header: 103
     p.flam = 33;
     p.steps[0].rows[BD] = 1;
     p.steps[0].rows[SD] = 2;
@@ -122,7 +122,7 @@ TEST_F(PatternFilesTest, WritesHeaderAndTheStepsWithinTheLength)
 
     const std::string path = pathOf("three.kqv");
     ASSERT_EQ(writePatternTextFile(p, path.c_str()), 1);
-    EXPECT_EQ(readText(path), "101 3 20 1\n"
+    EXPECT_EQ(readText(path), "103 3 20 1\n"
                               "0 1 2 0 0 0 0 0 0 0 0 5 0\n"
                               "2 0 0 0 0 0 0 0 0 0 0 0 0\n"
                               "0 0 0 0 0 0 0 0 0 0 255 0 1\n");
@@ -134,7 +134,7 @@ TEST_F(PatternFilesTest, WritesHeaderAndTheStepsWithinTheLength)
     EXPECT_EQ(target.length, 3);
     EXPECT_EQ(target.shuffle, 20);
     EXPECT_EQ(target.scale, 1);
-    EXPECT_EQ(target.shuffleOn, 1);
+    EXPECT_EQ(target.shuffleOn, 0);
     EXPECT_EQ(target.flam, 100);
     EXPECT_EQ(target.spare, before.spare);
     for (int i = 0; i < kMaxPatternSteps; ++i) {
@@ -145,34 +145,34 @@ TEST_F(PatternFilesTest, WritesHeaderAndTheStepsWithinTheLength)
     }
 }
 
-// Only a writer asked to tell the shuffle switch (the factory patches) puts
-// it in the header, as version 102: still a header to every reader, which
-// turns the switch on; a 101 header keeps the record's switch.
-TEST_F(PatternFilesTest, AHeaderOf102TurnsTheShuffleSwitchOn)
+// The header tells the shuffle switch: 102 on, 103 off, both still a
+// header to a reader that knows only 101. A 101 header (older files) keeps
+// the record's switch, whichever it is.
+TEST_F(PatternFilesTest, TheHeaderTellsTheShuffleSwitch)
 {
     Pattern p;
     p.length = 1;
     p.shuffle = 24;
+    p.scale = 2;
+    for (const int8_t on : {int8_t(0), int8_t(1)}) {
+        p.shuffleOn = on;
+        EXPECT_EQ(patternFileText(p), std::string(on ? "102" : "103") + " 1 24 2\n0 0 0 0 0 0 0 0 0 0 0 0 0\n");
+    }
     struct Case {
-        int8_t shuffleOn;
-        SwitchInHeader header;
         const char* firstLine;
+        int8_t before, after;
     };
     const Case cases[] = {
-        {1, SwitchInHeader::none, "101 1 24 2\n"},
-        {0, SwitchInHeader::shuffleSwitch, "101 1 24 2\n"},
-        {1, SwitchInHeader::shuffleSwitch, "102 1 24 2\n"},
+        {"101 1 24 2\n", 0, 0}, {"101 1 24 2\n", 1, 1}, {"102 1 24 2\n", 0, 1},
+        {"102 1 24 2\n", 1, 1}, {"103 1 24 2\n", 1, 0}, {"104 1 24 2\n", 1, 1},
     };
     for (const Case& c : cases) {
-        p.shuffleOn = c.shuffleOn;
-        EXPECT_EQ(patternFileText(p, c.header), std::string(c.firstLine) + "0 0 0 0 0 0 0 0 0 0 0 0 0\n");
-    }
-    for (const char* firstLine : {"101 1 24 2\n", "102 1 24 2\n"}) {
-        const std::string path = pathOf("swing.kqv");
-        std::ofstream(path) << firstLine << "1 0 0 0 0 0 0 0 0 0 0 0 0\n";
+        SCOPED_TRACE(std::string(c.firstLine) + " on " + std::to_string(c.before));
+        const std::string path = writeText("swing.kqv", std::string(c.firstLine) + "1 0 0 0 0 0 0 0 0 0 0 0 0\n");
         Pattern target;
+        target.shuffleOn = c.before;
         ASSERT_EQ(readPatternTextFile(target, path.c_str()), 1);
-        EXPECT_EQ(target.shuffleOn, firstLine[2] == '2' ? 1 : 0) << firstLine;
+        EXPECT_EQ(target.shuffleOn, c.after);
         EXPECT_EQ(target.shuffle, 24);
         EXPECT_EQ(target.length, 1);
         EXPECT_EQ(target.steps[0].rows[AC], 1);
@@ -187,10 +187,10 @@ TEST_F(PatternFilesTest, WriterHoldsABadHeaderToItsRanges)
         int lines;
     };
     const Case cases[] = {
-        {100, 127, 3, "101 32 127 3\n", 32}, // never more than the record's 32 steps
-        {33, 0, 0, "101 32 0 0\n", 32},
-        {0, -3, 9, "101 1 0 3\n", 1},
-        {-5, -128, -1, "101 1 0 0\n", 1},
+        {100, 127, 3, "103 32 127 3\n", 32}, // never more than the record's 32 steps
+        {33, 0, 0, "103 32 0 0\n", 32},
+        {0, -3, 9, "103 1 0 3\n", 1},
+        {-5, -128, -1, "103 1 0 0\n", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.header);

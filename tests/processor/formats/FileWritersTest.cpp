@@ -11,10 +11,11 @@
 #include "processor/formats/MidiMapFile.h"
 #include "processor/formats/ParameterTextFile.h"
 #include "processor/formats/PatchFiles.h"
-#include "util/FileReplacement.h"
+#include "util/filesafety/FileReplacement.h"
 
 #include "TempFolder.h"
 #include "support/FileSizeLimit.h"
+#include "support/ScriptedRenames.h"
 
 #include <gtest/gtest.h>
 
@@ -26,9 +27,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace kqv;
 using kqvtest::TempFolder;
@@ -128,16 +126,6 @@ TEST(FileWriters, UnderAFileSizeLimitEveryWriterFailsAndKeepsTheOldFiles)
     }
 }
 
-// Ends the process at the fifth rename of a set: the pattern and parameter
-// files are new, the kit and automation files old.
-int renameThenDie(const char* from, const char* to)
-{
-    static int calls = 0;
-    if (++calls == 5)
-        _exit(0);
-    return std::rename(from, to);
-}
-
 TEST(FileWriters, APatchSaveThatDiedIsPutBackByTheNextLoadAndSavedByTheNextSave)
 {
     TempFolder folder;
@@ -152,16 +140,9 @@ TEST(FileWriters, APatchSaveThatDiedIsPutBackByTheNextLoadAndSavedByTheNextSave)
 
     records->pattern.length = 5;
     std::snprintf(records->kit[0], kKitPathSize, "/samples/new.wav");
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        setRenameFunctionForTests(&renameThenDie);
-        savePatch(records->access(), path.c_str());
-        _exit(1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    // Renames: the journal, then each file aside and its new one in place.
+    // At the fifth the pattern file is new, the others old.
+    ASSERT_TRUE(kqvtest::runUntilRename(5, [&] { savePatch(records->access(), path.c_str()); }));
     EXPECT_NE(TempFolder::read(path), old[0]) << "the pattern file was replaced";
     EXPECT_EQ(TempFolder::read(folder.path("Groove.pcm")), old[3]) << "the kit file was not";
 

@@ -1,7 +1,10 @@
 #include "processor/formats/HostParameterTable.h"
 #include "processor/formats/PatchFiles.h"
 
+#include "util/filesafety/FileFault.h"
+
 #include "TempFolder.h"
+#include "support/WatchedFifo.h"
 
 #include <gtest/gtest.h>
 
@@ -181,7 +184,7 @@ TEST(PatchFiles, APatchSavedFromPattern5LoadsIntoPattern9)
     EXPECT_EQ(loaded.length, 12);
     EXPECT_EQ(loaded.shuffle, 40);
     EXPECT_EQ(loaded.scale, 1);
-    EXPECT_EQ(loaded.shuffleOn, 1); // not part of the file
+    EXPECT_EQ(loaded.shuffleOn, 0); // the file tells it: off, as in pattern 5
     EXPECT_EQ(loaded.flam, 99);
     EXPECT_TRUE(sameSteps(loaded, p->patterns[5], 12));
 
@@ -224,6 +227,97 @@ TEST(PatchFiles, APatchSavedFromPattern5LoadsIntoPattern9)
 
 // A folder whose name holds the marker ("my.kqv.files"): the patch and its
 // companions are written inside it, nothing beside it, and load back.
+// The pattern file tells the shuffle switch, on or off: a patch comes back
+// with the groove it was saved with, whatever the pattern it loads into
+// had. A file of an older program (header 101) leaves the switch alone.
+TEST(PatchFiles, APatchComesBackWithItsShuffleSwitch)
+{
+    TempFolder folder;
+    const std::string path = folder.path("swing.kqv");
+    for (const int8_t on : {int8_t(1), int8_t(0)}) {
+        SCOPED_TRACE(int(on));
+        auto p = makeProcessor();
+        fillPattern5(*p);
+        p->patterns[5].shuffleOn = on;
+        ASSERT_TRUE(savePatch(p->access(), path.c_str()));
+        p->currentPattern = 9;
+        p->patterns[9].shuffleOn = int8_t(1 - on);
+        ASSERT_TRUE(loadPatch(p->access(), path.c_str()));
+        EXPECT_EQ(p->patterns[9].shuffleOn, on);
+        EXPECT_EQ(p->patterns[9].shuffle, 40);
+
+        std::string text = TempFolder::read(path);
+        text.replace(0, 3, "101");
+        folder.write("swing.kqv", text);
+        for (const int8_t before : {int8_t(0), int8_t(1)}) {
+            p->patterns[9].shuffleOn = before;
+            ASSERT_TRUE(loadPatch(p->access(), path.c_str()));
+            EXPECT_EQ(p->patterns[9].shuffleOn, before);
+        }
+    }
+}
+
+// What stands where a file of a patch or kit should be and cannot be read:
+// a FIFO (whose open would wait for a writer for good), a folder, a file
+// too large to be one of this program's. A load fails with nothing changed
+// and names that file; a save refuses a FIFO or folder before it opens
+// anything. Only a missing companion is skipped.
+TEST(PatchFiles, FilesThatCannotBeReadFailTheLoadAndAreNamed)
+{
+    enum class What { fifo, folder, large };
+    struct Case {
+        const char* name;
+        What what;
+        int errorNumber;
+    };
+    const Case cases[] = {
+        {"beat.kqvp", What::fifo, kNotRegularFileError}, {"beat.pcm", What::fifo, kNotRegularFileError},
+        {"beat.pcf", What::fifo, kNotRegularFileError},  {"beat.kqv", What::fifo, kNotRegularFileError},
+        {"beat.kqvp", What::folder, EISDIR},             {"beat.pcm", What::folder, EISDIR},
+        {"beat.pcf", What::folder, EISDIR},              {"beat.kqvp", What::large, EFBIG},
+        {"beat.pcf", What::large, EFBIG},                {"kit.kqvp", What::fifo, kNotRegularFileError},
+        {"kit.pcm", What::fifo, kNotRegularFileError},   {"kit.kqvp", What::folder, EISDIR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(int(c.what)));
+        TempFolder folder;
+        auto p = makeProcessor();
+        fillPattern5(*p);
+        const bool kit = std::string(c.name).rfind("kit.", 0) == 0;
+        const std::string path = folder.path(kit ? "kit.pcm" : "beat.kqv"), bad = folder.path(c.name);
+        ASSERT_TRUE(kit ? saveKit(p->access(), path.c_str()) : savePatch(p->access(), path.c_str()));
+        std::filesystem::remove(bad);
+        std::unique_ptr<kqvtest::WatchedFifo> fifo;
+        if (c.what == What::fifo)
+            fifo = std::make_unique<kqvtest::WatchedFifo>(bad);
+        else if (c.what == What::folder)
+            std::filesystem::create_directory(bad);
+        else
+            folder.write(c.name, std::string((1 << 20) + 1, '\n'));
+
+        p->currentPattern = 9;
+        const auto before = std::make_unique<FakeProcessor>(*p);
+        forgetFileAtFault();
+        EXPECT_FALSE(kit ? loadKit(p->access(), path.c_str()) : loadPatch(p->access(), path.c_str()));
+        EXPECT_EQ(errno, c.errorNumber);
+        EXPECT_EQ(fileAtFault(), bad);
+        EXPECT_TRUE(p->calls.empty());
+        EXPECT_EQ(std::memcmp(p->patterns, before->patterns, sizeof p->patterns), 0);
+        EXPECT_EQ(std::memcmp(p->kitPaths, before->kitPaths, sizeof p->kitPaths), 0);
+        EXPECT_EQ(std::memcmp(&p->automation, &before->automation, sizeof p->automation), 0);
+        if (c.what != What::large) {
+            forgetFileAtFault();
+            EXPECT_FALSE(kit ? saveKit(p->access(), path.c_str()) : savePatch(p->access(), path.c_str()));
+            EXPECT_EQ(errno, c.errorNumber);
+            EXPECT_EQ(fileAtFault(), bad);
+        }
+        if (fifo) {
+            EXPECT_FALSE(fifo->openedByAReader());
+            EXPECT_FALSE(fifo->writtenTo());
+        }
+    }
+}
+
 TEST(PatchFiles, AFolderNameHoldingTheMarkerKeepsThePatchInsideIt)
 {
     TempFolder folder;

@@ -1,0 +1,82 @@
+#include "util/filesafety/FolderLock.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <thread>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
+
+namespace kqv {
+namespace {
+
+constexpr int kDefaultWaitMilliseconds = 5000;
+std::atomic<int> waitMilliseconds{kDefaultWaitMilliseconds};
+std::atomic<bool> unavailableForTests{false};
+
+} // namespace
+
+void FolderLock::setWaitForTests(int milliseconds)
+{
+    waitMilliseconds = milliseconds < 0 ? kDefaultWaitMilliseconds : milliseconds;
+}
+
+void FolderLock::setUnavailableForTests(bool unavailable)
+{
+    unavailableForTests = unavailable;
+}
+
+#ifndef _WIN32
+
+FolderLock::FolderLock(const Folder& folder)
+{
+    if (!folder.isOpen() || unavailableForTests.load())
+        return;
+    // A descriptor of its own: locks belong to an open file, and the
+    // folder's descriptor may be shared (duplicated) with its opener.
+    descriptor = ::openat(folder.descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return;
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(waitMilliseconds.load());
+    auto pause = std::chrono::milliseconds(1);
+    for (;;) {
+        if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
+            current = State::held;
+            return;
+        }
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            current = State::unavailable;
+            return;
+        }
+        if (Clock::now() >= deadline) {
+            current = State::busy;
+            errno = EWOULDBLOCK;
+            return;
+        }
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::milliseconds(20));
+    }
+}
+
+FolderLock::~FolderLock()
+{
+    if (descriptor >= 0)
+        ::close(descriptor); // ends the lock
+}
+
+#else
+
+// Windows keeps open files from being renamed or removed instead; no
+// folder lock is taken there.
+FolderLock::FolderLock(const Folder&) {}
+FolderLock::~FolderLock() = default;
+
+#endif
+
+} // namespace kqv

@@ -1,0 +1,192 @@
+#pragma once
+// The renames of file replacements as a test scripts them
+// (kqv::setRenameCheckForTests): counted from 1, one may fail, the renames
+// of old files back may fail, and a process may end at one (as a crash
+// would end it) or pause there until the test lets it go on. Header-only,
+// for the engine's, the processor's and the editor's tests.
+
+#include "util/filesafety/Folder.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace kqvtest {
+
+struct ScriptedRenames {
+    static inline int calls = 0;
+    static inline int failAt = 0;
+    static inline bool failUndo = false;
+    static inline int exitAt = 0;
+    static inline int pauseAt = 0;
+    static inline int pausedPipe = -1, resumePipe = -1;
+
+    static int check(const char* from, const char*)
+    {
+        ++calls;
+        if (calls == exitAt)
+            _exit(0);
+        if (calls == pauseAt) {
+            char byte = 'p';
+            (void)!::write(pausedPipe, &byte, 1);
+            (void)!::read(resumePipe, &byte, 1);
+        }
+        // An old file, set aside as ".kqv~<digits>.o<i>", going back.
+        const char* kind = std::strrchr(from, '.');
+        if (calls == failAt || (failUndo && std::strncmp(from, ".kqv~", 5) == 0 && kind != nullptr && kind[1] == 'o')) {
+            errno = EIO;
+            return -1;
+        }
+        return 0;
+    }
+
+    explicit ScriptedRenames(int failAtCall = 0, bool failUndoToo = false, int exitAtCall = 0, int pauseAtCall = 0)
+    {
+        calls = 0;
+        failAt = failAtCall;
+        failUndo = failUndoToo;
+        exitAt = exitAtCall;
+        pauseAt = pauseAtCall;
+        kqv::setRenameCheckForTests(&ScriptedRenames::check);
+    }
+    ~ScriptedRenames() { kqv::setRenameCheckForTests(nullptr); }
+    ScriptedRenames(const ScriptedRenames&) = delete;
+    ScriptedRenames& operator=(const ScriptedRenames&) = delete;
+};
+
+// Runs `action` in a child process that ends at rename `exitAt`, as a
+// crash there would end it. True when it ended there (and not before).
+inline bool runUntilRename(int exitAt, const std::function<void()>& action)
+{
+    const pid_t child = ::fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        const ScriptedRenames renames(0, false, exitAt);
+        action();
+        _exit(1);
+    }
+    int status = 0;
+    return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A child process that runs `action` and pauses at rename `pauseAt` until
+// resume(). finished() is 0 when the action returned true, 1 when false.
+class PausedProcess {
+public:
+    PausedProcess(int pauseAt, const std::function<bool()>& action)
+    {
+        int paused[2], resume[2];
+        if (::pipe(paused) != 0 || ::pipe(resume) != 0)
+            return;
+        child = ::fork();
+        if (child == 0) {
+            ScriptedRenames::pausedPipe = paused[1];
+            ScriptedRenames::resumePipe = resume[0];
+            const ScriptedRenames renames(0, false, 0, pauseAt);
+            _exit(action() ? 0 : 1);
+        }
+        pausedRead = paused[0];
+        resumeWrite = resume[1];
+        ::close(paused[1]);
+        ::close(resume[0]);
+    }
+
+    ~PausedProcess()
+    {
+        resume();
+        finished();
+        if (pausedRead >= 0)
+            ::close(pausedRead);
+    }
+
+    PausedProcess(const PausedProcess&) = delete;
+    PausedProcess& operator=(const PausedProcess&) = delete;
+
+    // True once the child waits at its rename (false after 10 s).
+    bool waitUntilPaused()
+    {
+        pollfd p{pausedRead, POLLIN, 0};
+        char byte = 0;
+        return child > 0 && ::poll(&p, 1, 10000) == 1 && ::read(pausedRead, &byte, 1) == 1;
+    }
+
+    void resume()
+    {
+        if (resumeWrite >= 0) {
+            char byte = 'r';
+            (void)!::write(resumeWrite, &byte, 1);
+            ::close(resumeWrite);
+            resumeWrite = -1;
+        }
+    }
+
+    // The child's exit status once it ended; -1 when it did not end
+    // normally.
+    int finished()
+    {
+        if (child > 0) {
+            int status = 0;
+            result = ::waitpid(child, &status, 0) == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            child = -1;
+        }
+        return result;
+    }
+
+private:
+    pid_t child = -1;
+    int pausedRead = -1, resumeWrite = -1;
+    int result = -1;
+};
+
+// A child process that runs `action`: whether it is still running after a
+// while (it waits for something), and its exit status as
+// PausedProcess::finished gives it.
+class BackgroundProcess {
+public:
+    explicit BackgroundProcess(const std::function<bool()>& action)
+    {
+        child = ::fork();
+        if (child == 0)
+            _exit(action() ? 0 : 1);
+    }
+    ~BackgroundProcess() { finished(); }
+    BackgroundProcess(const BackgroundProcess&) = delete;
+    BackgroundProcess& operator=(const BackgroundProcess&) = delete;
+
+    bool stillRunningAfter(int milliseconds)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        int status = 0;
+        if (child <= 0)
+            return false;
+        if (::waitpid(child, &status, WNOHANG) == 0)
+            return true;
+        result = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        child = -1;
+        return false;
+    }
+
+    int finished()
+    {
+        if (child > 0) {
+            int status = 0;
+            result = ::waitpid(child, &status, 0) == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            child = -1;
+        }
+        return result;
+    }
+
+private:
+    pid_t child = -1;
+    int result = -1;
+};
+
+} // namespace kqvtest
