@@ -1,6 +1,6 @@
 #include "samples/SampleFileReader.h"
 
-#include "util/NativePath.h"
+#include "util/filesafety/RegularFile.h"
 #include "util/Trace.h"
 
 #include <cstdint>
@@ -287,7 +287,7 @@ int readAiff(ChunkedFile& file, uint32_t formSize, int channel, SampleBuffer& de
 
 int decodeFile(const char* path, int channel, SampleBuffer& decoded)
 {
-    FileHandle handle(std::fopen(nativePath(path).c_str(), "rb"));
+    FileHandle handle(openRegularFile(path, false));
     if (!handle)
         return 0;
     trace("Reading input file: %s\n", path);

@@ -1,6 +1,6 @@
 #include "processor/formats/RebirthSongImport.h"
 
-#include "util/NativePath.h"
+#include "util/filesafety/RegularFile.h"
 #include "util/Trace.h"
 
 #include <algorithm>
@@ -94,7 +94,7 @@ bool readSongFile(const char* path, RebirthChunks& chunks)
 {
     if (path == nullptr)
         return false;
-    std::FILE* file = std::fopen(nativePath(path).c_str(), "rb");
+    std::FILE* file = openRegularFile(path, false);
     if (file == nullptr)
         return false;
     if (std::fseek(file, 0, SEEK_END) == 0) {

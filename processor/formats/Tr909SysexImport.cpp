@@ -1,6 +1,6 @@
 #include "processor/formats/Tr909SysexImport.h"
 
-#include "util/NativePath.h"
+#include "util/filesafety/RegularFile.h"
 
 #include <cstdio>
 #include <cstring>
@@ -109,7 +109,7 @@ bool importTr909Sysex(Pattern* patterns, const char* path)
 {
     if (patterns == nullptr || path == nullptr)
         return false;
-    std::FILE* file = std::fopen(nativePath(path).c_str(), "rb");
+    std::FILE* file = openRegularFile(path, false);
     if (file == nullptr)
         return false;
     static_assert(kTr909SysexReadSize + kTr909ImageSize < 16384, "small enough for the stack");

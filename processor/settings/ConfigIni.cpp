@@ -1,6 +1,6 @@
 #include "processor/settings/ConfigIni.h"
 
-#include "util/NativePath.h"
+#include "util/filesafety/RegularFile.h"
 
 #include <climits>
 #include <cstdio>
@@ -100,7 +100,7 @@ bool readConfigIni(const char* path, ConfigIniSettings& settings)
 {
     if (path == nullptr || *path == 0)
         return false;
-    std::FILE* file = std::fopen(nativePath(path).c_str(), "r");
+    std::FILE* file = openRegularFile(path, true);
     if (file == nullptr)
         return false;
 

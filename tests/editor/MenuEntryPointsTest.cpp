@@ -10,6 +10,7 @@
 #include "editor/menus/choosers/SampleChooser.h"
 #include "tests/editor/menus/MenuTestKit.h"
 #include "tests/editor/support/EditorTestKit.h"
+#include "tests/engine/support/WatchedFifo.h"
 #include "tests/panels/support/PanelTestKit.h"
 
 #include "util/filesafety/FileReplacement.h"
@@ -552,6 +553,33 @@ TEST_F(MenuEntryPoints, LoadsAndPreviewsThatFailSayWhy)
     EXPECT_EQ(processor->getSampleFolder(), sampleFolderBefore);
     EXPECT_EQ(editor->samplesList.getDirectory(), sampleFolderBefore);
     EXPECT_EQ(editor->lastChosenFile, "before");
+}
+
+// A FIFO where a companion of a patch should be: the save and the load
+// name the file and why, neither opens it (the program would wait for it
+// for good), and the load changes nothing.
+TEST_F(MenuEntryPoints, AFifoInAPatchIsNamedAndNeverOpened)
+{
+    ASSERT_TRUE(file("piped/Groove.kqv").replaceWithText("101 4 0 2\n"));
+    const juce::String pattern = file("piped/Groove.kqv").loadFileAsString();
+    const kqvtest::WatchedFifo fifo(file("piped/Groove.pcf").getFullPathName().toStdString());
+    ASSERT_TRUE(fifo.ok());
+    engine.patterns[engine.currentPattern].length = 6;
+
+    editor->showOptionsMenu();
+    editor->pick(kqv::kLoadPatchItem);
+    editor->choose({file("piped/Groove.kqv")});
+    EXPECT_EQ(editor->patchDisplay->getText(), "Could not load Groove.kqv: Groove.pcf: not a regular file");
+    EXPECT_EQ(engine.patterns[engine.currentPattern].length, 6);
+
+    editor->showOptionsMenu();
+    editor->pick(kqv::kSavePatchItem);
+    editor->choose({file("piped/Groove")});
+    editor->answer(true);
+    EXPECT_EQ(editor->patchDisplay->getText(), "Could not save Groove.kqv: Groove.pcf: not a regular file");
+    EXPECT_EQ(file("piped/Groove.kqv").loadFileAsString(), pattern);
+    EXPECT_FALSE(fifo.openedByAReader());
+    EXPECT_FALSE(fifo.writtenTo());
 }
 
 TEST_F(MenuEntryPoints, SampleFilesChosenForCymbalAndTheSampleListFollows)

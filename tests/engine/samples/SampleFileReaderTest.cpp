@@ -2,6 +2,7 @@
 
 #include "support/AudioFileBytes.h"
 #include "support/TraceSilencer.h"
+#include "support/WatchedFifo.h"
 
 #include <gtest/gtest.h>
 
@@ -331,16 +332,25 @@ TEST_P(RejectsSampleFile, LeavesTheBufferAsItWas)
 INSTANTIATE_TEST_SUITE_P(Files, RejectsSampleFile, ::testing::ValuesIn(failCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A missing file, a folder, a FIFO (never opened: the read would wait for a
+// writer for good), a device, no path.
 TEST(SampleFileReader, PathsThatCannotBeReadLeaveTheBuffer)
 {
     TraceSilencer quiet;
     TempFile missing(fileName("never_written.wav"));
     const std::string folder = std::filesystem::path(missing.path()).parent_path().string();
-    for (const char* path : {missing.path(), folder.c_str(), "", static_cast<const char*>(nullptr)}) {
+    const std::string fifoPath = folder + "/" + fileName("pipe.wav");
+    std::filesystem::remove(fifoPath);
+    const kqvtest::WatchedFifo fifo(fifoPath);
+    ASSERT_TRUE(fifo.ok());
+    for (const char* path :
+         {missing.path(), folder.c_str(), fifoPath.c_str(), "/dev/zero", "", static_cast<const char*>(nullptr)}) {
         FilledBuffer filled;
         EXPECT_EQ(readSampleFile(filled.buffer, path, 0), 0);
         filled.expectUntouched();
     }
+    EXPECT_FALSE(fifo.openedByAReader());
+    std::filesystem::remove(fifoPath);
 }
 
 // --- Hostile headers and truncated files -------------------------------------
