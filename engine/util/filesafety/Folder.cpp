@@ -249,23 +249,18 @@ void closeFile(int fd)
     ::close(fd);
 }
 
-bool readAtMost(int fd, size_t limit, std::string& text)
+namespace {
+
+long readSome(int fd, char* into, size_t count)
 {
-    text.clear();
-    char buffer[8192];
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            return true;
-        if (text.size() + size_t(n) > limit)
-            return false;
-        text.append(buffer, size_t(n));
+        const ssize_t n = ::read(fd, into, count);
+        if (n >= 0 || errno != EINTR)
+            return long(n);
     }
 }
+
+} // namespace
 
 #else // Windows: the folder is held by its path.
 
@@ -396,12 +391,23 @@ void closeFile(int fd)
     _close(fd);
 }
 
+namespace {
+
+long readSome(int fd, char* into, size_t count)
+{
+    return long(_read(fd, into, unsigned(count)));
+}
+
+} // namespace
+
+#endif
+
 bool readAtMost(int fd, size_t limit, std::string& text)
 {
     text.clear();
     char buffer[8192];
     for (;;) {
-        const int n = _read(fd, buffer, sizeof buffer);
+        const long n = readSome(fd, buffer, sizeof buffer);
         if (n < 0)
             return false;
         if (n == 0)
@@ -411,7 +417,5 @@ bool readAtMost(int fd, size_t limit, std::string& text)
         text.append(buffer, size_t(n));
     }
 }
-
-#endif
 
 } // namespace kqv

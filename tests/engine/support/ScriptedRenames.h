@@ -61,6 +61,18 @@ struct ScriptedRenames {
     ScriptedRenames& operator=(const ScriptedRenames&) = delete;
 };
 
+// Waits for `child` (once; it is then -1) and keeps its exit status in
+// `result`: -1 when it did not end normally.
+inline int waitForExit(pid_t& child, int& result)
+{
+    if (child > 0) {
+        int status = 0;
+        result = ::waitpid(child, &status, 0) == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        child = -1;
+    }
+    return result;
+}
+
 // Runs `action` in a child process that ends at rename `exitAt`, as a
 // crash there would end it. True when it ended there (and not before).
 inline bool runUntilRename(int exitAt, const std::function<void()>& action)
@@ -130,15 +142,7 @@ public:
 
     // The child's exit status once it ended; -1 when it did not end
     // normally.
-    int finished()
-    {
-        if (child > 0) {
-            int status = 0;
-            result = ::waitpid(child, &status, 0) == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            child = -1;
-        }
-        return result;
-    }
+    int finished() { return waitForExit(child, result); }
 
 private:
     pid_t child = -1;
@@ -174,15 +178,7 @@ public:
         return false;
     }
 
-    int finished()
-    {
-        if (child > 0) {
-            int status = 0;
-            result = ::waitpid(child, &status, 0) == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            child = -1;
-        }
-        return result;
-    }
+    int finished() { return waitForExit(child, result); }
 
 private:
     pid_t child = -1;
