@@ -16,7 +16,7 @@ public:
 
     // Reads Gui.ini into the process-wide settings and the colours; true
     // also when there is none (nothing changes then). It is read only when
-    // it is a regular file below the data folder (util/FileBelowFolder.h);
+    // it is a regular file below the data folder (util/filesafety/FileBelowFolder.h);
     // refusal, when given, receives "Settings file refused: Gui.ini (<why>)"
     // when it is not, else "".
     static bool read(const juce::File& dataFolder, kqv::DisplayColours& colours, juce::String* refusal = nullptr);

@@ -7,7 +7,7 @@
 //
 // Names are cleaned first (kqv::skinPathParts): '/' and '\' separate
 // folders, "." parts are dropped and a ".." part refuses the name. Files are
-// read only through kqv::FileBelowFolder (util/FileBelowFolder.h): regular
+// read only through kqv::FileBelowFolder (util/filesafety/FileBelowFolder.h): regular
 // files whose real path lies below the data folder's, at most
 // kMaxSkinImageFileBytes each; a FIFO or device is refused before it is
 // opened, a link out of the data folder before it is read.
@@ -24,7 +24,7 @@
 
 #include "editor/images/CheckedImage.h"
 
-#include "util/FileBelowFolder.h"
+#include "util/filesafety/FileBelowFolder.h"
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -4,7 +4,7 @@
 // data folder or, when it is missing or refused there, from the built-in
 // copy of the default skin ("Coal-Medium.skn"); images likewise, one by one.
 // The data folder's files are read only when they are regular files below
-// it (util/FileBelowFolder.h): a FIFO, a device or a link out of the folder
+// it (util/filesafety/FileBelowFolder.h): a FIFO, a device or a link out of the folder
 // is refused without waiting for it.
 //
 // The editor calls, at construction:

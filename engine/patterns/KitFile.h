@@ -13,7 +13,7 @@ constexpr int kKitPathSize = 256; // 255 characters and the terminating NUL
 // The file's text: the 11 paths (each at most 255 characters).
 std::string kitFileText(const char (&paths)[kPartCount][kKitPathSize]);
 
-// Writes the text through replaceFile (util/FileReplacement.h): the old file
+// Writes the text through replaceFile (util/filesafety/FileReplacement.h): the old file
 // stays whole unless the new one was written completely. Returns true on
 // success, false (errno telling why) when it could not be written.
 bool writeKitFile(const char (&paths)[kPartCount][kKitPathSize], const char* path);

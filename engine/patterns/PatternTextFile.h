@@ -24,7 +24,7 @@ enum class SwitchInHeader { none, shuffleSwitch };
 // and scale to their ranges).
 std::string patternFileText(const Pattern& pattern, SwitchInHeader switchInHeader = SwitchInHeader::none);
 
-// Writes the text through replaceFile (util/FileReplacement.h): the old file
+// Writes the text through replaceFile (util/filesafety/FileReplacement.h): the old file
 // stays whole unless the new one was written completely. Returns 1 on
 // success, 0 (errno telling why) when it could not be written.
 int writePatternTextFile(const Pattern& pattern, const char* path);

@@ -3,7 +3,7 @@
 // gfx/tarn.png of the data folder, a PNG picture at twice its screen size.
 //
 // The file is the user's and untrusted. It is read only when it is a regular
-// file below the data folder (util/FileBelowFolder.h: a FIFO, a device or a
+// file below the data folder (util/filesafety/FileBelowFolder.h: a FIFO, a device or a
 // link out of the folder is refused without waiting for it) of at most
 // kMaxFileImageBytes, and decoded only when its header gives a picture of at
 // most kMaxSide pixels a side, so that no file makes the panel wait or

@@ -5,7 +5,7 @@
 // them act on one pattern, the engine's current one. The files of a patch or
 // kit are named by filesOfSet (FileSetNames.h). Before a load reads them,
 // what an interrupted save of them left is put right
-// (util/FileReplacement.h).
+// (util/filesafety/FileReplacement.h).
 //
 // The functions take what they read and write through PatchAccess, and leave
 // the processor's own steps to it: loading the kit's samples, setting host and

@@ -3,7 +3,7 @@
 // Files are read whole into memory, at most kMaxTextFileBytes, so a parser
 // works on a bounded buffer whatever the file is (a device, a huge file);
 // they are written in binary mode, so every line ends in LF on every
-// platform, and through replaceFile (util/FileReplacement.h), so a write that
+// platform, and through replaceFile (util/filesafety/FileReplacement.h), so a write that
 // fails leaves the old file whole. Paths may use either separator.
 
 #include <cstddef>
