@@ -256,16 +256,27 @@ private:
     OpenFolder& here() { return levels.empty() ? top : levels.back().folder; }
 
     // Reads the link `name` in the current folder and puts its target's
-    // names in front of `pending`: `opened` when it did, `missing` when
-    // `name` is no link (or is gone).
+    // names in front of `pending`: `opened` when it did, or when `name` is
+    // to be looked at again because it changed since it was seen as a link
+    // (a rename put something else in its place); `missing` when it is
+    // gone, or is a file where a folder should be.
     FileBelowStatus follow(const std::string& name, std::deque<std::string>& pending)
     {
         if (++links > kMaxLinks)
             return FileBelowStatus::unreadable;
         char target[PATH_MAX];
         const ssize_t length = ::readlinkat(here().descriptor(), name.c_str(), target, sizeof target);
+        if (length < 0 && errno == EINVAL) {
+            struct stat now {};
+            if (::fstatat(here().descriptor(), name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0)
+                return errno == ENOENT ? FileBelowStatus::missing : FileBelowStatus::unreadable;
+            if (!pending.empty() && !S_ISDIR(now.st_mode) && !S_ISLNK(now.st_mode))
+                return FileBelowStatus::missing;
+            pending.push_front(name);
+            return FileBelowStatus::opened;
+        }
         if (length < 0)
-            return errno == EINVAL || errno == ENOENT ? FileBelowStatus::missing : FileBelowStatus::unreadable;
+            return errno == ENOENT ? FileBelowStatus::missing : FileBelowStatus::unreadable;
         if (length == 0 || size_t(length) == sizeof target)
             return FileBelowStatus::unreadable;
         if (target[0] == '/') {

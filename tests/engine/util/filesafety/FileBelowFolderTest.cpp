@@ -239,6 +239,9 @@ protected:
         const char* swapped; // below the data folder
         const char* target;  // of the link swapped with it; "@" stands for the test's folder
         int files;           // read: h/r/p0.png .. h/r/p<files - 1>.png
+        // How a read that meets the link is refused: `outside`, or also
+        // `unreadable` where the file itself turned into a link as it was opened.
+        FileBelowStatus alsoRefusedAs;
     };
 
     void SetUp() override
@@ -270,17 +273,18 @@ protected:
 
         kqvtest::OpenWatch watch(outside);
         ASSERT_TRUE(watch.ok());
-        int reads = 0, insideRead = 0, refused = 0, outsideRead = 0, outsideParents = 0;
+        int reads = 0, insideRead = 0, refused = 0, outsideRead = 0, outsideParents = 0, otherRefusals = 0;
         {
             kqvtest::EntrySwapper swapper(swapped, link);
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
             while ((reads < 400 || insideRead == 0 || refused == 0) && std::chrono::steady_clock::now() < deadline) {
                 const std::vector<std::string> parts = {"h", "r", "p" + std::to_string(reads % c.files) + ".png"};
                 std::string content;
-                if (kqv::readFileBelowFolder(data, parts, 100, content) == FileBelowStatus::opened)
+                const FileBelowStatus status = kqv::readFileBelowFolder(data, parts, 100, content);
+                if (status == FileBelowStatus::opened)
                     ++(content == "inside" ? insideRead : outsideRead);
                 else
-                    ++refused;
+                    ++(status == FileBelowStatus::outside || status == c.alsoRefusedAs ? refused : otherRefusals);
                 kqv::OpenFolder parent;
                 std::string name;
                 if (kqv::openParentBelowFolder(data, parts, parent, name) == FileBelowStatus::opened
@@ -296,6 +300,7 @@ protected:
                                    << (seen.empty() ? "" : seen.front());
         EXPECT_EQ(outsideRead, 0);
         EXPECT_EQ(outsideParents, 0);
+        EXPECT_EQ(otherRefusals, 0) << "a name in the middle of a rename is no missing or unreadable file";
         EXPECT_GT(insideRead, 0) << "the folder was read while in its place";
         EXPECT_GT(refused, 0) << "the link was met while in the folder's place";
         fs::remove(link);
@@ -309,10 +314,10 @@ protected:
 TEST_P(SwappedFolderTest, NoFileOutsideIsOpenedThroughAFolderSwappedForALinkOut)
 {
     const Case cases[] = {
-        {"the file's folder, a relative link", "h/r", "../../outside/r", 16},
-        {"the file's folder, an absolute link", "h/r", "@/outside/r", 16},
-        {"a folder further up", "h", "../outside", 16},
-        {"the file itself", "h/r/p0.png", "@/outside/r/p0.png", 1},
+        {"the file's folder, a relative link", "h/r", "../../outside/r", 16, FileBelowStatus::outside},
+        {"the file's folder, an absolute link", "h/r", "@/outside/r", 16, FileBelowStatus::outside},
+        {"a folder further up", "h", "../outside", 16, FileBelowStatus::outside},
+        {"the file itself", "h/r/p0.png", "@/outside/r/p0.png", 1, FileBelowStatus::unreadable},
     };
     for (const Case& c : cases)
         readWhileSwapping(c);
