@@ -82,7 +82,9 @@ int openFolderAt(int at, const char* name)
 // sandbox forbids it), -1: not known yet.
 std::atomic<int> kernelResolves{-1};
 
-long openat2(int at, const char* path, uint64_t flags)
+// openat2() resolving `path` beneath the folder `at`: no absolute link, no
+// ".." above `at`, no /proc link.
+long openat2Beneath(int at, const char* path, uint64_t flags)
 {
     open_how how{};
     how.flags = flags | O_CLOEXEC;
@@ -100,7 +102,7 @@ bool kernelCanResolve()
     int known = kernelResolves.load();
     if (known < 0) {
         // Any answer but "no such call" tells that the call exists.
-        const long fd = openat2(AT_FDCWD, ".", O_RDONLY | O_DIRECTORY);
+        const long fd = openat2Beneath(AT_FDCWD, ".", O_RDONLY | O_DIRECTORY);
         known = fd >= 0 || !kernelLacksOpenat2(errno) ? 1 : 0;
         if (fd >= 0)
             ::close(int(fd));
@@ -109,13 +111,15 @@ bool kernelCanResolve()
     return known == 1;
 }
 
-// Opens the folder `path` (names joined by '/') beneath the folder `at`, as
-// openFolderAt does for one name; -1 with errno set when the kernel cannot.
+// Opens the folder `path` (names joined by '/') beneath the folder `at`,
+// readable where it may be read as openFolderAt does; the kernel follows
+// links on the way while they stay beneath `at` and fails (EXDEV) where one
+// leaves it. -1 with errno set when it cannot.
 int openFolderBeneath(int at, const std::string& path)
 {
-    long fd = openat2(at, path.c_str(), O_RDONLY | O_DIRECTORY | O_NOCTTY);
+    long fd = openat2Beneath(at, path.c_str(), O_RDONLY | O_DIRECTORY | O_NOCTTY);
     if (fd < 0 && errno == EACCES)
-        fd = openat2(at, path.c_str(), O_PATH | O_DIRECTORY);
+        fd = openat2Beneath(at, path.c_str(), O_PATH | O_DIRECTORY);
     if (fd < 0 && kernelLacksOpenat2(errno))
         kernelResolves = 0;
     return int(fd);

@@ -621,9 +621,7 @@ TEST_F(SkinTest, PictureFolderSwappedForALinkOutWhileSkinsLoad)
         }
         EXPECT_EQ(swapper.error(), 0) << "the file system cannot exchange two names";
     }
-    const std::vector<std::string> seen = watch.seen();
-    EXPECT_TRUE(seen.empty()) << seen.size() << " pictures outside opened or read, the first "
-                               << (seen.empty() ? "" : seen.front());
+    EXPECT_EQ(watch.summary(), "") << "pictures outside";
     EXPECT_EQ(fromOutside, 0);
     EXPECT_GT(shown, 0);
     EXPECT_GT(refused, 0);

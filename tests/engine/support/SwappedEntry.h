@@ -81,8 +81,18 @@ public:
 
     bool ok() const { return watching; }
 
-    // What was opened or read since the last call: entry names, "." for
-    // the folder itself, "(more)" where events were lost.
+    // What was opened or read since the last call, in words: "" when
+    // nothing was, else how many entries were and the first of them.
+    std::string summary() const
+    {
+        const std::vector<std::string> names = seen();
+        return names.empty() ? std::string()
+                             : std::to_string(names.size()) + " opened or read, the first " + names.front();
+    }
+
+private:
+    // The entries opened or read since the last call: their names, "."
+    // for the folder itself, "(more)" where events were lost.
     std::vector<std::string> seen() const
     {
         std::vector<std::string> names;
@@ -99,7 +109,6 @@ public:
         return names;
     }
 
-private:
     const int fd;
     bool watching = false;
 };

@@ -295,9 +295,7 @@ protected:
             EXPECT_GT(swapper.swaps(), 0);
             EXPECT_EQ(swapper.error(), 0) << "the file system cannot exchange two names";
         }
-        const std::vector<std::string> seen = watch.seen();
-        EXPECT_TRUE(seen.empty()) << seen.size() << " files outside opened or read, the first "
-                                   << (seen.empty() ? "" : seen.front());
+        EXPECT_EQ(watch.summary(), "") << "files outside";
         EXPECT_EQ(outsideRead, 0);
         EXPECT_EQ(outsideParents, 0);
         EXPECT_EQ(otherRefusals, 0) << "a name in the middle of a rename is no missing or unreadable file";
