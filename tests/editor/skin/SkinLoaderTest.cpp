@@ -575,3 +575,54 @@ TEST_F(SkinTest, GuiIniThroughTheDataFolder)
 }
 
 } // namespace
+
+#include "tests/engine/support/SwappedEntry.h"
+
+// A skin's picture folder swapped for a link to a folder of pictures outside
+// while skins load: no picture outside is opened, and each control shows
+// the picture from inside or, where the link was met, none.
+TEST_F(SkinTest, PictureFolderSwappedForALinkOutWhileSkinsLoad)
+{
+    constexpr int kPictures = 48;
+    const juce::File outside = data.root.getChildFile("outside/r");
+    std::string text;
+    for (int i = 0; i < kPictures; ++i) {
+        const std::string name = "p" + std::to_string(i) + ".png";
+        writePng(data.file("h/r/" + name), 40, 40);
+        writePng(outside.getChildFile(name), 8, 8);
+        text += "C" + std::to_string(i) + " \"h/r/" + name + "\", 0,0,40,40,0\n";
+    }
+    ASSERT_TRUE(data.file("Swapped.skn").replaceWithText(text));
+    const std::string folder = data.folder.getFullPathName().toStdString();
+    ASSERT_EQ(::symlink("../../outside/r", (folder + "/h/r-link").c_str()), 0);
+    kqvtest::OpenWatch watch(outside.getFullPathName().toStdString());
+    ASSERT_TRUE(watch.ok());
+
+    int shown = 0, refused = 0, fromOutside = 0;
+    {
+        kqvtest::EntrySwapper swapper(folder + "/h/r", folder + "/h/r-link");
+        for (int round = 0; round < 40 && (round < 3 || shown == 0 || refused == 0); ++round) {
+            KQV2Display swappedPanel{processor};
+            SkinImageList swappedImages;
+            juce::String refusal;
+            ASSERT_TRUE(SkinLoader::loadSkin(swappedPanel, data.folder, "Swapped.skn", swappedImages, nullptr,
+                                             &refusal));
+            ASSERT_EQ(swappedPanel.controls.size(), size_t(kPictures));
+            const int refusedBefore = refused;
+            for (const auto& c : swappedPanel.controls) {
+                const auto* slider = dynamic_cast<const CBitmapSlider*>(c.get());
+                ASSERT_NE(slider, nullptr);
+                const int width = slider->image->isValid() ? slider->image->getWidth() : 0;
+                ++(width == 40 ? shown : width == 0 ? refused : fromOutside);
+            }
+            if (refused > refusedBefore) {
+                EXPECT_TRUE(refusal.endsWith("(outside the data folder)")) << refusal.toStdString();
+            }
+        }
+        EXPECT_EQ(swapper.error(), 0) << "the file system cannot exchange two names";
+    }
+    EXPECT_EQ(watch.summary(), "") << "pictures outside";
+    EXPECT_EQ(fromOutside, 0);
+    EXPECT_GT(shown, 0);
+    EXPECT_GT(refused, 0);
+}
