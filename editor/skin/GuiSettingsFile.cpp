@@ -4,6 +4,7 @@
 #include "processor/formats/TextFileIO.h"
 
 #include "util/filesafety/FileBelowFolder.h"
+#include "util/filesafety/FileReplacement.h"
 
 bool GuiSettingsFile::read(const juce::File& dataFolder, kqv::DisplayColours& colours, juce::String* refusal)
 {
@@ -24,12 +25,13 @@ bool GuiSettingsFile::write(const juce::File& dataFolder)
 {
     if (dataFolder == juce::File())
         return false;
-    // What stands in Gui.ini's place and could not be read back (a FIFO,
-    // whose open would wait for a reader, a device, a link out of the data
-    // folder) is left alone.
-    const auto existing = kqv::FileBelowFolder(dataFolder.getFullPathName().toStdString(), {kFileName}).status();
-    if (existing != kqv::FileBelowStatus::opened && existing != kqv::FileBelowStatus::missing)
+    // Gui.ini is written beneath a descriptor of the data folder (a link in
+    // its place is followed only while it stays inside); what stands there
+    // and is no regular file (a FIFO, a device) is left alone.
+    kqv::OpenFolder parent;
+    std::string name;
+    if (kqv::openParentBelowFolder(dataFolder.getFullPathName().toStdString(), {kFileName}, parent, name)
+        != kqv::FileBelowStatus::opened)
         return false;
-    const auto path = dataFolder.getChildFile(kFileName).getFullPathName();
-    return kqv::writeGuiIniFile(path.toRawUTF8(), kqv::processSkinSettings());
+    return kqv::replaceFileInFolder(parent.descriptor(), name, kqv::guiIniText(kqv::processSkinSettings()));
 }

@@ -20,9 +20,10 @@ public:
     // refusal, when given, receives "Settings file refused: Gui.ini (<why>)"
     // when it is not, else "".
     static bool read(const juce::File& dataFolder, kqv::DisplayColours& colours, juce::String* refusal = nullptr);
-    // Writes the three lines of the process-wide settings; false when the
-    // file cannot be written (or there is no data folder, or Gui.ini's name
-    // holds something that could not be read back: a FIFO, a device, a link
-    // out of the data folder).
+    // Writes the three lines of the process-wide settings beneath a
+    // descriptor of the data folder, never through a link out of it; false
+    // when the file cannot be written (or there is no data folder, or
+    // Gui.ini's name holds something that is no regular file: a FIFO, a
+    // device, a folder, or a link out of the data folder).
     static bool write(const juce::File& dataFolder);
 };

@@ -3,7 +3,6 @@
 #include "editor/skin/formats/SkinWords.h"
 #include "processor/formats/NumberText.h"
 #include "processor/formats/TextCursor.h"
-#include "processor/formats/TextFileIO.h"
 
 namespace kqv {
 namespace {
@@ -119,11 +118,6 @@ std::string guiIniText(const SkinSettings& settings)
     appendFixed(text, usableSkinScale(settings.skinScale), 6);
     text += "\n";
     return text;
-}
-
-bool writeGuiIniFile(const char* path, const SkinSettings& settings)
-{
-    return writeTextFile(path, guiIniText(settings));
 }
 
 } // namespace kqv

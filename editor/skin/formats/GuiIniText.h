@@ -39,12 +39,8 @@ bool isWritableSettingName(const std::string& name);
 // (six decimals). The colours are never written. A name that is not
 // writable (isWritableSettingName) is written as the default skin's name,
 // a background name as "".
+// (The editor reads and writes Gui.ini and skin files itself, only below
+// the data folder, and hands their text to the readers above.)
 std::string guiIniText(const SkinSettings& settings);
-
-// Writes Gui.ini's three lines to the file through the program's one file
-// writer (UTF-8 path, either separator); false when it cannot be written.
-// (The editor reads Gui.ini and skin files itself, only from regular files
-// below the data folder, and hands their text to the readers above.)
-bool writeGuiIniFile(const char* path, const SkinSettings& settings);
 
 } // namespace kqv

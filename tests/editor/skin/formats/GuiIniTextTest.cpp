@@ -6,6 +6,7 @@
 #include "../../../processor/formats/TempFolder.h"
 
 #include "tests/engine/support/FileSizeLimit.h"
+#include "util/filesafety/FileReplacement.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,9 @@
 
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -150,21 +154,24 @@ TEST(GuiIniText, TheWriterWritesOnlyWhatReadsBack)
     }
 }
 
-TEST(GuiIniText, Files)
+// Gui.ini is written into a folder held by its descriptor (beneath the
+// data folder): whole, and on a disk that fills up (a file size limit) not
+// at all, the old file whole and no temporary file beside it.
+TEST(GuiIniText, WrittenWholeIntoAFolderByDescriptor)
 {
     kqvtest::TempFolder folder;
+    const int descriptor = ::open(folder.path(".").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(descriptor, 0);
     SkinSettings s = settingsWith("Steel-Medium.skn", "b", 0.75f);
-    ASSERT_TRUE(kqv::writeGuiIniFile(folder.path("Gui.ini").c_str(), s));
+    ASSERT_TRUE(kqv::replaceFileInFolder(descriptor, "Gui.ini", kqv::guiIniText(s)));
     EXPECT_EQ(kqvtest::TempFolder::read(folder.path("Gui.ini")),
               "Skin = \"Steel-Medium.skn\"\nBackground = \"b\"\nSKIN_SCALE = 0.750000\n");
-    EXPECT_FALSE(kqv::writeGuiIniFile(folder.path("no/such/folder/Gui.ini").c_str(), s));
 
-    // A disk that fills up (a file size limit) leaves the old Gui.ini whole
-    // and no temporary file beside it.
     const std::string before = kqvtest::TempFolder::read(folder.path("Gui.ini"));
     const SkinSettings other = settingsWith("Coal-Medium.skn", "", 1.5f);
     const kqvtest::LimitedWrite limited = kqvtest::writeUnderFileSizeLimit(
-        16, [&] { return kqv::writeGuiIniFile(folder.path("Gui.ini").c_str(), other); });
+        16, [&] { return kqv::replaceFileInFolder(descriptor, "Gui.ini", kqv::guiIniText(other)); });
+    ::close(descriptor);
     ASSERT_TRUE(limited.ran);
     EXPECT_FALSE(limited.result);
     EXPECT_EQ(limited.errorNumber, EFBIG);
