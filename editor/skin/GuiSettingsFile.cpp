@@ -3,7 +3,7 @@
 #include "editor/skin/formats/GuiIniText.h"
 #include "processor/formats/TextFileIO.h"
 
-#include "util/FileBelowFolder.h"
+#include "util/filesafety/FileBelowFolder.h"
 
 bool GuiSettingsFile::read(const juce::File& dataFolder, kqv::DisplayColours& colours, juce::String* refusal)
 {

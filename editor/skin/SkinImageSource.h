@@ -24,7 +24,7 @@
 
 #include "editor/images/CheckedImage.h"
 
-#include "util/FileBelowFolder.h"
+#include "util/filesafety/FileBelowFolder.h"
 
 #include <juce_graphics/juce_graphics.h>
 

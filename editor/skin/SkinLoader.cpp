@@ -6,7 +6,7 @@
 
 #include "processor/formats/TextFileIO.h"
 
-#include "util/FileBelowFolder.h"
+#include "util/filesafety/FileBelowFolder.h"
 
 bool SkinLoader::readSkinText(const juce::File& dataFolder, const std::string& skinFileName, std::string& text,
                               juce::String* refusal)

@@ -1,5 +1,5 @@
 #include "patterns/KitFile.h"
-#include "util/FileReplacement.h"
+#include "util/filesafety/FileReplacement.h"
 #include "util/NativePath.h"
 
 #include <cctype>

@@ -5,7 +5,7 @@
 #include "editor/images/CheckedImage.h"
 #include "editor/images/decoding/PngDecoder.h"
 
-#include "util/FileBelowFolder.h"
+#include "util/filesafety/FileBelowFolder.h"
 
 namespace tarn {
 

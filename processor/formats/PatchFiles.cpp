@@ -5,7 +5,7 @@
 #include "processor/formats/HostParameterTable.h"
 #include "processor/formats/ParameterTextFile.h"
 #include "processor/formats/TextFileIO.h"
-#include "util/FileReplacement.h"
+#include "util/filesafety/FileReplacement.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "processor/formats/TextFileIO.h"
 
-#include "util/FileReplacement.h"
+#include "util/filesafety/FileReplacement.h"
 #include "util/NativePath.h"
 
 #include <cerrno>

@@ -12,7 +12,7 @@
 #include "tests/editor/support/EditorTestKit.h"
 #include "tests/panels/support/PanelTestKit.h"
 
-#include "util/FileReplacement.h"
+#include "util/filesafety/FileReplacement.h"
 #include "voices/players/PCMPlayer.h"
 
 #include <csignal>

@@ -6,7 +6,7 @@
 
 #include "patterns/PatternTextFile.h"
 #include "processor/formats/FileSetNames.h"
-#include "util/FileReplacement.h"
+#include "util/filesafety/FileReplacement.h"
 
 #include <algorithm>
 #include <cerrno>

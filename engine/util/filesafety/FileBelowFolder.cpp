@@ -1,4 +1,4 @@
-#include "util/FileBelowFolder.h"
+#include "util/filesafety/FileBelowFolder.h"
 
 #include "util/NativePath.h"
 

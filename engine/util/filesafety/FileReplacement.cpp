@@ -1,6 +1,6 @@
-#include "util/FileReplacement.h"
+#include "util/filesafety/FileReplacement.h"
 #include "util/NativePath.h"
-#include "util/ReplacementLeftovers.h"
+#include "util/filesafety/ReplacementLeftovers.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,5 +1,5 @@
-#include "util/ReplacementLeftovers.h"
-#include "util/FileReplacement.h"
+#include "util/filesafety/ReplacementLeftovers.h"
+#include "util/filesafety/FileReplacement.h"
 
 #include <atomic>
 #include <cctype>

@@ -11,7 +11,7 @@
 #include "processor/formats/MidiMapFile.h"
 #include "processor/formats/ParameterTextFile.h"
 #include "processor/formats/PatchFiles.h"
-#include "util/FileReplacement.h"
+#include "util/filesafety/FileReplacement.h"
 
 #include "TempFolder.h"
 #include "support/FileSizeLimit.h"

@@ -7,7 +7,7 @@
 #include "support/TempFolder.h"
 #include "support/WatchedFifo.h"
 
-#include "util/FileBelowFolder.h"
+#include "util/filesafety/FileBelowFolder.h"
 
 #include <gtest/gtest.h>
 

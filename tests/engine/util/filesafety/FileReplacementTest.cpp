@@ -8,7 +8,7 @@
 #include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 
-#include "util/FileReplacement.h"
+#include "util/filesafety/FileReplacement.h"
 
 #include <gtest/gtest.h>
 
