@@ -435,7 +435,7 @@ TEST_F(SkinTest, PixelBudgetOfOneSkin)
     picture.resize(size_t(256) << 10, 0);
     for (int i = 0; i < 6; ++i)
         ASSERT_TRUE(data.file("many/" + juce::String(i) + ".png").replaceWithData(picture.data(), picture.size()));
-    SkinImageSource source(data.folder, size_t(1) << 20);
+    SkinImageSource source(data.folder, {size_t(1) << 20});
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
         const std::string name = "many/" + std::to_string(i) + ".png";
@@ -446,7 +446,7 @@ TEST_F(SkinTest, PixelBudgetOfOneSkin)
     EXPECT_EQ(source.firstRefusal(), "Skin image refused: many/4.png (over the skin's 1 MiB of pixels)");
 
     // The files one load reads are bounded likewise.
-    SkinImageSource files(data.folder, size_t(1) << 30, size_t(1) << 20);
+    SkinImageSource files(data.folder, {size_t(1) << 30, size_t(1) << 20});
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(files.load("many/" + std::to_string(i) + ".png").isValid(), i < 4) << i;
     EXPECT_EQ(files.fileBytesRead(), size_t(1) << 20);
