@@ -32,7 +32,8 @@
 //   control lines     the default skin's text with control lines added up to
 //                     1 MiB
 //   PNG copies        N distinct copies of a 4096 x 4096 PNG
-//   JPEG copies       N distinct copies of a 4096 x 4096 progressive JPEG
+//   JPEG copies       N distinct copies of a 4096 x 4096 progressive JPEG of
+//                     pseudo-random pixels (17 MB)
 // The worst skin holds the pictures of every case but the FIFO skin file
 // and the control lines, each named by a control line, on the default
 // background. --without-stalls leaves out the FIFO cases (an editor that opens a FIFO
@@ -257,7 +258,7 @@ void pngCopies(HostileSkin& skin, const Options& options)
 
 void jpegCopies(HostileSkin& skin, const Options& options)
 {
-    static const Bytes picture = testpictures::jpeg(4096, 4096, testpictures::JpegKind::progressive);
+    static const Bytes picture = testpictures::jpeg(4096, 4096, testpictures::JpegKind::noise);
     copiesOf(skin, picture, ".jpg", options.copies);
 }
 
