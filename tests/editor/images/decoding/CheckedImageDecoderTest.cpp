@@ -321,7 +321,8 @@ TEST(CheckedImageDecoder, TransparencyIsKeptWithoutTheChunksThatDrawNothing)
 TEST(CheckedImageDecoder, FuzzSeedsDecode)
 {
     int png = 0, jpeg = 0;
-    for (const char* name : {"small.png", "grey16.png", "baseline.jpg", "progressive.jpg", "grey.jpg"}) {
+    for (const char* name :
+         {"small.png", "grey16.png", "text-chunks.png", "baseline.jpg", "progressive.jpg", "grey.jpg"}) {
         SCOPED_TRACE(name);
         std::ifstream in(std::string(KQV_IMAGE_SEEDS_DIR) + "/" + name, std::ios::binary);
         ASSERT_TRUE(in.good());
@@ -330,7 +331,7 @@ TEST(CheckedImageDecoder, FuzzSeedsDecode)
         EXPECT_EQ(d.result, ImageDecodeResult::decoded);
         (bytes[0] == 0x89 ? png : jpeg) += d.result == ImageDecodeResult::decoded;
     }
-    EXPECT_EQ(png, 2);
+    EXPECT_EQ(png, 3);
     EXPECT_EQ(jpeg, 3);
 }
 
