@@ -35,7 +35,8 @@ struct PixelTarget {
 //   PNG:  one unit a pixel; three for 16-bit samples, which are turned into
 //         8-bit colours one by one;
 //   JPEG: half a unit a pixel, and one and a half for each byte of its
-//         scans (the entropy decoding; a progressive file's bytes cost most).
+//         scans (the entropy decoding; a progressive file's bytes cost
+//         most), twelve of arithmetic-coded scans.
 using DecodeWork = uint64_t;
 
 // Asked once the picture's size is known and within the limits, before any

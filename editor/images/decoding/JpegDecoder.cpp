@@ -52,13 +52,14 @@ void limitScans(j_common_ptr common)
 
 // What the markers of a JPEG file show before anything is decoded: its
 // scans (start-of-scan markers), counted up to one more than the limit, the
-// bytes of their entropy-coded data, and whether it reaches its end-of-image
-// marker. Marker segments are stepped over by their lengths, and the
+// bytes of their entropy-coded data, whether a frame header tells of
+// arithmetic coding, and whether it reaches its end-of-image marker. Marker segments are stepped over by their lengths, and the
 // entropy-coded data after a scan header up to the next marker other than a
 // restart marker (a 0xFF byte within the data is followed by 0).
 struct JpegMarkers {
     int scans = 0;
     uint64_t scanBytes = 0;
+    bool arithmetic = false; // a frame of arithmetic coding
     bool ended = false;
 };
 
@@ -79,6 +80,8 @@ JpegMarkers walkMarkers(const uint8_t* data, size_t size, int scanLimit)
         }
         if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) // no segment
             continue;
+        if (marker == 0xC9 || marker == 0xCA || marker == 0xCB || marker == 0xCD || marker == 0xCE || marker == 0xCF)
+            found.arithmetic = true;
         if (size - at < 2)
             break;
         const size_t length = size_t(data[at]) << 8 | data[at + 1];
@@ -189,7 +192,10 @@ ImageDecodeResult decodeJpeg(const uint8_t* data, size_t size, const ImageLimits
     const JDIMENSION height = d.info.image_height;
     if (!limits.allow(width, height))
         return ImageDecodeResult::tooLarge;
-    const DecodeWork work = DecodeWork(width) * height / 2 + markers.scanBytes * 3 / 2;
+    // Arithmetic decoding takes some eight times as long a byte as Huffman
+    // decoding.
+    const DecodeWork perTwoBytes = markers.arithmetic ? 24 : 3;
+    const DecodeWork work = DecodeWork(width) * height / 2 + markers.scanBytes * perTwoBytes / 2;
     const PixelTarget target = targetFor(int(width), int(height), work);
     if (!target.holds(width))
         return ImageDecodeResult::refused;

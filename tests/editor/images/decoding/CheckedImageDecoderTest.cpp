@@ -84,6 +84,7 @@ TEST(CheckedImageDecoder, GoodPicturesDecodeToTheirPixels)
         {"progressive JPEG", testpictures::jpeg(13, 7, testpictures::JpegKind::progressive), false, 40},
         {"JPEG of the most scans taken", testpictures::jpeg(13, 7, testpictures::JpegKind::manyScans), false, 40},
         {"grey JPEG", testpictures::jpeg(13, 7, testpictures::JpegKind::grey), true, 12},
+        {"arithmetic-coded JPEG", testpictures::jpeg(13, 7, testpictures::JpegKind::arithmetic), false, 40},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -208,7 +209,8 @@ TEST(CheckedImageDecoder, TheTargetIsAskedOnceAndMayRefuse)
 
 // The work of a decode is told with the picture's size: a unit a pixel of
 // an 8-bit PNG, three of a 16-bit one; half a unit a JPEG pixel and one and
-// a half for each byte of its scans (most of its file).
+// a half for each byte of its scans (most of its file), twelve when they are
+// arithmetic-coded.
 TEST(CheckedImageDecoder, TheWorkOfADecodeIsToldBeforeIt)
 {
     EXPECT_EQ(decode(testpictures::pngOf(13, 7, 8, 6, false)).work, 13u * 7);
@@ -220,6 +222,11 @@ TEST(CheckedImageDecoder, TheWorkOfADecodeIsToldBeforeIt)
         EXPECT_GT(work, 256u * 256 / 2 + bytes.size()) << int(kind);
         EXPECT_LE(work, 256u * 256 / 2 + bytes.size() * 3 / 2) << int(kind);
     }
+    const Bytes arithmetic = testpictures::jpeg(256, 256, testpictures::JpegKind::arithmetic);
+    const Decoded d = decode(arithmetic);
+    EXPECT_EQ(d.result, ImageDecodeResult::decoded);
+    EXPECT_GT(d.work, 256u * 256 / 2 + arithmetic.size() * 8);
+    EXPECT_LE(d.work, 256u * 256 / 2 + arithmetic.size() * 12);
 }
 
 // Peak resident memory of this process since the last reset, in KiB; -1

@@ -129,6 +129,7 @@ Bytes jpeg(int width, int height, JpegKind kind)
     jpeg_set_quality(&info, 95, TRUE);
     if (kind == JpegKind::progressive || kind == JpegKind::noise)
         jpeg_simple_progression(&info);
+    info.arith_code = kind == JpegKind::arithmetic ? TRUE : FALSE;
     // One scan of the DC coefficients, then the AC coefficients of each
     // component three at a time: 64 scans.
     std::vector<jpeg_scan_info> scans;

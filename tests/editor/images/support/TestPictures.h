@@ -28,8 +28,9 @@ Bytes pngOf(int width, int height, int bitDepth, int colourType, bool interlaced
 
 // manyScans: progressive, of 64 scans (the most the reader takes).
 // noise: progressive, of pseudo-random pixels, which compress least (a
-// 4096 x 4096 picture takes some 14 MB).
-enum class JpegKind { baseline, progressive, grey, cmyk, manyScans, noise };
+// 4096 x 4096 picture takes some 17 MB). arithmetic: baseline, of
+// arithmetic coding in place of Huffman coding.
+enum class JpegKind { baseline, progressive, grey, cmyk, manyScans, noise, arithmetic };
 // JPEG at quality 95.
 Bytes jpeg(int width, int height, JpegKind kind = JpegKind::baseline);
 
