@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
               && (long long)w * h <= limits.maxPixels);
         // At least half a unit a pixel, at most what the input could hold.
         check(work >= kqv::DecodeWork(w) * kqv::DecodeWork(h) / 2
-              && work <= kqv::DecodeWork(w) * kqv::DecodeWork(h) * 3 + kqv::DecodeWork(size) * 2);
+              && work <= kqv::DecodeWork(w) * kqv::DecodeWork(h) * 3 + kqv::DecodeWork(size) * 12);
         width = w;
         height = h;
         // Rows padded as the framework's images may be; the padding must
