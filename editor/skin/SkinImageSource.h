@@ -18,12 +18,14 @@
 //   - each file is decoded at most once, however it is named (links,
 //     folder links, "." parts): decodes are kept by the file's identity,
 //     pictures that could not be decoded too;
-//   - a picture charges width x height x 4 bytes against `pixelBudget`, and
-//     the work of decoding it (kqv::DecodeWork) against `workBudget`, as
-//     soon as its size is accepted, before it is decoded, so damaged
+//   - a picture charges width x height x 4 bytes of pixels, and the work of
+//     decoding it (kqv::DecodeWork), against the budgets (SkinImageBudgets)
+//     as soon as its size is accepted, before it is decoded, so damaged
 //     pictures cost what they would have;
-//   - the files read add up to at most `fileBudget` bytes.
-// Past a budget, images are empty.
+//   - the files read add up to at most the budget's bytes.
+// Past a budget, images are empty. The work budget bounds what a skin keeps
+// the editor from opening its window: some 1 s of decoding, however many
+// large pictures it names.
 
 #include "editor/images/CheckedImage.h"
 
@@ -39,8 +41,9 @@
 struct SkinImageBudgets {
     // Bytes of pixels decoded (the default skin needs 3.3 MiB).
     size_t pixelBytes = size_t(256) << 20;
-    // Bytes of picture files read.
-    size_t fileBytes = size_t(256) << 20;
+    // Bytes of picture files read (the default skin's are 0.26 MiB): a
+    // second or less from a disk.
+    size_t fileBytes = size_t(64) << 20;
     // Work of decoding (kqv::DecodeWork): some 1 s on a current desktop
     // machine, what one 4096 x 4096 PNG takes, or every picture of a skin
     // drawn at four times the default skin's size. The default skin needs

@@ -492,12 +492,22 @@ TEST_F(SkinTest, PixelBudgetOfOneSkin)
     EXPECT_EQ(work.chargedPixelBytes(), size_t(3 * 256 * 256 * 4));
     EXPECT_EQ(work.firstRefusal(), "Skin image refused: many/3.png (over the skin's decoding time)");
 
+    // With the skin's own budgets, a 4096 x 4096 picture of 16-bit samples
+    // (some 2.3 s of decoding) is refused from its header alone.
+    const auto deep = testpictures::pngClaiming(4096, 4096, 16, 6);
+    ASSERT_TRUE(data.file("deep.png").replaceWithData(deep.data(), deep.size()));
+    SkinImageSource own(data.folder);
+    EXPECT_FALSE(own.load("deep.png").isValid());
+    EXPECT_EQ(own.chargedWork(), 0u);
+    EXPECT_EQ(own.firstRefusal(), "Skin image refused: deep.png (over the skin's decoding time)");
+
     // Through loadSkin, with the skin's own budget: the default skin fits.
     juce::String refusal = "unset";
     ASSERT_TRUE(SkinLoader::loadSkin(panel, data.folder, "Coal-Medium.skn", images, nullptr, &refusal));
     EXPECT_EQ(refusal, "");
     EXPECT_EQ(SkinImageSource::kMaxSkinPixelBytes, size_t(256) << 20);
     EXPECT_EQ(SkinImageSource::kMaxSkinDecodeWork, kqv::DecodeWork(20) << 20);
+    EXPECT_EQ(SkinImageSource::kMaxSkinFileBytes, size_t(64) << 20);
 }
 
 // A skin of 1 MiB of control lines builds the lines the limit keeps, and
@@ -540,8 +550,11 @@ TEST_F(SkinTest, SkinRedirectAndColours)
 
     kqv::DisplayColours unchanged;
     EXPECT_FALSE(SkinLoader::readSkinColours(data.folder, "Missing.skn", unchanged));
-    // A skin name is below the data folder too: "..", even back into it, is refused.
-    EXPECT_FALSE(SkinLoader::readSkinColours(data.folder, "../KQV1x/A.skn", unchanged));
+    // A skin name is below the data folder too: "..", even back into it, is
+    // refused, and named.
+    juce::String refusal;
+    EXPECT_FALSE(SkinLoader::readSkinColours(data.folder, "../KQV1x/A.skn", unchanged, &refusal));
+    EXPECT_EQ(refusal, "Skin file refused: ../KQV1x/A.skn (outside the data folder)");
     EXPECT_EQ(unchanged.text, kqv::DisplayColours{}.text);
 }
 

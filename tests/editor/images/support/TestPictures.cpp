@@ -355,6 +355,19 @@ Bytes pngUnpackingTo(uint64_t unpackedBytes)
     return png;
 }
 
+Bytes pngClaiming(int width, int height, int bitDepth, int colourType)
+{
+    Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    Bytes header;
+    appendBigEndian32(header, uint32_t(width));
+    appendBigEndian32(header, uint32_t(height));
+    header.insert(header.end(), {uint8_t(bitDepth), uint8_t(colourType), 0, 0, 0});
+    appendChunk(png, "IHDR", header);
+    appendChunk(png, "IDAT", zlibRun(1, 0));
+    appendChunk(png, "IEND", {});
+    return png;
+}
+
 Bytes withChunkAfterHeader(const Bytes& png, const char* type, const Bytes& data)
 {
     Bytes chunk;

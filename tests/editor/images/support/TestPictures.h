@@ -59,6 +59,10 @@ Bytes pngWithChunkBeforeItsEnd(const char* type, const Bytes& data);
 // thousandth of that. Made without unpacking anything.
 Bytes pngUnpackingTo(uint64_t unpackedBytes);
 
+// A PNG whose header claims width x height pixels of that bit depth and
+// colour type; its picture data is one byte.
+Bytes pngClaiming(int width, int height, int bitDepth, int colourType);
+
 // The PNG with a chunk of that type and data right after its header chunk.
 Bytes withChunkAfterHeader(const Bytes& png, const char* type, const Bytes& data);
 
