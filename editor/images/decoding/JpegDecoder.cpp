@@ -53,9 +53,10 @@ void limitScans(j_common_ptr common)
 // What the markers of a JPEG file show before anything is decoded: its
 // scans (start-of-scan markers), counted up to one more than the limit, the
 // bytes of their entropy-coded data, whether a frame header tells of
-// arithmetic coding, and whether it reaches its end-of-image marker. Marker segments are stepped over by their lengths, and the
-// entropy-coded data after a scan header up to the next marker other than a
-// restart marker (a 0xFF byte within the data is followed by 0).
+// arithmetic coding, and whether it reaches its end-of-image marker. Marker
+// segments are stepped over by their lengths, and the entropy-coded data
+// after a scan header up to the next marker other than a restart marker (a
+// 0xFF byte within the data is followed by 0).
 struct JpegMarkers {
     int scans = 0;
     uint64_t scanBytes = 0;

@@ -154,7 +154,8 @@ PngDataCheck checkPngData(const uint8_t* data, size_t size)
             return PngDataCheck::damaged;
         const bool pictureData = chunk.is("IDAT");
         if (inData || pictureData) {
-            if (crc32(crc32(0, chunk.type, 4), chunk.data, uInt(chunk.length)) != pngBigEndian32(chunk.data + chunk.length))
+            const uLong crc = crc32(crc32(0, chunk.type, 4), chunk.data, uInt(chunk.length));
+            if (crc != pngBigEndian32(chunk.data + chunk.length))
                 return PngDataCheck::damaged;
             // After the picture data only ancillary chunks and the end chunk
             // may follow.

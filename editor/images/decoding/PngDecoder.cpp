@@ -50,7 +50,8 @@ ImageDecodeResult decodePng(const uint8_t* file, size_t fileSize, const ImageLim
     // The header chunk, first after the signature, holds the bit depth at 8.
     const DecodeWork perPixel = data[kPngSignatureBytes + 8 + 8] == 16 ? 3 : 1;
     png.format = PNG_FORMAT_RGBA;
-    const PixelTarget target = targetFor(int(png.width), int(png.height), DecodeWork(png.width) * png.height * perPixel);
+    const DecodeWork work = DecodeWork(png.width) * png.height * perPixel;
+    const PixelTarget target = targetFor(int(png.width), int(png.height), work);
     if (!target.holds(png.width) || target.rowBytes > size_t(INT_MAX))
         return ImageDecodeResult::refused;
     // libpng would unpack any surplus data after the last row: it is

@@ -401,7 +401,8 @@ TEST_F(SkinTest, EveryRefusedNameIsNamed)
     };
     const Case cases[] = {
         {"../outside.png", "Skin image refused: ../outside.png (outside the data folder)"},
-        {"Coal-Medium\\..\\..\\outside.png", "Skin image refused: Coal-Medium\\..\\..\\outside.png (outside the data folder)"},
+        {"Coal-Medium\\..\\..\\outside.png",
+         "Skin image refused: Coal-Medium\\..\\..\\outside.png (outside the data folder)"},
         {longName, "Skin image refused: " + shownLong + " (name over 255 bytes)"},
         {"./", "Skin image refused: ./ (no file name)"},
         {"\xFF\xC3/../a.png", "Skin image refused: ?\?/../a.png (outside the data folder)"},

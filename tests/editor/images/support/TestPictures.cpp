@@ -311,14 +311,15 @@ Bytes zlibRun(uint64_t unpackedBytes, uint8_t fill)
     return stream;
 }
 
-// The signature and header chunk of an 8-bit RGBA picture, not interlaced.
-Bytes pngHeader(int width, int height)
+// The signature and header chunk of a picture, not interlaced; 8-bit RGBA
+// unless told otherwise.
+Bytes pngHeader(int width, int height, int bitDepth = 8, int colourType = 6)
 {
     Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     Bytes header;
     appendBigEndian32(header, uint32_t(width));
     appendBigEndian32(header, uint32_t(height));
-    header.insert(header.end(), {8, 6, 0, 0, 0});
+    header.insert(header.end(), {uint8_t(bitDepth), uint8_t(colourType), 0, 0, 0});
     appendChunk(png, "IHDR", header);
     return png;
 }
@@ -357,12 +358,7 @@ Bytes pngUnpackingTo(uint64_t unpackedBytes)
 
 Bytes pngClaiming(int width, int height, int bitDepth, int colourType)
 {
-    Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    Bytes header;
-    appendBigEndian32(header, uint32_t(width));
-    appendBigEndian32(header, uint32_t(height));
-    header.insert(header.end(), {uint8_t(bitDepth), uint8_t(colourType), 0, 0, 0});
-    appendChunk(png, "IHDR", header);
+    Bytes png = pngHeader(width, height, bitDepth, colourType);
     appendChunk(png, "IDAT", zlibRun(1, 0));
     appendChunk(png, "IEND", {});
     return png;
