@@ -117,9 +117,9 @@ void PluginEditor::buildWindow()
     addAndMakeVisible(*patchDisplay);
     patchDisplay->setText("Hello World");
     // The first settings file, skin file or skin image that was refused
-    // (not a regular file, outside the data folder, damaged, too large,
-    // past the skin's budget) is named on the status line, in place of the
-    // banner.
+    // (not a regular file, outside the data folder, a name too long,
+    // damaged, too large, past the skin's budgets), else the skin's lines
+    // past its limit, is named on the status line, in place of the banner.
     if (refusedFile.isNotEmpty())
         showStatusMessage(refusedFile, kRefusedFileTicks);
 

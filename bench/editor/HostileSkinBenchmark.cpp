@@ -3,10 +3,13 @@
 // archives, which hold links and small files that unpack to much). Each case
 // is a data folder whose Gui.ini names its skin; the time runs from the
 // editor's construction to the end of its first repaint (the processor
-// exists before). Prints one line per case, with what the status line shows,
-// and last the worst skin: every case's pictures in one skin.
+// exists before). Prints one line per case: that time, the process's peak
+// memory while the editor opened, the share of a core the open window then
+// takes for a second (20 ticks of its timer, each followed by the repaint it
+// asked for), and what the status line shows; last the worst skin.
 //
 //   kqv_hostile_skin_bench [--without-stalls] [--unpacked-gib N (31)] [--names N (200)]
+//                          [--copies N (300)] [--only TEXT]
 //
 // Cases (each beside the default skin's pictures, built in):
 //   default skin      the built-in default skin alone, for comparison
@@ -19,14 +22,30 @@
 //   links out         links to /dev/zero and to a picture outside the folder
 //   FIFOs             a picture that is a FIFO and one that links to it
 //   FIFO skin file    the skin file itself a FIFO
-// --without-stalls leaves out the FIFO cases (an editor that opens a FIFO
+//   zTXt zeros        the background a PNG of 1000 zTXt chunks, each
+//                     unpacking to 20 MB of zeros (19.5 MB)
+//   iTXt zeros        the same with iTXt chunks
+//   zTXt text         the background a PNG of 250 zTXt chunks, each
+//                     unpacking to 7.9 MB of text (1.9 MB)
+//   JPEG markers      a JPEG of 200 comment and 200 application segments of
+//                     64 KiB
+//   control lines     the default skin's text with control lines added up to
+//                     1 MiB
+//   PNG copies        N distinct copies of a 4096 x 4096 PNG
+//   JPEG copies       N distinct copies of a 4096 x 4096 progressive JPEG of
+//                     pseudo-random pixels (17 MB)
+// The worst skin holds the pictures of every case but the FIFO skin file
+// and the control lines, each named by a control line, on the default
+// background. --without-stalls leaves out the FIFO cases (an editor that opens a FIFO
 // never opens its window) and the copies (each costs as much as the single
-// file), to measure an editor that reads them all.
+// file), to measure an editor that reads them all. --only runs the cases
+// whose names contain TEXT (and the default skin).
 
 #include "editor/PluginEditor.h"
 #include "processor/PluginProcessor.h"
 #include "processor/settings/DataFolder.h"
 #include "tests/editor/images/support/TestPictures.h"
+#include "tests/editor/support/RepaintCounter.h"
 
 #include "util/Trace.h"
 
@@ -34,10 +53,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include <malloc.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,13 +72,17 @@ struct Options {
     bool stalls = true;
     int unpackedGib = 31;
     int names = 200;
+    int copies = 300;
+    const char* only = "";
 };
 
-// The pictures a case puts in its data folder and the skin lines naming them.
+// The pictures a case puts in its data folder and the skin lines naming
+// them, after the skin's first lines (a background line, or a whole skin).
 struct HostileSkin {
     juce::File folder;
     juce::String lines;
     bool skinIsFifo = false;
+    juce::String start = "BACKGROUND \"Coal-Medium/bg.png\", 0,0,760,897\n";
 };
 
 using CaseMaker = std::function<void(HostileSkin&)>;
@@ -170,10 +196,105 @@ void fifos(HostileSkin& skin, const Options&)
     addLine(skin, "Bad/to-fifo.png");
 }
 
+// A background PNG of many compressed text chunks.
+void textChunks(HostileSkin& skin, const char* type, int chunks, uint64_t unpackedBytes, uint8_t fill)
+{
+    const juce::String name = juce::String("Bad/") + type + juce::String(int(fill)) + ".png";
+    put(skin.folder.getChildFile(name),
+        testpictures::pngWithCompressedChunks(760, 897, type, chunks, unpackedBytes, fill));
+    skin.start = "BACKGROUND \"" + name + "\", 0,0,760,897\n";
+    addLine(skin, name); // for the worst skin, whose background is the default one
+}
+
+void zTxtZeros(HostileSkin& skin, const Options&)
+{
+    textChunks(skin, "zTXt", 1000, 20000000, 0);
+}
+
+void iTxtZeros(HostileSkin& skin, const Options&)
+{
+    textChunks(skin, "iTXt", 1000, 20000000, 0);
+}
+
+void zTxtText(HostileSkin& skin, const Options&)
+{
+    textChunks(skin, "zTXt", 250, 7900000, 'a');
+}
+
+void jpegMarkers(HostileSkin& skin, const Options&)
+{
+    put(skin.folder.getChildFile("Bad/markers.jpg"), testpictures::jpegWithMarkers(760, 897, {0xFE, 0xE1}, 200));
+    addLine(skin, "Bad/markers.jpg");
+}
+
+// The default skin, then lines of knobs on its pictures until the file
+// holds 1 MiB.
+void controlLines(HostileSkin& skin, const Options&)
+{
+    std::string text;
+    SkinLoader::readSkinText({}, kqv::kDefaultSkinFileName, text);
+    juce::String lines;
+    for (int n = 0; text.size() + size_t(lines.getNumBytesAsUTF8()) < (size_t(1) << 20) - 64; ++n)
+        lines << "K" << n << " \"\", " << (n * 7) % 720 << "," << (n * 13) % 860 << ",40,40,0\n";
+    skin.start = juce::String(text) + "\n";
+    skin.lines << lines;
+}
+
+// `copies` distinct files of one picture.
+void copiesOf(HostileSkin& skin, const Bytes& bytes, const char* extension, int copies)
+{
+    for (int i = 0; i < copies; ++i) {
+        const juce::String name = "Copies/" + juce::String(i) + extension;
+        put(skin.folder.getChildFile(name), bytes);
+        addLine(skin, name);
+    }
+}
+
+void pngCopies(HostileSkin& skin, const Options& options)
+{
+    static const Bytes picture = testpictures::png(4096, 4096);
+    copiesOf(skin, picture, ".png", options.copies);
+}
+
+void jpegCopies(HostileSkin& skin, const Options& options)
+{
+    static const Bytes picture = testpictures::jpeg(4096, 4096, testpictures::JpegKind::noise);
+    copiesOf(skin, picture, ".jpg", options.copies);
+}
+
 struct Figures {
     double milliseconds = 0.0;
+    long peakMiB = -1;
+    double idleCore = 0.0; // share of one core
     juce::String status;
 };
+
+// The process's peak resident memory since the last reset, in MiB; -1 where
+// the system does not tell.
+long peakMiB()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::atol(line.c_str() + 6) / 1024;
+    return -1;
+}
+
+// Memory freed by earlier cases goes back to the system first, so that the
+// peak is this case's.
+void resetPeak()
+{
+    ::malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+double cpuSeconds()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
 
 // Opens the editor on the skin and closes it again.
 Figures openEditor(const HostileSkin& skin)
@@ -182,19 +303,36 @@ Figures openEditor(const HostileSkin& skin)
     if (skin.skinIsFifo)
         ::mkfifo(skinFile.getFullPathName().toRawUTF8(), 0644);
     else
-        skinFile.replaceWithText("BACKGROUND \"Coal-Medium/bg.png\", 0,0,760,897\n" + skin.lines);
+        skinFile.replaceWithText(skin.start + skin.lines, false, false, "\n");
     skin.folder.getChildFile("Gui.ini").replaceWithText("Skin = \"Hostile.skn\"\n");
     ::setenv(kqv::kInstallPathVariable, skin.folder.getFullPathName().toRawUTF8(), 1);
 
     PluginProcessor processor;
     Figures figures;
+    resetPeak();
     const auto start = Clock::now();
     {
         PluginEditor editor(processor);
         editor.stopTimer();
         editor.createComponentSnapshot(editor.getLocalBounds()); // the first repaint
         figures.milliseconds = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        figures.peakMiB = peakMiB();
         figures.status = editor.patchDisplay->getText();
+        // A second of the open window: 20 ticks, each followed by the
+        // repaint of what it asked to repaint, as the window's own paint
+        // would draw it.
+        const editortest::RepaintCounter repaints(editor);
+        const double before = cpuSeconds();
+        for (int tick = 0; tick < 1000 / PluginEditor::kTimerIntervalMs; ++tick) {
+            const size_t seen = repaints.areas().size();
+            editor.timerCallback();
+            juce::Rectangle<int> dirty;
+            for (size_t i = seen; i < repaints.areas().size(); ++i)
+                dirty = dirty.getUnion(repaints.areas()[i]);
+            if (!dirty.isEmpty())
+                editor.createComponentSnapshot(dirty);
+        }
+        figures.idleCore = cpuSeconds() - before;
     }
     return figures;
 }
@@ -211,8 +349,13 @@ int main(int argc, char** argv)
             options.unpackedGib = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--names") == 0 && i + 1 < argc)
             options.names = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--copies") == 0 && i + 1 < argc)
+            options.copies = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc)
+            options.only = argv[++i];
         else {
-            std::fprintf(stderr, "usage: kqv_hostile_skin_bench [--without-stalls] [--unpacked-gib N] [--names N]\n");
+            std::fprintf(stderr, "usage: kqv_hostile_skin_bench [--without-stalls] [--unpacked-gib N] [--names N]"
+                                 " [--copies N] [--only TEXT]\n");
             return 2;
         }
     }
@@ -226,6 +369,7 @@ int main(int argc, char** argv)
         std::function<void(HostileSkin&, const Options&)> make;
         bool stalls;
         bool skinIsFifo;
+        bool inWorst = true; // its pictures go into the worst skin
     };
     const Case cases[] = {
         {"default skin", [](HostileSkin&, const Options&) {}, false, false},
@@ -235,28 +379,42 @@ int main(int argc, char** argv)
         {"unpacking copies", unpackingCopies, true, false},
         {"links out", linksOut, false, false},
         {"FIFOs", fifos, true, false},
-        {"FIFO skin file", [](HostileSkin&, const Options&) {}, true, true},
+        {"FIFO skin file", [](HostileSkin&, const Options&) {}, true, true, false},
+        {"zTXt zeros", zTxtZeros, false, false},
+        {"iTXt zeros", iTxtZeros, false, false},
+        {"zTXt text", zTxtText, false, false},
+        {"JPEG markers", jpegMarkers, false, false},
+        {"control lines", controlLines, false, false, false},
+        {"PNG copies", pngCopies, true, false},
+        {"JPEG copies", jpegCopies, true, false},
+    };
+    const auto print = [](const char* name, const Figures& f) {
+        std::printf("  %-17s %9.1f ms %7ld MiB %6.1f %%   status: %s\n", name, f.milliseconds, f.peakMiB,
+                    f.idleCore * 100.0, f.status.toRawUTF8());
+        std::fflush(stdout);
     };
     std::printf("hostile skin benchmark: time from the editor's construction to its first repaint\n");
-    std::printf("(%d names per damaged picture, PNG unpacking to %d GiB%s)\n", options.names, options.unpackedGib,
-                options.stalls ? "" : ", without FIFOs and copies");
+    std::printf("(%d names per damaged picture, PNG unpacking to %d GiB, %d copies%s)\n", options.names,
+                options.unpackedGib, options.copies, options.stalls ? "" : ", without FIFOs and copies");
+    std::printf("  %-17s %12s %11s %7s\n", "case", "to window", "peak", "idle");
     HostileSkin worst{root.getChildFile("worst/KQV1x"), {}, false};
     int index = 0;
     for (const Case& c : cases) {
-        if (c.stalls && !options.stalls)
+        if ((c.stalls && !options.stalls) || (index > 0 && std::strstr(c.name, options.only) == nullptr)) {
+            ++index;
             continue;
+        }
         HostileSkin skin{root.getChildFile(juce::String(index++) + "/KQV1x"), {}, c.skinIsFifo};
         skin.folder.createDirectory();
         c.make(skin, options);
-        const Figures figures = openEditor(skin);
-        std::printf("  %-17s %9.1f ms   status: %s\n", c.name, figures.milliseconds, figures.status.toRawUTF8());
-        if (!c.skinIsFifo) {
+        print(c.name, openEditor(skin));
+        skin.folder.getParentDirectory().deleteRecursively();
+        if (c.inWorst) {
             worst.folder.createDirectory();
             c.make(worst, options);
         }
     }
-    const Figures figures = openEditor(worst);
-    std::printf("  %-17s %9.1f ms   status: %s\n", "worst skin", figures.milliseconds, figures.status.toRawUTF8());
+    print("worst skin", openEditor(worst));
     root.deleteRecursively();
     return 0;
 }

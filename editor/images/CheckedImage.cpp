@@ -7,13 +7,12 @@ namespace kqv {
 // The decoder writes straight RGBA into the image's own rows, which are
 // then turned into premultiplied ARGB pixel by pixel in place (both are four
 // bytes a pixel).
-CheckedImage decodeCheckedImage(const void* data, size_t size, const ImageLimits& limits,
-                                const std::function<bool(int width, int height)>& allowSize)
+CheckedImage decodeCheckedImage(const void* data, size_t size, const ImageLimits& limits, const AllowPicture& allow)
 {
     CheckedImage out;
     std::unique_ptr<juce::Image::BitmapData> rows;
-    const auto targetFor = [&](int width, int height) -> PixelTarget {
-        if (allowSize && !allowSize(width, height))
+    const auto targetFor = [&](int width, int height, DecodeWork work) -> PixelTarget {
+        if (allow && !allow(width, height, work))
             return {};
         out.image = juce::Image(juce::Image::ARGB, width, height, false, juce::SoftwareImageType());
         rows = std::make_unique<juce::Image::BitmapData>(out.image, juce::Image::BitmapData::readWrite);

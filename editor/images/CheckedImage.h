@@ -18,9 +18,12 @@ struct CheckedImage {
     ImageDecodeResult result = ImageDecodeResult::notPngOrJpeg;
 };
 
-// allowSize, when given, is asked with the picture's size before its pixels
-// are allocated; false refuses it (result `refused`).
+// Asked, when given, with the picture's size and the work of decoding it
+// (DecodeWork) before its pixels are allocated; false refuses it (result
+// `refused`).
+using AllowPicture = std::function<bool(int width, int height, DecodeWork work)>;
+
 CheckedImage decodeCheckedImage(const void* data, size_t size, const ImageLimits& limits,
-                                const std::function<bool(int width, int height)>& allowSize = {});
+                                const AllowPicture& allow = {});
 
 } // namespace kqv

@@ -2,6 +2,7 @@
 
 #include "editor/images/decoding/CheckedImageDecoder.h"
 #include "editor/skin/EmbeddedSkin.h"
+#include "editor/skin/SkinRefusal.h"
 #include "editor/skin/formats/SkinImageLimits.h"
 #include "editor/skin/formats/SkinText.h"
 
@@ -14,31 +15,50 @@ juce::String mebibytes(size_t bytes)
     return juce::String(juce::int64(bytes >> 20)) + " MiB";
 }
 
+// Left of a budget.
+template <typename T>
+T left(T budget, T used)
+{
+    return budget - std::min(used, budget);
+}
+
 } // namespace
 
 void SkinImageSource::refuse(const std::string& name, const juce::String& why)
 {
     if (refusal.isEmpty())
-        refusal = "Skin image refused: " + juce::String::fromUTF8(name.c_str()) + " (" + why + ")";
+        refusal = skinRefusal("Skin image", name, why);
 }
 
-// The pixels of a picture count against the budget as soon as its size is
-// accepted, before they are allocated; a picture that would pass the budget
-// is refused.
+bool SkinImageSource::charge(int width, int height, kqv::DecodeWork pictureWork, const std::string& name)
+{
+    const size_t bytes = size_t(width) * size_t(height) * 4;
+    if (bytes > left(budgets.pixelBytes, pixelBytes)) {
+        refuse(name, "over the skin's " + mebibytes(budgets.pixelBytes) + " of pixels");
+        return false;
+    }
+    if (pictureWork > left(budgets.work, work)) {
+        refuse(name, "over the skin's decoding time");
+        return false;
+    }
+    pixelBytes += bytes;
+    work += pictureWork;
+    return true;
+}
+
+// The pixels of a picture, and the work of decoding them, count against
+// the budgets as soon as its size is accepted, before they are allocated; a
+// picture that would pass a budget is refused.
 juce::Image SkinImageSource::decode(const void* data, size_t size, const std::string& name)
 {
-    const auto charge = [this](int width, int height) {
-        const size_t bytes = size_t(width) * size_t(height) * 4;
-        if (bytes > pixelBudget - std::min(pixelBytes, pixelBudget))
-            return false;
-        pixelBytes += bytes;
-        return true;
+    bool refusedByBudget = false;
+    const auto allow = [&](int width, int height, kqv::DecodeWork pictureWork) {
+        refusedByBudget = !charge(width, height, pictureWork, name);
+        return !refusedByBudget;
     };
     const kqv::CheckedImage checked =
-        kqv::decodeCheckedImage(data, size, {kqv::kMaxSkinImageSide, kqv::kMaxSkinImagePixels}, charge);
-    if (checked.result == kqv::ImageDecodeResult::refused)
-        refuse(name, "over the skin's " + mebibytes(pixelBudget) + " of pixels");
-    else if (!checked.image.isValid())
+        kqv::decodeCheckedImage(data, size, {kqv::kMaxSkinImageSide, kqv::kMaxSkinImagePixels}, allow);
+    if (!checked.image.isValid() && !refusedByBudget)
         refuse(name, kqv::describeImageDecodeResult(checked.result));
     return checked.image;
 }
@@ -56,13 +76,13 @@ juce::Image SkinImageSource::fromDataFolder(const std::vector<std::string>& part
         return known->second;
     juce::Image& image = byFile[file.identity()]; // stays empty unless decoded
 
-    const size_t left = fileBudget - std::min(fileBytes, fileBudget);
-    if (file.size() <= kqv::kMaxSkinImageFileBytes && file.size() > left) {
-        refuse(name, "over the skin's " + mebibytes(fileBudget) + " of picture files");
+    const size_t filesLeft = left(budgets.fileBytes, fileBytes);
+    if (file.size() <= kqv::kMaxSkinImageFileBytes && file.size() > filesLeft) {
+        refuse(name, "over the skin's " + mebibytes(budgets.fileBytes) + " of picture files");
         return {};
     }
     std::string bytes;
-    const auto status = file.readAll(std::min(kqv::kMaxSkinImageFileBytes, left), bytes);
+    const auto status = file.readAll(std::min(kqv::kMaxSkinImageFileBytes, filesLeft), bytes);
     fileBytes += bytes.size();
     if (status != kqv::FileBelowStatus::opened) {
         refuse(name, kqv::describeFileBelowStatus(status));
@@ -83,11 +103,18 @@ juce::Image SkinImageSource::fromBuiltIn(const std::vector<std::string>& parts, 
     return byBuiltInPicture[builtIn.data] = decode(builtIn.data, builtIn.size, name);
 }
 
-juce::Image SkinImageSource::load(const std::string& imageName)
+juce::Image SkinImageSource::load(const std::string& imageName, bool nameTooLong)
 {
-    const auto parts = kqv::skinPathParts(imageName);
-    if (parts.empty())
+    if (nameTooLong) {
+        refuse(imageName, "name over " + juce::String(int(kqv::kMaxSkinWordLength)) + " bytes");
         return {};
+    }
+    const auto parts = kqv::skinPathParts(imageName);
+    if (parts.empty()) {
+        if (!imageName.empty())
+            refuse(imageName, kqv::skinPathLeaves(imageName) ? "outside the data folder" : "no file name");
+        return {};
+    }
     std::string name;
     for (const auto& part : parts)
         name += (name.empty() ? "" : "/") + part;

@@ -6,21 +6,26 @@
 // the size limits give an empty image.
 //
 // Names are cleaned first (kqv::skinPathParts): '/' and '\' separate
-// folders, "." parts are dropped and a ".." part refuses the name. Files are
-// read only through kqv::FileBelowFolder (util/filesafety/FileBelowFolder.h): regular
-// files whose real path lies below the data folder's, at most
-// kMaxSkinImageFileBytes each; a FIFO or device is refused before it is
-// opened, a link out of the data folder before it is read.
+// folders, "." parts are dropped and a ".." part refuses the name, as does
+// a name longer than kqv::kMaxSkinWordLength bytes or one of no file name.
+// Files are read only through kqv::FileBelowFolder
+// (util/filesafety/FileBelowFolder.h): regular files whose real path lies
+// below the data folder's, at most kMaxSkinImageFileBytes each; a FIFO or
+// device is refused before it is opened, a link out of the data folder
+// before it is read.
 //
 // One source serves one skin load, and bounds its work:
 //   - each file is decoded at most once, however it is named (links,
 //     folder links, "." parts): decodes are kept by the file's identity,
 //     pictures that could not be decoded too;
-//   - a picture charges width x height x 4 bytes against `pixelBudget` as
-//     soon as its size is accepted, before it is decoded, so damaged
+//   - a picture charges width x height x 4 bytes of pixels, and the work of
+//     decoding it (kqv::DecodeWork), against the budgets (SkinImageBudgets)
+//     as soon as its size is accepted, before it is decoded, so damaged
 //     pictures cost what they would have;
-//   - the files read add up to at most `fileBudget` bytes.
-// Past a budget, images are empty.
+//   - the files read add up to at most the budget's bytes.
+// Past a budget, images are empty. The work budget bounds what a skin keeps
+// the editor from opening its window: some 1 s of decoding, however many
+// large pictures it names.
 
 #include "editor/images/CheckedImage.h"
 
@@ -32,24 +37,40 @@
 #include <string>
 #include <vector>
 
+// What one skin load may spend on its pictures.
+struct SkinImageBudgets {
+    // Bytes of pixels decoded (the default skin needs 3.3 MiB).
+    size_t pixelBytes = size_t(256) << 20;
+    // Bytes of picture files read (the default skin's are 0.26 MiB): a
+    // second or less from a disk.
+    size_t fileBytes = size_t(64) << 20;
+    // Work of decoding (kqv::DecodeWork): some 1 s on a current desktop
+    // machine, what one 4096 x 4096 PNG takes, or every picture of a skin
+    // drawn at four times the default skin's size. The default skin needs
+    // 0.9 M.
+    kqv::DecodeWork work = kqv::DecodeWork(20) << 20;
+};
+
 class SkinImageSource {
 public:
-    explicit SkinImageSource(const juce::File& dataFolder, size_t pixelBudget = kMaxSkinPixelBytes,
-                             size_t fileBudget = kMaxSkinFileBytes)
-        : dataFolder(dataFolder.getFullPathName().toStdString()), pixelBudget(pixelBudget), fileBudget(fileBudget)
+    explicit SkinImageSource(const juce::File& dataFolder, const SkinImageBudgets& budgets = {})
+        : dataFolder(dataFolder.getFullPathName().toStdString()), budgets(budgets)
     {
     }
 
-    // Bytes of pixels one skin may decode (the default skin needs 3.3 MiB).
-    static constexpr size_t kMaxSkinPixelBytes = size_t(256) << 20;
-    // Bytes of picture files one skin may read.
-    static constexpr size_t kMaxSkinFileBytes = size_t(256) << 20;
+    static constexpr size_t kMaxSkinPixelBytes = SkinImageBudgets{}.pixelBytes;
+    static constexpr size_t kMaxSkinFileBytes = SkinImageBudgets{}.fileBytes;
+    static constexpr kqv::DecodeWork kMaxSkinDecodeWork = SkinImageBudgets{}.work;
 
-    juce::Image load(const std::string& imageName);
+    // The image of a name as a skin line gives it; nameTooLong tells that
+    // the name had more than the imageName's bytes (it is refused).
+    juce::Image load(const std::string& imageName, bool nameTooLong = false);
 
     // Bytes of pixels charged so far: those of every picture whose size was
     // accepted, decoded or not.
     size_t chargedPixelBytes() const { return pixelBytes; }
+    // Work charged so far, likewise.
+    kqv::DecodeWork chargedWork() const { return work; }
     // Bytes of picture files read so far.
     size_t fileBytesRead() const { return fileBytes; }
 
@@ -64,11 +85,15 @@ private:
     juce::Image decode(const void* data, size_t size, const std::string& name);
     void refuse(const std::string& name, const juce::String& why);
 
+    // Whether a picture of this size and work fits the budgets; charges it
+    // when it does.
+    bool charge(int width, int height, kqv::DecodeWork pictureWork, const std::string& name);
+
     std::string dataFolder;
-    size_t pixelBudget;
-    size_t fileBudget;
+    SkinImageBudgets budgets;
     size_t pixelBytes = 0;
     size_t fileBytes = 0;
+    kqv::DecodeWork work = 0;
     std::map<std::string, juce::Image> byName;           // cleaned names
     std::map<kqv::FileIdentity, juce::Image> byFile;     // files of the data folder
     std::map<const void*, juce::Image> byBuiltInPicture; // built-in pictures

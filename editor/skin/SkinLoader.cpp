@@ -2,6 +2,7 @@
 
 #include "editor/skin/EmbeddedSkin.h"
 #include "editor/skin/SkinControlFactory.h"
+#include "editor/skin/SkinRefusal.h"
 #include "editor/skin/formats/GuiIniText.h"
 
 #include "processor/formats/TextFileIO.h"
@@ -15,13 +16,18 @@ bool SkinLoader::readSkinText(const juce::File& dataFolder, const std::string& s
     if (refusal != nullptr)
         refusal->clear();
     const auto parts = kqv::skinPathParts(skinFileName);
+    if (parts.empty()) {
+        if (refusal != nullptr && !skinFileName.empty())
+            *refusal = skinRefusal("Skin file", skinFileName,
+                                   kqv::skinPathLeaves(skinFileName) ? "outside the data folder" : "no file name");
+        return false;
+    }
     const auto status =
         kqv::readFileBelowFolder(dataFolder.getFullPathName().toStdString(), parts, kqv::kMaxTextFileBytes, text);
     if (status == kqv::FileBelowStatus::opened)
         return true;
     if (refusal != nullptr && status != kqv::FileBelowStatus::missing)
-        *refusal = "Skin file refused: " + juce::String::fromUTF8(skinFileName.c_str()) + " ("
-                   + kqv::describeFileBelowStatus(status) + ")";
+        *refusal = skinRefusal("Skin file", skinFileName, kqv::describeFileBelowStatus(status));
     if (const auto builtIn = kqv::findEmbeddedSkinFile(parts)) {
         text.assign(builtIn.data, builtIn.size);
         return true;
@@ -57,9 +63,25 @@ bool SkinLoader::loadSkin(KQV2Display& panel, const juce::File& dataFolder, cons
     }
     SkinImageSource images(dataFolder);
     buildSkin(panel, skin, images, imageList, editor);
-    if (refusal != nullptr)
+    if (refusal != nullptr) {
+        // The first refused in the file's order: the skin file itself, a
+        // picture of the lines built, the lines after them.
         *refusal = skinRefusal.isNotEmpty() ? skinRefusal : images.firstRefusal();
+        if (refusal->isEmpty())
+            *refusal = linesLeftOut(skin);
+    }
     return true;
+}
+
+juce::String SkinLoader::linesLeftOut(const kqv::SkinDocument& skin)
+{
+    if (skin.linesLeftOut == 0)
+        return {};
+    juce::String names = shownSkinName(skin.firstLineLeftOut);
+    if (skin.linesLeftOut > 1)
+        names << " and " << juce::String(juce::int64(skin.linesLeftOut - 1)) << " more";
+    return "Skin control refused: " + names + " (a skin builds at most " + juce::String(int(kqv::kMaxSkinLines))
+           + ")";
 }
 
 void SkinLoader::buildSkin(KQV2Display& panel, const kqv::SkinDocument& skin, SkinImageSource& images,
@@ -74,7 +96,7 @@ void SkinLoader::buildSkin(KQV2Display& panel, const kqv::SkinDocument& skin, Sk
     bool sized = false;
     for (const kqv::SkinLine& line : skin.lines) {
         if (line.loadsImage) {
-            imageList.push_back(std::make_unique<juce::Image>(images.load(line.imageName)));
+            imageList.push_back(std::make_unique<juce::Image>(images.load(line.imageName, line.imageNameTooLong)));
             latest = imageList.back().get();
         }
         if (line.kind == kqv::SkinLine::Kind::Background) {

@@ -4,8 +4,9 @@
 // data folder or, when it is missing or refused there, from the built-in
 // copy of the default skin ("Coal-Medium.skn"); images likewise, one by one.
 // The data folder's files are read only when they are regular files below
-// it (util/filesafety/FileBelowFolder.h): a FIFO, a device or a link out of the folder
-// is refused without waiting for it.
+// it (util/filesafety/FileBelowFolder.h): a FIFO, a device or a link out of
+// the folder is refused without waiting for it. A skin builds at most
+// kqv::kMaxSkinLines background and control lines.
 //
 // The editor calls, at construction:
 //   SkinLoader::readSkinColours(dataFolder, skinSettings.skinFileName, colours, &refusal)
@@ -39,9 +40,10 @@ public:
     // cannot be read, here or built in, or that holds not one background or
     // control line, gives the built-in default skin instead, so the panel is
     // never empty. False only when not even that could be read. The images
-    // of one load share one pixel budget (SkinImageSource); refusal, when
+    // of one load share one set of budgets (SkinImageSource); refusal, when
     // given, receives the status message of a skin file that was found but
-    // refused, else of the first such image ("" when none was).
+    // refused, else of the first such image, else of the lines left out
+    // (linesLeftOut); "" when there was none.
     static bool loadSkin(KQV2Display& panel, const juce::File& dataFolder, const std::string& skinFileName,
                          SkinImageList& imageList, juce::Slider::Listener* editor,
                          juce::String* refusal = nullptr);
@@ -51,6 +53,10 @@ public:
     // empty panel at the default size times the scale.
     static void buildSkin(KQV2Display& panel, const kqv::SkinDocument& skin, SkinImageSource& images,
                           SkinImageList& imageList, juce::Slider::Listener* editor);
+
+    // "Skin control refused: <first> and <n> more (a skin builds at most
+    // 512)" for the lines past kqv::kMaxSkinLines; "" when there are none.
+    static juce::String linesLeftOut(const kqv::SkinDocument& skin);
 
     // The text of a skin file below the data folder, else of the built-in
     // skin of that name. False when neither can be read. refusal, when

@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -96,6 +99,77 @@ TEST_F(EditorWindow, StatusLineNamesARefusedSkinImage)
     e.timerCallback();
     e.timerCallback();
     EXPECT_EQ(e.patchDisplay->getText(), "Touch a parameter");
+}
+
+// Every name a skin refuses is named, whatever the reason: a picture name
+// above the data folder or longer than a name may be, and the lines past the
+// limit of a skin.
+TEST_F(EditorWindow, StatusLineNamesEveryRefusedName)
+{
+    std::string defaultSkin;
+    ASSERT_TRUE(SkinLoader::readSkinText(juce::File(), kqv::kDefaultSkinFileName, defaultSkin));
+    std::string manyLines;
+    for (int n = 0; defaultSkin.size() + manyLines.size() < (size_t(1) << 20) - 64; ++n)
+        manyLines += "K" + std::to_string(n) + " \"\", " + std::to_string(n % 700) + ",0,40,40,0\n";
+    struct Case {
+        const char* what;
+        std::string skin;
+        juce::String status;
+    };
+    const Case cases[] = {
+        {"a name above the data folder", "BACKGROUND \"\", 0,0,760,897\nUP \"Coal-Medium/../../x.png\", 0,0,40,40,0\n",
+         "Skin image refused: Coal-Medium/../../x.png (outside the data folder)"},
+        {"a name of 300 bytes", "BACKGROUND \"" + std::string(300, 'n') + "\", 0,0,760,897\n",
+         "Skin image refused: " + juce::String(std::string(28, 'n')) + "..." + juce::String(std::string(28, 'n'))
+             + " (name over 255 bytes)"},
+        {"1 MiB of control lines", defaultSkin + manyLines, "Skin control refused: K367 and "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(data.file("Hostile.skn").replaceWithText(c.skin, false, false, "\n"));
+        data.file("Gui.ini").replaceWithText("Skin = \"Hostile.skn\"\n");
+        auto& e = open();
+        EXPECT_TRUE(e.patchDisplay->getText().startsWith(c.status)) << e.patchDisplay->getText();
+        EXPECT_LE(e.frontPanel->controls.size(), kqv::kMaxSkinLines);
+        editor.reset();
+    }
+}
+
+// The timer's refresh sets the controls it knows by name, whatever else a
+// skin holds: on a skin of 1 MiB of lines that repeat the lamps the refresh
+// lights, it asks the panel for the same repaints, tick by tick, as on the
+// default skin.
+TEST_F(EditorWindow, TheRefreshOfAHostileSkinCostsWhatTheDefaultSkinsDoes)
+{
+    const auto repaintsOver40Ticks = [this](const std::string& skin) {
+        data.file("Skin.skn").replaceWithText(skin, false, false, "\n");
+        data.file("Gui.ini").replaceWithText("Skin = \"Skin.skn\"\n");
+        auto& e = open();
+        e.setVisible(true);
+        std::vector<size_t> counts;
+        {
+            const editortest::RepaintCounter repaints(*e.frontPanel);
+            for (int tick = 0; tick < 40; ++tick) {
+                e.timerCallback();
+                counts.push_back(repaints.areas().size());
+            }
+        }
+        const size_t controls = e.frontPanel->controls.size();
+        editor.reset();
+        return std::pair(counts, controls);
+    };
+    std::string defaultSkin;
+    ASSERT_TRUE(SkinLoader::readSkinText(juce::File(), kqv::kDefaultSkinFileName, defaultSkin));
+    const auto own = repaintsOver40Ticks(defaultSkin);
+    std::string hostile = defaultSkin;
+    const char* lamps[] = {"STEPLED01", "STARTSTOPBUTTON", "STEPBUTTON01", "BDSELECT", "MIDILED"};
+    for (int n = 0; hostile.size() < (size_t(1) << 20) - 64; ++n)
+        hostile += std::string(lamps[n % 5]) + " \"\", " + std::to_string(n % 700) + ",40,40,40,7\n";
+    const auto many = repaintsOver40Ticks(hostile);
+    ASSERT_GT(own.first.back(), 0u) << "the running-step lamp blinks";
+    EXPECT_EQ(own.second, 144u);
+    EXPECT_EQ(many.second, kqv::kMaxSkinLines - 1);
+    EXPECT_EQ(many.first, own.first);
 }
 
 // A skin file or Gui.ini that is a FIFO: the window opens at once on the

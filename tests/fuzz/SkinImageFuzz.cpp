@@ -2,7 +2,7 @@
 // whatever the bytes, a decode either gives a picture of a size within the
 // limits whose every row it wrote, or stops at the first error; it never
 // writes outside the target the reader asked for, and it asks for one only
-// within the limits.
+// within the limits, telling the work of the decode.
 
 #include "editor/images/decoding/CheckedImageDecoder.h"
 
@@ -27,10 +27,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<uint8_t> pixels;
     int asked = 0;
     int width = 0, height = 0;
-    const auto targetFor = [&](int w, int h) -> kqv::PixelTarget {
+    const auto targetFor = [&](int w, int h, kqv::DecodeWork work) -> kqv::PixelTarget {
         ++asked;
         check(w >= 1 && h >= 1 && w <= limits.maxSide && h <= limits.maxSide
               && (long long)w * h <= limits.maxPixels);
+        // At least half a unit a pixel, at most what the input could hold.
+        check(work >= kqv::DecodeWork(w) * kqv::DecodeWork(h) / 2
+              && work <= kqv::DecodeWork(w) * kqv::DecodeWork(h) * 3 + kqv::DecodeWork(size) * 12);
         width = w;
         height = h;
         // Rows padded as the framework's images may be; the padding must

@@ -39,11 +39,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const kqv::SkinDocument skin = kqv::parseSkinText(text, start);
     check(skin.skinScale >= 0.25f && skin.skinScale <= 4.0f);
     check(skin.name.size() <= kqv::kMaxSkinWordLength);
+    check(skin.lines.size() <= kqv::kMaxSkinLines);
+    check(skin.linesLeftOut == 0 || (skin.lines.size() == kqv::kMaxSkinLines && !skin.firstLineLeftOut.empty()));
     for (const kqv::SkinLine& line : skin.lines) {
         check(line.scale >= 0.25f && line.scale <= 4.0f);
         check(line.name.size() <= kqv::kMaxSkinWordLength && line.imageName.size() <= kqv::kMaxSkinWordLength);
         check(line.lineHeight >= 0 && line.lineHeight <= kqv::kMaxSkinCoordinate);
         check(line.imageName.empty() || line.loadsImage);
+        check(!line.imageNameTooLong || line.imageName.size() == kqv::kMaxSkinWordLength);
         checkRect(line.bounds, line.scale, true);
         if (line.kind == kqv::SkinLine::Kind::Background)
             check(line.loadsImage && line.bounds.x == 0 && line.bounds.y == 0

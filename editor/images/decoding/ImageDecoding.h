@@ -29,9 +29,19 @@ struct PixelTarget {
     bool holds(long long width) const { return pixels != nullptr && rowBytes >= size_t(width) * 4; }
 };
 
+// The work of decoding a picture, in units of what one pixel of an 8-bit
+// PNG takes (some 50 ns on a current desktop machine), told before any pixel
+// is decoded so that a caller may refuse work as well as memory:
+//   PNG:  one unit a pixel; three for 16-bit samples, which are turned into
+//         8-bit colours one by one;
+//   JPEG: half a unit a pixel, and one and a half for each byte of its
+//         scans (the entropy decoding; a progressive file's bytes cost
+//         most), twelve of arithmetic-coded scans.
+using DecodeWork = uint64_t;
+
 // Asked once the picture's size is known and within the limits, before any
 // pixel is decoded; a target without pixels refuses the picture.
-using PixelTargetFor = std::function<PixelTarget(int width, int height)>;
+using PixelTargetFor = std::function<PixelTarget(int width, int height, DecodeWork work)>;
 
 enum class ImageDecodeResult {
     decoded,

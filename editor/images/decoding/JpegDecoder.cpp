@@ -51,13 +51,16 @@ void limitScans(j_common_ptr common)
 }
 
 // What the markers of a JPEG file show before anything is decoded: its
-// scans (start-of-scan markers), counted up to one more than the limit, and
-// whether it reaches its end-of-image marker. Marker segments are stepped
-// over by their lengths, and the entropy-coded data after a scan header up
-// to the next marker other than a restart marker (a 0xFF byte within the
-// data is followed by 0).
+// scans (start-of-scan markers), counted up to one more than the limit, the
+// bytes of their entropy-coded data, whether a frame header tells of
+// arithmetic coding, and whether it reaches its end-of-image marker. Marker
+// segments are stepped over by their lengths, and the entropy-coded data
+// after a scan header up to the next marker other than a restart marker (a
+// 0xFF byte within the data is followed by 0).
 struct JpegMarkers {
     int scans = 0;
+    uint64_t scanBytes = 0;
+    bool arithmetic = false; // a frame of arithmetic coding
     bool ended = false;
 };
 
@@ -78,6 +81,8 @@ JpegMarkers walkMarkers(const uint8_t* data, size_t size, int scanLimit)
         }
         if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) // no segment
             continue;
+        if (marker == 0xC9 || marker == 0xCA || marker == 0xCB || marker == 0xCD || marker == 0xCE || marker == 0xCF)
+            found.arithmetic = true;
         if (size - at < 2)
             break;
         const size_t length = size_t(data[at]) << 8 | data[at + 1];
@@ -87,11 +92,13 @@ JpegMarkers walkMarkers(const uint8_t* data, size_t size, int scanLimit)
         if (marker != 0xDA)
             continue;
         ++found.scans;
+        const size_t scanStart = at;
         for (; at + 1 < size; ++at) {
             const uint8_t next = data[at + 1];
             if (data[at] == 0xFF && next != 0x00 && (next < 0xD0 || next > 0xD7))
                 break;
         }
+        found.scanBytes += at > scanStart ? at - scanStart : 0;
     }
     return found;
 }
@@ -108,6 +115,13 @@ bool readHeader(JpegDecoding& d, const uint8_t* data, size_t size)
     d.created = true; // destroying a decoder whose creation failed frees what it got
     jpeg_create_decompress(&d.info);
     d.info.mem->max_memory_to_use = kMaxDecoderMemory;
+    // Comments and application segments carry no picture: none is kept.
+    // (libjpeg's default, said here so that it stays so: the reader then
+    // steps over each by its length, looking only at the first bytes of the
+    // two it knows, APP0 and APP14.)
+    jpeg_save_markers(&d.info, JPEG_COM, 0);
+    for (int n = 0; n < 16; ++n)
+        jpeg_save_markers(&d.info, JPEG_APP0 + n, 0);
     d.progress.progress_monitor = limitScans;
     d.info.progress = &d.progress;
     jpeg_mem_src(&d.info, data, static_cast<unsigned long>(size));
@@ -179,7 +193,11 @@ ImageDecodeResult decodeJpeg(const uint8_t* data, size_t size, const ImageLimits
     const JDIMENSION height = d.info.image_height;
     if (!limits.allow(width, height))
         return ImageDecodeResult::tooLarge;
-    const PixelTarget target = targetFor(int(width), int(height));
+    // Arithmetic decoding takes some eight times as long a byte as Huffman
+    // decoding.
+    const DecodeWork perTwoBytes = markers.arithmetic ? 24 : 3;
+    const DecodeWork work = DecodeWork(width) * height / 2 + markers.scanBytes * perTwoBytes / 2;
+    const PixelTarget target = targetFor(int(width), int(height), work);
     if (!target.holds(width))
         return ImageDecodeResult::refused;
     if (!readPixels(d, target.pixels, target.rowBytes))

@@ -7,7 +7,8 @@
 // records.) Baseline and progressive files in grey, YCbCr or RGB are read;
 // CMYK files and 12-bit files are refused as damaged; files of more than
 // kMaxJpegScans scans, and files cut off before their end-of-image marker,
-// are refused before any scan is decoded.
+// are refused before any scan is decoded. Comment and application segments
+// are stepped over unread.
 
 #include "editor/images/decoding/ImageDecoding.h"
 

@@ -1,5 +1,7 @@
 #include "editor/images/decoding/PngDataBound.h"
 
+#include "editor/images/decoding/PngChunks.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -9,11 +11,6 @@
 
 namespace kqv {
 namespace {
-
-uint32_t bigEndian32(const uint8_t* p)
-{
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
-}
 
 // Samples per pixel, or 0 when the colour type does not take the depth.
 int samplesPerPixel(int colourType, int bitDepth)
@@ -122,49 +119,20 @@ struct Inflater {
     Inflater& operator=(const Inflater&) = delete;
 };
 
-constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr size_t kScratchBytes = 64 * 1024;
 
-bool isType(const uint8_t* type, const char* name)
-{
-    return std::memcmp(type, name, 4) == 0;
-}
-
-// The data length of the chunk at `at`, when the whole chunk (length, type,
-// data and CRC) lies within the file.
-bool chunkWithinFile(const uint8_t* data, size_t size, size_t at, uint32_t& length)
-{
-    if (size - at < 12)
-        return false;
-    length = bigEndian32(data + at);
-    return length <= 0x7FFFFFFFu && length <= size - at - 12;
-}
-
 } // namespace
-
-bool pngChunksWithinFile(const uint8_t* data, size_t size)
-{
-    if (data == nullptr || size < 8 || std::memcmp(data, kSignature, 8) != 0)
-        return false;
-    for (size_t at = 8;;) {
-        uint32_t length = 0;
-        if (!chunkWithinFile(data, size, at, length))
-            return false;
-        if (isType(data + at + 4, "IEND"))
-            return true;
-        at += 12 + size_t(length);
-    }
-}
 
 PngDataCheck checkPngData(const uint8_t* data, size_t size)
 {
     // The signature, then IHDR (13 bytes and its CRC) as the first chunk.
-    constexpr size_t kHeaderEnd = 8 + 8 + 13 + 4;
-    if (data == nullptr || size < kHeaderEnd || std::memcmp(data, kSignature, 8) != 0
-        || bigEndian32(data + 8) != 13 || !isType(data + 12, "IHDR"))
+    constexpr size_t kHeaderEnd = kPngSignatureBytes + 8 + 13 + 4;
+    PngChunk header;
+    if (data == nullptr || size < kHeaderEnd || std::memcmp(data, kPngSignature, kPngSignatureBytes) != 0
+        || !pngChunkAt(data, size, kPngSignatureBytes, header) || header.length != 13 || !header.is("IHDR"))
         return PngDataCheck::damaged;
-    const uint8_t* header = data + 16;
-    RowWalk rows(passRows(bigEndian32(header), bigEndian32(header + 4), header[8], header[9], header[12] == 1));
+    const uint8_t* h = header.data;
+    RowWalk rows(passRows(pngBigEndian32(h), pngBigEndian32(h + 4), h[8], h[9], h[12] == 1));
     const uint64_t needed = rows.bytes();
     if (needed == 0)
         return PngDataCheck::damaged;
@@ -181,33 +149,33 @@ PngDataCheck checkPngData(const uint8_t* data, size_t size)
         // damaged on the way, also after the last row: here that is found
         // before any row is decoded. (The chunks before the picture data
         // are read, cheaply, before this check.)
-        uint32_t length = 0;
-        if (!chunkWithinFile(data, size, at, length))
+        PngChunk chunk;
+        if (!pngChunkAt(data, size, at, chunk))
             return PngDataCheck::damaged;
-        const uint8_t* type = data + at + 4;
-        const uint8_t* body = data + at + 8;
-        if (inData || isType(type, "IDAT")) {
-            if (crc32(crc32(0, type, 4), body, uInt(length)) != bigEndian32(body + length))
+        const bool pictureData = chunk.is("IDAT");
+        if (inData || pictureData) {
+            const uLong crc = crc32(crc32(0, chunk.type, 4), chunk.data, uInt(chunk.length));
+            if (crc != pngBigEndian32(chunk.data + chunk.length))
                 return PngDataCheck::damaged;
-            // After the picture data only ancillary chunks (a lower-case
-            // first letter) and the end chunk may follow.
-            if (!isType(type, "IDAT") && !isType(type, "IEND") && (type[0] & 0x20) == 0)
+            // After the picture data only ancillary chunks and the end chunk
+            // may follow.
+            if (!pictureData && !chunk.is("IEND") && chunk.critical())
                 return PngDataCheck::damaged;
         }
-        if (isType(type, "IEND"))
+        if (chunk.is("IEND"))
             break;
-        if (!isType(type, "IDAT")) {
+        if (!pictureData) {
             dataDone = inData;
-            at += 12 + size_t(length);
+            at = chunk.end();
             continue;
         }
         // Picture data after the stream's end, or after other chunks ended
         // its run, is not part of the picture.
-        if (dataDone || (ended && length > 0))
+        if (dataDone || (ended && chunk.length > 0))
             return PngDataCheck::surplus;
         inData = true;
-        z.next_in = const_cast<Bytef*>(body);
-        z.avail_in = uInt(length);
+        z.next_in = const_cast<Bytef*>(chunk.data);
+        z.avail_in = uInt(chunk.length);
         // Until the chunk is used up and no output is pending.
         while (!ended && (z.avail_in > 0 || z.avail_out == 0)) {
             // Room for one byte more than the rows need shows a surplus.
@@ -230,7 +198,7 @@ PngDataCheck checkPngData(const uint8_t* data, size_t size)
         }
         if (z.avail_in > 0)
             return PngDataCheck::surplus;
-        at += 12 + size_t(length);
+        at = chunk.end();
     }
     return produced == needed ? PngDataCheck::fits : PngDataCheck::damaged;
 }

@@ -27,10 +27,4 @@ enum class PngDataCheck {
 // Checks the picture data of PNG file bytes (the signature included).
 PngDataCheck checkPngData(const uint8_t* data, size_t size);
 
-// Whether every chunk up to the end chunk lies within the file. libpng sets
-// aside (and clears) a chunk's stated length before it reads the chunk, so a
-// file of a hundred bytes that states a chunk of a gigabyte costs a gigabyte
-// and a second before the read fails: such a file is refused first.
-bool pngChunksWithinFile(const uint8_t* data, size_t size);
-
 } // namespace kqv

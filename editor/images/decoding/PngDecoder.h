@@ -3,8 +3,9 @@
 // reports every error of the file as a failure (the framework's PNG reader
 // does not survive a damaged file on this platform: a cut-off PNG crashes it
 // inside libpng's error path). Picture data beyond what the rows need is
-// refused before libpng unpacks it (PngDataBound.h), so the work of a decode
-// is bounded by the file's size and the picture's.
+// refused before libpng unpacks it (PngDataBound.h), and libpng never sees
+// the chunks that drawing does not need (PngDrawnChunks.h), so the work of a
+// decode is bounded by the file's size and the picture's.
 
 #include "editor/images/decoding/ImageDecoding.h"
 

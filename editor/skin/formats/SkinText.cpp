@@ -42,9 +42,8 @@ void readImageName(TextCursor& cursor, SkinLine& line)
 {
     if (cursor.get() != '"')
         return;
-    bool tooLong = false;
-    line.imageName = readQuotedRest(cursor, kMaxSkinWordLength, tooLong);
-    line.loadsImage = tooLong || !line.imageName.empty();
+    line.imageName = readQuotedRest(cursor, kMaxSkinWordLength, line.imageNameTooLong);
+    line.loadsImage = !line.imageName.empty();
 }
 
 class SkinParser {
@@ -110,6 +109,8 @@ private:
         cursor.get();
         bool tooLong = false;
         document.name = readQuotedRest(cursor, kMaxSkinWordLength, tooLong);
+        if (tooLong)
+            document.name.clear();
     }
 
     void readOffset()
@@ -150,7 +151,7 @@ private:
                        std::min(scaled(clampCoordinate(v[3], 0), scale), kMaxPanelSide)};
         line.blendMode = blendMode;
         line.scale = scale;
-        document.lines.push_back(std::move(line));
+        keep(std::move(line));
     }
 
     void readControl(const std::string& name)
@@ -177,7 +178,18 @@ private:
         line.bounds = bounds;
         line.blendMode = blendMode;
         line.scale = scale;
-        document.lines.push_back(std::move(line));
+        keep(std::move(line));
+    }
+
+    // The first kMaxSkinLines lines are kept; the rest only counted.
+    void keep(SkinLine line)
+    {
+        if (document.lines.size() < kMaxSkinLines) {
+            document.lines.push_back(std::move(line));
+            return;
+        }
+        if (document.linesLeftOut++ == 0)
+            document.firstLineLeftOut = line.kind == SkinLine::Kind::Background ? "BACKGROUND" : line.name;
     }
 
     TextCursor cursor;
@@ -194,28 +206,38 @@ SkinDocument parseSkinText(const std::string& text, float skinScale)
     return SkinParser(text, skinScale).parse();
 }
 
+namespace {
+
+// The parts of a name between its separators, empty ones included.
+std::vector<std::string> partsBetweenSeparators(const std::string& name)
+{
+    std::vector<std::string> parts(1);
+    for (const char c : name) {
+        if (c == '/' || c == '\\')
+            parts.emplace_back();
+        else
+            parts.back().push_back(c);
+    }
+    return parts;
+}
+
+} // namespace
+
 std::vector<std::string> skinPathParts(const std::string& imageName)
 {
+    if (skinPathLeaves(imageName))
+        return {};
     std::vector<std::string> parts;
-    std::string part;
-    bool leaves = false;
-    const auto endPart = [&] {
-        if (part == "..")
-            leaves = true;
-        else if (!part.empty() && part != ".")
+    for (std::string& part : partsBetweenSeparators(imageName))
+        if (!part.empty() && part != ".")
             parts.push_back(std::move(part));
-        part.clear();
-    };
-    for (const char c : imageName) {
-        if (c == '/' || c == '\\')
-            endPart();
-        else
-            part.push_back(c);
-    }
-    endPart();
-    if (leaves)
-        parts.clear();
     return parts;
+}
+
+bool skinPathLeaves(const std::string& imageName)
+{
+    const auto parts = partsBetweenSeparators(imageName);
+    return std::find(parts.begin(), parts.end(), "..") != parts.end();
 }
 
 } // namespace kqv

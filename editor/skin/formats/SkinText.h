@@ -21,7 +21,8 @@
 // The parser turns a text into plain records and resolves offsets and
 // scales; the editor loads the images and builds the controls. Any input
 // gives a bounded result: words and names of any length are read whole,
-// numbers are held to +-kMaxSkinCoordinate before they are scaled.
+// numbers are held to +-kMaxSkinCoordinate before they are scaled, and at
+// most kMaxSkinLines background and control lines are kept.
 
 #include "editor/skin/formats/SkinSettings.h"
 
@@ -33,6 +34,11 @@ namespace kqv {
 // Longest control name kept, and longest image name used (a longer image
 // name is refused: the line gets an image that does not load).
 constexpr size_t kMaxSkinWordLength = 255;
+// Background and control lines kept of one skin; those after them are
+// counted, not kept. The program's own skins have 145 (a background and 144
+// controls); each line may build a control and load a picture, and a panel
+// of tens of thousands of controls takes seconds to draw.
+constexpr size_t kMaxSkinLines = 512;
 // Positions lie within +-kMaxSkinCoordinate and sizes within
 // 0..kMaxSkinCoordinate before they are scaled.
 constexpr int kMaxSkinCoordinate = 16384;
@@ -68,7 +74,8 @@ struct SkinLine {
     enum class Kind { Background, Control };
     Kind kind = Kind::Control;
     std::string name;      // the control's name (control lines)
-    std::string imageName; // as written; "" when none or refused
+    std::string imageName; // as written, its first kMaxSkinWordLength bytes; "" when none
+    bool imageNameTooLong = false; // the name had more bytes: its image is refused
     bool loadsImage = false; // adds an image entry (backgrounds always do)
     int type = 0;          // SkinControlType or any other number (builds nothing)
     int lineHeight = 0;    // the line's own height, unscaled (frame counts)
@@ -80,7 +87,9 @@ struct SkinLine {
 
 struct SkinDocument {
     std::string name;
-    std::vector<SkinLine> lines;
+    std::vector<SkinLine> lines; // at most kMaxSkinLines
+    size_t linesLeftOut = 0;      // lines after those
+    std::string firstLineLeftOut; // its control name, or "BACKGROUND"
     bool hasStatusDisplay = false;
     SkinRect statusDisplay; // offset added and scaled
     bool scaleSet = false;  // a SKIN_SCALE line was read
@@ -95,5 +104,8 @@ SkinDocument parseSkinText(const std::string& text, float skinScale);
 // "/knobs//a.png" and "./knobs/./a.png" give {"knobs", "a.png"}. A name with
 // a ".." part would reach above the data folder: it gives no parts at all.
 std::vector<std::string> skinPathParts(const std::string& imageName);
+
+// Whether the name has a ".." part (which refuses it).
+bool skinPathLeaves(const std::string& imageName);
 
 } // namespace kqv

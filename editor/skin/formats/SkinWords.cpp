@@ -26,8 +26,6 @@ std::string readQuotedRest(TextCursor& cursor, size_t keep, bool& tooLong)
         else
             tooLong = true;
     }
-    if (tooLong)
-        text.clear();
     return text;
 }
 

@@ -13,8 +13,8 @@ namespace kqv {
 std::string readWord(TextCursor& cursor, size_t keep);
 
 // After an opening '"': takes every byte up to and including the closing
-// '"' (or up to the end). Returns them without the quote when there are at
-// most `keep`; otherwise returns "" and sets tooLong.
+// '"' (or up to the end). Returns the first `keep` of them, without the
+// quote; tooLong tells that there were more.
 std::string readQuotedRest(TextCursor& cursor, size_t keep, bool& tooLong);
 
 // The number of a SKIN_SCALE entry: true when a number follows the blanks,

@@ -387,6 +387,39 @@ TEST_F(SkinTest, FilesThatAreNoPicturesBelowTheDataFolder)
     EXPECT_EQ(outsideFirst.firstRefusal(), "Skin image refused: up/outside.png (outside the data folder)");
 }
 
+// Every name refused before any file is looked for is named with its
+// reason: above the data folder, longer than a name may be, or of no file
+// name; a long name shows its start and end, bytes that are not UTF-8 show
+// as '?'. Missing files are no refusal (the built-in picture may stand in).
+TEST_F(SkinTest, EveryRefusedNameIsNamed)
+{
+    const std::string longName = "Long/" + std::string(280, 'x') + ".png";
+    const std::string shownLong = "Long/" + std::string(23, 'x') + "..." + std::string(28, 'x');
+    struct Case {
+        std::string image;
+        std::string status;
+    };
+    const Case cases[] = {
+        {"../outside.png", "Skin image refused: ../outside.png (outside the data folder)"},
+        {"Coal-Medium\\..\\..\\outside.png",
+         "Skin image refused: Coal-Medium\\..\\..\\outside.png (outside the data folder)"},
+        {longName, "Skin image refused: " + shownLong + " (name over 255 bytes)"},
+        {"./", "Skin image refused: ./ (no file name)"},
+        {"\xFF\xC3/../a.png", "Skin image refused: ?\?/../a.png (outside the data folder)"},
+        {"\xC3\xA4/../a.png", "Skin image refused: \xC3\xA4/../a.png (outside the data folder)"},
+        {"missing/a.png", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.image);
+        SkinImageSource source(data.folder);
+        SkinLoader::buildSkin(panel, kqv::parseSkinText("GOOD \"img/knob.png\", 0,0,40,40,0\n"
+                                                        "C \"" + c.image + "\", 0,0,40,40,0\n", 1.0f),
+                              source, images, &editor);
+        EXPECT_EQ(source.firstRefusal(), juce::String::fromUTF8(c.status.c_str()));
+        EXPECT_FALSE(images.back()->isValid());
+    }
+}
+
 // One file is decoded once per skin load, under however many names links
 // give it, and its size is charged once, whether it decodes or not.
 TEST_F(SkinTest, OneFileIsDecodedOnceWhateverItsNames)
@@ -435,7 +468,7 @@ TEST_F(SkinTest, PixelBudgetOfOneSkin)
     picture.resize(size_t(256) << 10, 0);
     for (int i = 0; i < 6; ++i)
         ASSERT_TRUE(data.file("many/" + juce::String(i) + ".png").replaceWithData(picture.data(), picture.size()));
-    SkinImageSource source(data.folder, size_t(1) << 20);
+    SkinImageSource source(data.folder, {size_t(1) << 20});
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
         const std::string name = "many/" + std::to_string(i) + ".png";
@@ -446,17 +479,60 @@ TEST_F(SkinTest, PixelBudgetOfOneSkin)
     EXPECT_EQ(source.firstRefusal(), "Skin image refused: many/4.png (over the skin's 1 MiB of pixels)");
 
     // The files one load reads are bounded likewise.
-    SkinImageSource files(data.folder, size_t(1) << 30, size_t(1) << 20);
+    SkinImageSource files(data.folder, {size_t(1) << 30, size_t(1) << 20});
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(files.load("many/" + std::to_string(i) + ".png").isValid(), i < 4) << i;
     EXPECT_EQ(files.fileBytesRead(), size_t(1) << 20);
     EXPECT_EQ(files.firstRefusal(), "Skin image refused: many/4.png (over the skin's 1 MiB of picture files)");
+
+    // And the work of decoding them: a 256 x 256 PNG takes 64 Ki units.
+    SkinImageSource work(data.folder, {size_t(1) << 30, size_t(1) << 30, kqv::DecodeWork(200) << 10});
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(work.load("many/" + std::to_string(i) + ".png").isValid(), i < 3) << i;
+    EXPECT_EQ(work.chargedWork(), kqv::DecodeWork(3 * 256 * 256));
+    EXPECT_EQ(work.chargedPixelBytes(), size_t(3 * 256 * 256 * 4));
+    EXPECT_EQ(work.firstRefusal(), "Skin image refused: many/3.png (over the skin's decoding time)");
+
+    // With the skin's own budgets, a 4096 x 4096 picture of 16-bit samples
+    // (some 2.3 s of decoding) is refused from its header alone.
+    const auto deep = testpictures::pngClaiming(4096, 4096, 16, 6);
+    ASSERT_TRUE(data.file("deep.png").replaceWithData(deep.data(), deep.size()));
+    SkinImageSource own(data.folder);
+    EXPECT_FALSE(own.load("deep.png").isValid());
+    EXPECT_EQ(own.chargedWork(), 0u);
+    EXPECT_EQ(own.firstRefusal(), "Skin image refused: deep.png (over the skin's decoding time)");
 
     // Through loadSkin, with the skin's own budget: the default skin fits.
     juce::String refusal = "unset";
     ASSERT_TRUE(SkinLoader::loadSkin(panel, data.folder, "Coal-Medium.skn", images, nullptr, &refusal));
     EXPECT_EQ(refusal, "");
     EXPECT_EQ(SkinImageSource::kMaxSkinPixelBytes, size_t(256) << 20);
+    EXPECT_EQ(SkinImageSource::kMaxSkinDecodeWork, kqv::DecodeWork(20) << 20);
+    EXPECT_EQ(SkinImageSource::kMaxSkinFileBytes, size_t(64) << 20);
+}
+
+// A skin of 1 MiB of control lines builds the lines the limit keeps, and
+// names the first line left out and how many follow it.
+TEST_F(SkinTest, ASkinBuildsAtMostItsLimitOfLines)
+{
+    std::string text;
+    ASSERT_TRUE(SkinLoader::readSkinText(juce::File(), "Coal-Medium.skn", text));
+    int added = 0;
+    for (; text.size() < (size_t(1) << 20) - 64; ++added)
+        text += "K" + std::to_string(added) + " \"Coal-Medium/knob.png\", " + std::to_string(added % 700) + ","
+                + std::to_string(added % 800) + ",40,40,0\n";
+    ASSERT_TRUE(data.file("Big.skn").replaceWithText(text, false, false, "\n"));
+    juce::String refusal;
+    ASSERT_TRUE(SkinLoader::loadSkin(panel, data.folder, "Big.skn", images, &editor, &refusal));
+    const size_t ownLines = kqv::parseSkinText(text.substr(0, text.find("K0 ")), 1.0f).lines.size();
+    EXPECT_EQ(ownLines, 145u) << "the default skin's background and controls";
+    EXPECT_EQ(panel.controls.size(), kqv::kMaxSkinLines - 1) << "all but the background";
+    EXPECT_EQ(images.size(), kqv::kMaxSkinLines);
+    const size_t firstLeftOut = kqv::kMaxSkinLines - ownLines;
+    EXPECT_EQ(refusal, "Skin control refused: K" + juce::String(int(firstLeftOut)) + " and "
+                           + juce::String(int(size_t(added) - firstLeftOut - 1)) + " more (a skin builds at most 512)");
+    EXPECT_NE(control(("K" + std::to_string(firstLeftOut - 1)).c_str()), nullptr);
+    EXPECT_EQ(control(("K" + std::to_string(firstLeftOut)).c_str()), nullptr);
 }
 
 TEST_F(SkinTest, SkinRedirectAndColours)
@@ -475,8 +551,11 @@ TEST_F(SkinTest, SkinRedirectAndColours)
 
     kqv::DisplayColours unchanged;
     EXPECT_FALSE(SkinLoader::readSkinColours(data.folder, "Missing.skn", unchanged));
-    // A skin name is below the data folder too: "..", even back into it, is refused.
-    EXPECT_FALSE(SkinLoader::readSkinColours(data.folder, "../KQV1x/A.skn", unchanged));
+    // A skin name is below the data folder too: "..", even back into it, is
+    // refused, and named.
+    juce::String refusal;
+    EXPECT_FALSE(SkinLoader::readSkinColours(data.folder, "../KQV1x/A.skn", unchanged, &refusal));
+    EXPECT_EQ(refusal, "Skin file refused: ../KQV1x/A.skn (outside the data folder)");
     EXPECT_EQ(unchanged.text, kqv::DisplayColours{}.text);
 }
 

@@ -1,6 +1,7 @@
 // Writes the seed pictures of the skin image fuzz target into a folder:
-// small PNG and JPEG files of each kind the checked reader accepts, and two
-// it refuses before decoding them (surplus picture data, too many scans).
+// small PNG and JPEG files of each kind the checked reader accepts (one with
+// text chunks, which the reader leaves out), and two it refuses before
+// decoding them (surplus picture data, too many scans).
 //
 //   kqv_image_seeds <folder>
 
@@ -24,6 +25,7 @@ int main(int argc, char** argv)
     } seeds[] = {
         {"small.png", png(12, 9)},
         {"grey16.png", png(7, 5, PngKind::grey16)},
+        {"text-chunks.png", pngWithCompressedChunks(12, 9, "zTXt", 3, 4096, 'a')},
         {"baseline.jpg", jpeg(17, 9)},
         {"progressive.jpg", jpeg(17, 9, JpegKind::progressive)},
         {"grey.jpg", jpeg(9, 17, JpegKind::grey)},

@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -30,13 +32,15 @@ struct Decoded {
     int width = 0, height = 0;
     std::vector<uint8_t> pixels; // RGBA rows, no padding
     int targetsAsked = 0;
+    kqv::DecodeWork work = 0;
 };
 
 Decoded decode(const Bytes& bytes, const kqv::ImageLimits& limits = kLimits, bool refuse = false)
 {
     Decoded d{};
-    const auto targetFor = [&](int w, int h) -> kqv::PixelTarget {
+    const auto targetFor = [&](int w, int h, kqv::DecodeWork work) -> kqv::PixelTarget {
         ++d.targetsAsked;
+        d.work = work;
         if (refuse)
             return {};
         d.width = w;
@@ -80,6 +84,7 @@ TEST(CheckedImageDecoder, GoodPicturesDecodeToTheirPixels)
         {"progressive JPEG", testpictures::jpeg(13, 7, testpictures::JpegKind::progressive), false, 40},
         {"JPEG of the most scans taken", testpictures::jpeg(13, 7, testpictures::JpegKind::manyScans), false, 40},
         {"grey JPEG", testpictures::jpeg(13, 7, testpictures::JpegKind::grey), true, 12},
+        {"arithmetic-coded JPEG", testpictures::jpeg(13, 7, testpictures::JpegKind::arithmetic), false, 40},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -202,6 +207,28 @@ TEST(CheckedImageDecoder, TheTargetIsAskedOnceAndMayRefuse)
     }
 }
 
+// The work of a decode is told with the picture's size: a unit a pixel of
+// an 8-bit PNG, three of a 16-bit one; half a unit a JPEG pixel and one and
+// a half for each byte of its scans (most of its file), twelve when they are
+// arithmetic-coded.
+TEST(CheckedImageDecoder, TheWorkOfADecodeIsToldBeforeIt)
+{
+    EXPECT_EQ(decode(testpictures::pngOf(13, 7, 8, 6, false)).work, 13u * 7);
+    EXPECT_EQ(decode(testpictures::pngOf(13, 7, 16, 6, true)).work, 13u * 7 * 3);
+    EXPECT_EQ(decode(testpictures::pngOf(13, 7, 1, 3, false)).work, 13u * 7);
+    for (const auto kind : {testpictures::JpegKind::baseline, testpictures::JpegKind::noise}) {
+        const Bytes bytes = testpictures::jpeg(256, 256, kind);
+        const kqv::DecodeWork work = decode(bytes).work;
+        EXPECT_GT(work, 256u * 256 / 2 + bytes.size()) << int(kind);
+        EXPECT_LE(work, 256u * 256 / 2 + bytes.size() * 3 / 2) << int(kind);
+    }
+    const Bytes arithmetic = testpictures::jpeg(256, 256, testpictures::JpegKind::arithmetic);
+    const Decoded d = decode(arithmetic);
+    EXPECT_EQ(d.result, ImageDecodeResult::decoded);
+    EXPECT_GT(d.work, 256u * 256 / 2 + arithmetic.size() * 8);
+    EXPECT_LE(d.work, 256u * 256 / 2 + arithmetic.size() * 12);
+}
+
 // Peak resident memory of this process since the last reset, in KiB; -1
 // where the system does not tell.
 long peakKiB()
@@ -237,11 +264,72 @@ TEST(CheckedImageDecoder, AChunkLargerThanItsFileCostsNoMemory)
     EXPECT_LT(peakKiB() - before, 64 * 1024) << "KiB more at the peak";
 }
 
+double secondsOf(const std::function<void()>& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Text, profiles and every other chunk that drawing does not need are never
+// unpacked or kept, and comment and application segments of a JPEG are
+// stepped over: files of many of them, each unpacking to megabytes, decode
+// as quickly and in as little memory as their pictures alone.
+TEST(CheckedImageDecoder, WhatDrawsNothingCostsNothing)
+{
+    using testpictures::pngWithCompressedChunks;
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        bool png;
+    };
+    const Case cases[] = {
+        {"1000 zTXt chunks of 20 MB of zeros", pngWithCompressedChunks(13, 7, "zTXt", 1000, 20000000, 0), true},
+        {"1000 iTXt chunks of 20 MB of zeros", pngWithCompressedChunks(13, 7, "iTXt", 1000, 20000000, 0), true},
+        {"250 zTXt chunks of 7.9 MB of text", pngWithCompressedChunks(13, 7, "zTXt", 250, 7900000, 'a'), true},
+        {"250 iTXt chunks of 7.9 MB of text after the picture data",
+         pngWithCompressedChunks(13, 7, "iTXt", 250, 7900000, 'a', true), true},
+        {"a 100 MB colour profile", pngWithCompressedChunks(13, 7, "iCCP", 1, 100000000, 0), true},
+        {"100 comment and 100 application segments of 64 KiB",
+         testpictures::jpegWithMarkers(13, 7, {0xFE, 0xE0, 0xE1, 0xE2, 0xEE}, 40), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool peakKnown = resetPeak() && peakKiB() >= 0;
+        const long before = peakKiB();
+        Decoded d;
+        const double seconds = secondsOf([&] { d = decode(c.bytes); });
+        ASSERT_EQ(d.result, ImageDecodeResult::decoded);
+        EXPECT_LE(largestError(d, false), c.png ? 0 : 40);
+        EXPECT_LT(d.work, kqv::DecodeWork(13 * 7) * 16) << "the work of the picture alone";
+        EXPECT_LT(seconds, 1.0);
+        if (peakKnown) {
+            EXPECT_LT(peakKiB() - before, 64 * 1024) << "KiB more at the peak";
+        }
+    }
+}
+
+// What the reader keeps of a PNG's chunks: transparency and the colours'
+// gamma draw the picture; text, times and profiles do not.
+TEST(CheckedImageDecoder, TransparencyIsKeptWithoutTheChunksThatDrawNothing)
+{
+    const Bytes rgb = testpictures::pngOf(4, 4, 8, 2, false); // 8-bit RGB
+    // Pixel (0, 0) is 0, 0, 128: that colour becomes transparent.
+    Bytes bytes = testpictures::withChunkAfterHeader(rgb, "tRNS", {0, 0, 0, 0, 0, 128});
+    for (const char* type : {"tEXt", "tIME", "zTXt", "iCCP"})
+        bytes = testpictures::withChunkAfterHeader(bytes, type, {'k', 0, 0, 0x78, 0x9C});
+    const Decoded d = decode(bytes);
+    ASSERT_EQ(d.result, ImageDecodeResult::decoded);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(d.pixels[size_t(i) * 4 + 3], i == 0 ? 0 : 255) << "pixel " << i;
+}
+
 // The fuzz target's seeds stay pictures that decode, of both formats.
 TEST(CheckedImageDecoder, FuzzSeedsDecode)
 {
     int png = 0, jpeg = 0;
-    for (const char* name : {"small.png", "grey16.png", "baseline.jpg", "progressive.jpg", "grey.jpg"}) {
+    for (const char* name :
+         {"small.png", "grey16.png", "text-chunks.png", "baseline.jpg", "progressive.jpg", "grey.jpg"}) {
         SCOPED_TRACE(name);
         std::ifstream in(std::string(KQV_IMAGE_SEEDS_DIR) + "/" + name, std::ios::binary);
         ASSERT_TRUE(in.good());
@@ -250,7 +338,7 @@ TEST(CheckedImageDecoder, FuzzSeedsDecode)
         EXPECT_EQ(d.result, ImageDecodeResult::decoded);
         (bytes[0] == 0x89 ? png : jpeg) += d.result == ImageDecodeResult::decoded;
     }
-    EXPECT_EQ(png, 2);
+    EXPECT_EQ(png, 3);
     EXPECT_EQ(jpeg, 3);
 }
 

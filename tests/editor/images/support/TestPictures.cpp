@@ -127,8 +127,9 @@ Bytes jpeg(int width, int height, JpegKind kind)
     info.in_color_space = kind == JpegKind::grey ? JCS_GRAYSCALE : kind == JpegKind::cmyk ? JCS_CMYK : JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 95, TRUE);
-    if (kind == JpegKind::progressive)
+    if (kind == JpegKind::progressive || kind == JpegKind::noise)
         jpeg_simple_progression(&info);
+    info.arith_code = kind == JpegKind::arithmetic ? TRUE : FALSE;
     // One scan of the DC coefficients, then the AC coefficients of each
     // component three at a time: 64 scans.
     std::vector<jpeg_scan_info> scans;
@@ -142,10 +143,15 @@ Bytes jpeg(int width, int height, JpegKind kind)
     }
     jpeg_start_compress(&info, TRUE);
     std::vector<uint8_t> row(size_t(width) * size_t(info.input_components));
+    uint32_t noise = 1;
     while (info.next_scanline < info.image_height) {
         const int y = int(info.next_scanline);
         for (int x = 0; x < width; ++x) {
-            const Rgba c = pixelColour(x, y);
+            Rgba c = pixelColour(x, y);
+            if (kind == JpegKind::noise) {
+                noise = noise * 1664525u + 1013904223u;
+                c = {uint8_t(noise >> 24), uint8_t(noise >> 16), uint8_t(noise >> 8), 255};
+            }
             uint8_t* p = row.data() + size_t(x) * size_t(info.input_components);
             if (kind == JpegKind::grey) {
                 p[0] = c.g;
@@ -260,11 +266,11 @@ void appendChunk(Bytes& png, const char* type, const Bytes& data)
     appendBigEndian32(png, uint32_t(crc32(0, png.data() + typeAt, uInt(png.size() - typeAt))));
 }
 
-// Raw deflate data of `count` zero bytes that ends with a full flush: it
-// refers to nothing before it, so copies of it may follow each other.
-Bytes deflatedZeros(size_t count)
+// Raw deflate data of `count` bytes of `fill` that ends with a full flush:
+// it refers to nothing before it, so copies of it may follow each other.
+Bytes deflatedRun(size_t count, uint8_t fill)
 {
-    const Bytes zeros(count, 0);
+    const Bytes zeros(count, fill);
     z_stream z{};
     if (deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
         std::abort();
@@ -280,6 +286,44 @@ Bytes deflatedZeros(size_t count)
     return out;
 }
 
+// A zlib stream of `unpackedBytes` bytes of `fill`, made of copies of one
+// deflated mebibyte: a thousandth of that or so.
+Bytes zlibRun(uint64_t unpackedBytes, uint8_t fill)
+{
+    constexpr size_t kPiece = size_t(1) << 20;
+    Bytes stream = {0x78, 0xDA}; // zlib header: deflate, 32 KiB window
+    const Bytes piece = deflatedRun(kPiece, fill);
+    const Bytes pieceBytes(kPiece, fill);
+    const uLong pieceSum = adler32(adler32(0, nullptr, 0), pieceBytes.data(), uInt(kPiece));
+    uLong sum = adler32(0, nullptr, 0);
+    for (uint64_t left = unpackedBytes / kPiece; left > 0; --left) {
+        stream.insert(stream.end(), piece.begin(), piece.end());
+        sum = adler32_combine(sum, pieceSum, z_off_t(kPiece));
+    }
+    if (const size_t rest = size_t(unpackedBytes % kPiece); rest != 0) {
+        const Bytes restBytes(rest, fill);
+        const Bytes restDeflated = deflatedRun(rest, fill);
+        stream.insert(stream.end(), restDeflated.begin(), restDeflated.end());
+        sum = adler32_combine(sum, adler32(adler32(0, nullptr, 0), restBytes.data(), uInt(rest)), z_off_t(rest));
+    }
+    stream.insert(stream.end(), {0x03, 0x00}); // an empty final block
+    appendBigEndian32(stream, uint32_t(sum));
+    return stream;
+}
+
+// The signature and header chunk of a picture, not interlaced; 8-bit RGBA
+// unless told otherwise.
+Bytes pngHeader(int width, int height, int bitDepth = 8, int colourType = 6)
+{
+    Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    Bytes header;
+    appendBigEndian32(header, uint32_t(width));
+    appendBigEndian32(header, uint32_t(height));
+    header.insert(header.end(), {uint8_t(bitDepth), uint8_t(colourType), 0, 0, 0});
+    appendChunk(png, "IHDR", header);
+    return png;
+}
+
 } // namespace
 
 Bytes pngOfFilteredRows(int width, int height, const Bytes& rows)
@@ -289,12 +333,7 @@ Bytes pngOfFilteredRows(int width, int height, const Bytes& rows)
     if (compress(stream.data(), &size, rows.data(), uLong(rows.size())) != Z_OK)
         std::abort();
     stream.resize(size);
-    Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    Bytes header;
-    appendBigEndian32(header, uint32_t(width));
-    appendBigEndian32(header, uint32_t(height));
-    header.insert(header.end(), {8, 6, 0, 0, 0}); // 8-bit RGBA, not interlaced
-    appendChunk(png, "IHDR", header);
+    Bytes png = pngHeader(width, height);
     appendChunk(png, "IDAT", stream);
     appendChunk(png, "IEND", {});
     return png;
@@ -311,28 +350,70 @@ Bytes pngWithChunkBeforeItsEnd(const char* type, const Bytes& data)
 
 Bytes pngUnpackingTo(uint64_t unpackedBytes)
 {
-    constexpr size_t kPiece = size_t(1) << 20;
-    Bytes stream = {0x78, 0xDA}; // zlib header: deflate, 32 KiB window
-    const Bytes piece = deflatedZeros(kPiece);
-    for (uint64_t left = unpackedBytes / kPiece; left > 0; --left)
-        stream.insert(stream.end(), piece.begin(), piece.end());
-    if (unpackedBytes % kPiece != 0) {
-        const Bytes rest = deflatedZeros(size_t(unpackedBytes % kPiece));
-        stream.insert(stream.end(), rest.begin(), rest.end());
-    }
-    stream.insert(stream.end(), {0x03, 0x00}); // an empty final block
-    // Adler-32 of zero bytes: its first sum stays 1, its second is the count.
-    appendBigEndian32(stream, uint32_t(unpackedBytes % 65521) << 16 | 1);
-
-    Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    Bytes header;
-    appendBigEndian32(header, 1);
-    appendBigEndian32(header, 1);
-    header.insert(header.end(), {8, 6, 0, 0, 0}); // 8-bit RGBA, not interlaced
-    appendChunk(png, "IHDR", header);
-    appendChunk(png, "IDAT", stream);
+    Bytes png = pngHeader(1, 1);
+    appendChunk(png, "IDAT", zlibRun(unpackedBytes, 0));
     appendChunk(png, "IEND", {});
     return png;
+}
+
+Bytes pngClaiming(int width, int height, int bitDepth, int colourType)
+{
+    Bytes png = pngHeader(width, height, bitDepth, colourType);
+    appendChunk(png, "IDAT", zlibRun(1, 0));
+    appendChunk(png, "IEND", {});
+    return png;
+}
+
+Bytes withChunkAfterHeader(const Bytes& png, const char* type, const Bytes& data)
+{
+    Bytes chunk;
+    appendChunk(chunk, type, data);
+    Bytes bytes = png;
+    bytes.insert(bytes.begin() + 33, chunk.begin(), chunk.end()); // the signature and header chunk
+    return bytes;
+}
+
+Bytes pngWithCompressedChunks(int width, int height, const char* type, int chunks, uint64_t unpackedBytes,
+                              uint8_t fill, bool afterData)
+{
+    const Bytes picture = png(width, height);
+    Bytes chunk;
+    {
+        // The keyword and what the type puts between it and the stream:
+        // the compression method (zTXt, iCCP), or the compression flag and
+        // method, an empty language tag and translated keyword (iTXt).
+        Bytes data = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0};
+        if (std::string(type) == "iTXt")
+            data.insert(data.end(), {1, 0, 0, 0});
+        else
+            data.push_back(0);
+        const Bytes stream = zlibRun(unpackedBytes, fill);
+        data.insert(data.end(), stream.begin(), stream.end());
+        appendChunk(chunk, type, data);
+    }
+    const size_t at = afterData ? picture.size() - 12 : 33; // before the end chunk, or after the header
+    Bytes bytes(picture.begin(), picture.begin() + long(at));
+    bytes.reserve(picture.size() + chunk.size() * size_t(chunks));
+    for (int i = 0; i < chunks; ++i)
+        bytes.insert(bytes.end(), chunk.begin(), chunk.end());
+    bytes.insert(bytes.end(), picture.begin() + long(at), picture.end());
+    return bytes;
+}
+
+Bytes jpegWithMarkers(int width, int height, const std::vector<uint8_t>& markers, int each)
+{
+    const Bytes picture = jpeg(width, height, JpegKind::progressive);
+    Bytes bytes(picture.begin(), picture.begin() + 2); // the start-of-image marker
+    Bytes segment(65535 - 2, 0);
+    for (size_t i = 0; i < segment.size(); ++i)
+        segment[i] = uint8_t('a' + i % 26);
+    for (int i = 0; i < each; ++i)
+        for (const uint8_t marker : markers) {
+            bytes.insert(bytes.end(), {0xFF, marker, 0xFF, 0xFF});
+            bytes.insert(bytes.end(), segment.begin(), segment.end());
+        }
+    bytes.insert(bytes.end(), picture.begin() + 2, picture.end());
+    return bytes;
 }
 
 } // namespace testpictures

@@ -27,7 +27,10 @@ Bytes png(int width, int height, PngKind kind = PngKind::rgba);
 Bytes pngOf(int width, int height, int bitDepth, int colourType, bool interlaced);
 
 // manyScans: progressive, of 64 scans (the most the reader takes).
-enum class JpegKind { baseline, progressive, grey, cmyk, manyScans };
+// noise: progressive, of pseudo-random pixels, which compress least (a
+// 4096 x 4096 picture takes some 17 MB). arithmetic: baseline, of
+// arithmetic coding in place of Huffman coding.
+enum class JpegKind { baseline, progressive, grey, cmyk, manyScans, noise, arithmetic };
 // JPEG at quality 95.
 Bytes jpeg(int width, int height, JpegKind kind = JpegKind::baseline);
 
@@ -55,6 +58,26 @@ Bytes pngWithChunkBeforeItsEnd(const char* type, const Bytes& data);
 // bytes (its row takes 5 of them); the compressed data is about a
 // thousandth of that. Made without unpacking anything.
 Bytes pngUnpackingTo(uint64_t unpackedBytes);
+
+// A PNG whose header claims width x height pixels of that bit depth and
+// colour type; its picture data is one byte.
+Bytes pngClaiming(int width, int height, int bitDepth, int colourType);
+
+// The PNG with a chunk of that type and data right after its header chunk.
+Bytes withChunkAfterHeader(const Bytes& png, const char* type, const Bytes& data);
+
+// png(width, height) with `chunks` copies of a compressed chunk of that
+// type ("zTXt", "iTXt" or "iCCP") after its header chunk, or before its end
+// chunk when afterData; each chunk's stream unpacks to `unpackedBytes` bytes
+// of `fill`. Made without unpacking anything: each chunk is about a
+// thousandth of what it unpacks to.
+Bytes pngWithCompressedChunks(int width, int height, const char* type, int chunks, uint64_t unpackedBytes,
+                              uint8_t fill, bool afterData = false);
+
+// A progressive width x height JPEG with `each` segments of 65533 bytes of
+// every marker of `markers` (comments 0xFE, application data 0xE0..0xEF)
+// after its start-of-image marker.
+Bytes jpegWithMarkers(int width, int height, const std::vector<uint8_t>& markers, int each);
 
 // The offset of the n-th (0-based) marker `marker` (the byte after 0xFF), or
 // the size when there is none.

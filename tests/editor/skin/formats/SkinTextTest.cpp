@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ struct ExpectedLine {
     SkinRect bounds;
     int blendMode;
     float scale;
+    bool imageNameTooLong = false;
 };
 
 constexpr auto Control = SkinLine::Kind::Control;
@@ -85,9 +87,9 @@ const std::vector<Case> cases = {
     {"huge numbers are held before scaling", "SKIN_SCALE 4\nOFFSET 2147483647,-2147483648\n"
                                               "A \"\", 2147483647,-5,99999999999,-3,0\n",
      1.0f, {{Control, "A", "", false, 0, 0, {65536, -65536, 65536, 0}, 0, 4.0f}}},
-    {"a long word is cut, a long image name refused",
+    {"a long word is cut, a long image name cut and marked for refusal",
      longWord + " \"" + std::string(300, 'i') + "\", 1,2,3,4,0\n", 1.0f,
-     {{Control, std::string(255, 'K'), "", true, 0, 4, {1, 2, 3, 4}, 0, 1.0f}}},
+     {{Control, std::string(255, 'K'), std::string(255, 'i'), true, 0, 4, {1, 2, 3, 4}, 0, 1.0f, true}}},
     {"an unterminated quote builds nothing", "A \"never closed, 1,2,3,4,5\n", 1.0f, {}},
     {"an unquoted image name: its first character is taken", "A x, 1,2,3,4,0\n", 1.0f,
      {{Control, "A", "", false, 0, 4, {1, 2, 3, 4}, 0, 1.0f}}},
@@ -117,6 +119,7 @@ TEST(SkinText, LinesOfSmallSkins)
             EXPECT_EQ(got.name, want.name);
             EXPECT_EQ(got.imageName, want.imageName);
             EXPECT_EQ(got.loadsImage, want.loadsImage);
+            EXPECT_EQ(got.imageNameTooLong, want.imageNameTooLong);
             if (want.kind == Control) {
                 EXPECT_EQ(got.type, want.type);
                 EXPECT_EQ(got.lineHeight, want.lineHeight);
@@ -157,9 +160,50 @@ TEST(SkinText, ImagePathParts)
     EXPECT_EQ(kqv::skinPathParts("./Coal-Medium/big.png"), (Parts{"Coal-Medium", "big.png"}));
     EXPECT_EQ(kqv::skinPathParts("././Coal-Medium\\.\\big.png"), (Parts{"Coal-Medium", "big.png"}));
     EXPECT_EQ(kqv::skinPathParts("."), Parts{});
-    for (const char* leaving : {"../x.png", "Coal-Medium/../../x.png", "a\\..\\b.png", "..", "a/.."})
+    for (const char* leaving : {"../x.png", "Coal-Medium/../../x.png", "a\\..\\b.png", "..", "a/.."}) {
         EXPECT_EQ(kqv::skinPathParts(leaving), Parts{}) << leaving;
+        EXPECT_TRUE(kqv::skinPathLeaves(leaving)) << leaving;
+    }
+    for (const char* staying : {"", "\\/", ".", "./a.png", "..x/y..png/.../"})
+        EXPECT_FALSE(kqv::skinPathLeaves(staying)) << staying;
     EXPECT_EQ(kqv::skinPathParts("..x/y..png/.../"), (Parts{"..x", "y..png", "..."})) << "dots within names stay";
+}
+
+// A skin keeps at most kMaxSkinLines background and control lines; the
+// rest are counted and the first of them named, while the entries that
+// build nothing (the status line's place, the scale) are still read.
+TEST(SkinText, LinesPastTheLimitAreCountedNotKept)
+{
+    struct Case {
+        const char* what;
+        size_t lines;
+        bool backgroundFirstLeftOut;
+        size_t leftOut;
+        const char* firstLeftOut;
+    };
+    const Case cases[] = {
+        {"as many as kept", kqv::kMaxSkinLines, false, 0, ""},
+        {"one more", kqv::kMaxSkinLines + 1, false, 1, "C512"},
+        {"a background first past the limit", kqv::kMaxSkinLines + 3, true, 3, "BACKGROUND"},
+        {"a thousand more", kqv::kMaxSkinLines + 1000, false, 1000, "C512"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text;
+        for (size_t i = 0; i < c.lines; ++i)
+            text += i == kqv::kMaxSkinLines && c.backgroundFirstLeftOut
+                        ? "BACKGROUND \"bg.png\", 0,0,100,100\n"
+                        : "C" + std::to_string(i) + " \"k" + std::to_string(i) + ".png\", 1,2,3,4,0\n";
+        text += "SKIN_SCALE 2\nSTATUSDISPLAY \"\", 1,2,3,4,9\n";
+        const kqv::SkinDocument doc = kqv::parseSkinText(text, 1.0f);
+        ASSERT_EQ(doc.lines.size(), std::min(c.lines, kqv::kMaxSkinLines));
+        EXPECT_EQ(doc.lines.back().name, "C" + std::to_string(doc.lines.size() - 1));
+        EXPECT_EQ(doc.linesLeftOut, c.leftOut);
+        EXPECT_EQ(doc.firstLineLeftOut, c.firstLeftOut);
+        EXPECT_TRUE(doc.hasStatusDisplay);
+        EXPECT_EQ(doc.statusDisplay, (SkinRect{2, 4, 6, 8}));
+        EXPECT_FLOAT_EQ(doc.skinScale, 2.0f);
+    }
 }
 
 } // namespace

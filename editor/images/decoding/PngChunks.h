@@ -1,0 +1,42 @@
+#pragma once
+// The chunk layout of PNG file bytes: the signature, then chunks of a
+// 4-byte big-endian data length, a 4-byte type, the data and a 4-byte CRC,
+// up to the end chunk "IEND". A type whose first letter is upper case names
+// a critical chunk, one that a reader must understand; lower case an
+// ancillary one, which a reader may skip.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace kqv {
+
+constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr size_t kPngSignatureBytes = sizeof kPngSignature;
+
+uint32_t pngBigEndian32(const uint8_t* p);
+
+// One chunk of the file's bytes.
+struct PngChunk {
+    size_t at = 0;                 // offset of its length field
+    uint32_t length = 0;           // of its data
+    const uint8_t* type = nullptr; // 4 bytes
+    const uint8_t* data = nullptr; // `length` bytes, then the CRC
+
+    bool is(const char* name) const;
+    bool critical() const { return (type[0] & 0x20) == 0; }
+    // Offset of the next chunk.
+    size_t end() const { return at + 12 + size_t(length); }
+};
+
+// The chunk at `at`, when the whole of it (length, type, data and CRC) lies
+// within the file.
+bool pngChunkAt(const uint8_t* bytes, size_t size, size_t at, PngChunk& chunk);
+
+// Whether the bytes start with the signature and every chunk up to the end
+// chunk lies within the file. libpng sets aside (and clears) a chunk's
+// stated length before it reads the chunk, so a file of a hundred bytes
+// that states a chunk of a gigabyte costs a gigabyte and a second before
+// the read fails: such a file is refused first.
+bool pngChunksWithinFile(const uint8_t* bytes, size_t size);
+
+} // namespace kqv

@@ -1,0 +1,37 @@
+#include "editor/images/decoding/PngDrawnChunks.h"
+
+namespace kqv {
+
+bool PngDrawnChunks::drawnChunk(const PngChunk& chunk)
+{
+    return chunk.critical() || chunk.is("tRNS") || chunk.is("gAMA") || chunk.is("sRGB");
+}
+
+PngDrawnChunks::PngDrawnChunks(const uint8_t* bytes, size_t size) : drawn(bytes)
+{
+    // The first walk measures what is kept and finds the end chunk's end.
+    PngChunk chunk;
+    size_t end = kPngSignatureBytes;
+    size_t kept = kPngSignatureBytes;
+    for (size_t at = kPngSignatureBytes; pngChunkAt(bytes, size, at, chunk); at = chunk.end()) {
+        if (drawnChunk(chunk))
+            kept += chunk.end() - chunk.at;
+        else
+            ++omitted;
+        end = chunk.end();
+        if (chunk.is("IEND"))
+            break;
+    }
+    drawnSize = end;
+    if (omitted == 0)
+        return;
+    copy.reserve(kept);
+    copy.insert(copy.end(), bytes, bytes + kPngSignatureBytes);
+    for (size_t at = kPngSignatureBytes; at < end && pngChunkAt(bytes, size, at, chunk); at = chunk.end())
+        if (drawnChunk(chunk))
+            copy.insert(copy.end(), bytes + chunk.at, bytes + chunk.end());
+    drawn = copy.data();
+    drawnSize = copy.size();
+}
+
+} // namespace kqv

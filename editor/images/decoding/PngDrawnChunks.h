@@ -1,0 +1,42 @@
+#pragma once
+// The PNG bytes libpng is given: the signature and, of the file's chunks up
+// to its end chunk, only those that drawing the picture needs. Those are
+// every critical chunk (header, palette, picture data, end, and any unknown
+// one, which libpng refuses as it should), the transparency chunk (tRNS),
+// and the two that tell how samples turn into colours (gAMA, sRGB: a few
+// bytes each, nothing to unpack). Text (tEXt, zTXt, iTXt), colour profiles
+// (iCCP) and every other ancillary chunk are left out unread: libpng would
+// unpack each compressed one and keep it, so that a file of a thousand text
+// chunks cost it seconds and gigabytes before the picture's first row.
+
+#include "editor/images/decoding/PngChunks.h"
+
+#include <vector>
+
+namespace kqv {
+
+class PngDrawnChunks {
+public:
+    // `bytes` must hold a PNG whose chunks lie within it (pngChunksWithinFile).
+    // They are used as they are when no chunk is left out, else copied
+    // without the chunks left out.
+    PngDrawnChunks(const uint8_t* bytes, size_t size);
+    PngDrawnChunks(const PngDrawnChunks&) = delete;
+    PngDrawnChunks& operator=(const PngDrawnChunks&) = delete;
+
+    const uint8_t* data() const { return drawn; }
+    size_t size() const { return drawnSize; }
+    // The chunks left out.
+    size_t leftOut() const { return omitted; }
+
+    // Whether a chunk of this type is given to libpng.
+    static bool drawnChunk(const PngChunk& chunk);
+
+private:
+    std::vector<uint8_t> copy;
+    const uint8_t* drawn = nullptr;
+    size_t drawnSize = 0;
+    size_t omitted = 0;
+};
+
+} // namespace kqv
