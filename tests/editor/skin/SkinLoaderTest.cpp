@@ -15,6 +15,7 @@
 #include "support/ScopedDataFolder.h"
 #include "tests/editor/images/support/TestPictures.h"
 #include "tests/engine/support/WatchedFifo.h"
+#include "util/filesafety/ReplacementLeftovers.h"
 
 #include <gtest/gtest.h>
 
@@ -651,6 +652,67 @@ TEST_F(SkinTest, GuiIniThroughTheDataFolder)
     EXPECT_TRUE(GuiSettingsFile::read(juce::File(), colours)) << "no data folder: nothing to read";
     EXPECT_FALSE(GuiSettingsFile::write(juce::File()));
     EXPECT_FALSE(GuiSettingsFile::write(data.folder.getChildFile("missing-folder")));
+}
+
+// Gui.ini is written beneath the data folder whatever stands in its name: a
+// link that stays inside is written through and stays a link; a link out of
+// the folder, a FIFO (never opened) or a folder is left as it is and the
+// write fails. Journals of interrupted saves that someone else put in the
+// data folder change no file they name, inside or outside.
+TEST_F(SkinTest, GuiIniIsWrittenOnlyBeneathTheDataFolder)
+{
+    kqv::processSkinSettings() = kqv::SkinSettings{};
+    const juce::File gui = data.folder.getChildFile("Gui.ini");
+    const juce::File outside = data.root.getChildFile("outside.ini");
+    ASSERT_TRUE(outside.replaceWithText("not the program's"));
+    const juce::String outsideText = outside.loadFileAsString();
+    ASSERT_TRUE(gui.replaceWithText("old settings"));
+    const auto put = [&](const std::string& name, const std::string& bytes) {
+        ASSERT_TRUE(data.folder.getChildFile(name).replaceWithData(bytes.data(), bytes.size()));
+    };
+    const std::string forged = "00000000000000aa", forgedCopy = "00000000000000bb";
+    put(kqv::leftoverName(forged, 'j'),
+        kqv::journalText(forged, {{"../outside.ini", false, 0, 0},
+                                  {outside.getFullPathName().toStdString(), false, 0, 0}}));
+    put(kqv::leftoverName(forgedCopy, 'j'),
+        kqv::journalText(forgedCopy, {{"Gui.ini", true, 4, kqv::contentHash("new\n")}}));
+    put(kqv::leftoverName(forgedCopy, 'o', 0), "Skin = \"Forged.skn\"\n");
+
+    ASSERT_TRUE(GuiSettingsFile::write(data.folder));
+    EXPECT_TRUE(gui.loadFileAsString().startsWith("Skin = \"Coal-Medium.skn\"")) << gui.loadFileAsString();
+    EXPECT_EQ(outside.loadFileAsString(), outsideText);
+    for (const std::string& left : {kqv::leftoverName(forged, 'j'), kqv::leftoverName(forgedCopy, 'j'),
+                                    kqv::leftoverName(forgedCopy, 'o', 0)})
+        EXPECT_TRUE(data.folder.getChildFile(left).existsAsFile()) << left << " is left where it is";
+
+    const juce::File real = data.file("settings/real.ini");
+    ASSERT_TRUE(real.replaceWithText("old"));
+    ASSERT_TRUE(gui.deleteFile());
+    ASSERT_EQ(::symlink("settings/real.ini", gui.getFullPathName().toRawUTF8()), 0);
+    ASSERT_TRUE(GuiSettingsFile::write(data.folder));
+    EXPECT_TRUE(gui.isSymbolicLink());
+    EXPECT_TRUE(real.loadFileAsString().startsWith("Skin = ")) << "written through a link inside";
+
+    for (const juce::String& target : {juce::String("../outside.ini"), outside.getFullPathName()}) {
+        SCOPED_TRACE(target);
+        ASSERT_TRUE(gui.deleteFile());
+        ASSERT_EQ(::symlink(target.toRawUTF8(), gui.getFullPathName().toRawUTF8()), 0);
+        EXPECT_FALSE(GuiSettingsFile::write(data.folder));
+        EXPECT_EQ(outside.loadFileAsString(), outsideText);
+        EXPECT_TRUE(gui.isSymbolicLink());
+    }
+    ASSERT_TRUE(gui.deleteFile());
+    {
+        const kqvtest::WatchedFifo fifo(gui.getFullPathName().toStdString());
+        ASSERT_TRUE(fifo.ok());
+        EXPECT_FALSE(GuiSettingsFile::write(data.folder));
+        EXPECT_FALSE(fifo.openedByAReader());
+        EXPECT_FALSE(fifo.writtenTo());
+    }
+    ASSERT_TRUE(gui.deleteFile());
+    ASSERT_TRUE(gui.createDirectory());
+    EXPECT_FALSE(GuiSettingsFile::write(data.folder));
+    EXPECT_TRUE(gui.isDirectory());
 }
 
 } // namespace
