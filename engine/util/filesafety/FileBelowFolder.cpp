@@ -1,6 +1,7 @@
 #include "util/filesafety/FileBelowFolder.h"
 
 #include "util/NativePath.h"
+#include "util/filesafety/Folder.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -34,16 +35,10 @@
 namespace kqv {
 namespace {
 
-bool isPlainName(const std::string& part)
-{
-    return !part.empty() && part != "." && part != ".." && part.find_first_of("/\\") == std::string::npos
-           && part.find('\0') == std::string::npos;
-}
-
 bool allPlainNames(const std::vector<std::string>& parts)
 {
     for (const auto& part : parts)
-        if (!isPlainName(part))
+        if (!isPlainEntryName(part))
             return false;
     return !parts.empty();
 }
