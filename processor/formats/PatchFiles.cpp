@@ -106,35 +106,55 @@ bool savePatch(const PatchAccess& access, const char* path)
     });
 }
 
-bool loadPatch(const PatchAccess& access, const char* path)
-{
-    const std::vector<std::string> files = filesOfSet(FileSet::patch, path);
-    if (files.empty())
-        return false;
-    const SetReading reading(files);
-    if (!reading.ready())
-        return refuse(files[kPatternFileIndex]);
+namespace {
 
+// Everything a patch load sets, read while no save runs in the patch's
+// folders; the folders are free again before the load changes anything.
+struct PatchContent {
     PatternFileContent pattern;
-    if (!readPatternFileContent(pattern, files[kPatternFileIndex].c_str()))
-        return refuse(files[kPatternFileIndex]);
     KitAndParameters kitAndParameters;
+    std::vector<AutomationPoint> points;
+};
+
+bool readPatch(const PatchAccess& access, const std::vector<std::string>& files, PatchContent& read)
+{
+    const SetReading reading(files);
+    if (!reading.ready() || !readPatternFileContent(read.pattern, files[kPatternFileIndex].c_str()))
+        return refuse(files[kPatternFileIndex]);
     if (!readKitAndParameters(access, files[kPatchKitFileIndex], files[kPatchParameterFileIndex], false,
-                              kitAndParameters))
+                              read.kitAndParameters))
         return false;
     std::string automationText;
     if (!readCompanion(files[kAutomationFileIndex], automationText))
         return false;
-    const std::vector<AutomationPoint> points = parseAutomationText(automationText.data(), automationText.size());
+    read.points = parseAutomationText(automationText.data(), automationText.size());
+    return true;
+}
 
+bool readKit(const PatchAccess& access, const std::vector<std::string>& files, KitAndParameters& read)
+{
+    const SetReading reading(files);
+    if (!reading.ready())
+        return refuse(files[kKitFileIndex]);
+    return readKitAndParameters(access, files[kKitFileIndex], files[kKitParameterFileIndex], true, read);
+}
+
+} // namespace
+
+bool loadPatch(const PatchAccess& access, const char* path)
+{
+    const std::vector<std::string> files = filesOfSet(FileSet::patch, path);
+    PatchContent read;
+    if (files.empty() || !readPatch(access, files, read))
+        return false;
     commitChanges(access.commit, [&] {
-        pattern.applyTo(access.patternRecord);
-        if (kitAndParameters.kitOpened)
-            copyKit(access.kitPaths, kitAndParameters.kit);
-        replacePatternAutomation(access.automation, access.pattern, points);
-        applyParameters(access, kitAndParameters.assignments);
+        read.pattern.applyTo(access.patternRecord);
+        if (read.kitAndParameters.kitOpened)
+            copyKit(access.kitPaths, read.kitAndParameters.kit);
+        replacePatternAutomation(access.automation, access.pattern, read.points);
+        applyParameters(access, read.kitAndParameters.assignments);
     });
-    loadKitSamples(access, kitAndParameters);
+    loadKitSamples(access, read.kitAndParameters);
     errno = 0;
     return true;
 }
@@ -153,20 +173,14 @@ bool saveKit(const PatchAccess& access, const char* path)
 bool loadKit(const PatchAccess& access, const char* path)
 {
     const std::vector<std::string> files = filesOfSet(FileSet::kit, path);
-    if (files.empty())
-        return false;
-    const SetReading reading(files);
-    if (!reading.ready())
-        return refuse(files[kKitFileIndex]);
-
-    KitAndParameters kitAndParameters;
-    if (!readKitAndParameters(access, files[kKitFileIndex], files[kKitParameterFileIndex], true, kitAndParameters))
+    KitAndParameters read;
+    if (files.empty() || !readKit(access, files, read))
         return false;
     commitChanges(access.commit, [&] {
-        copyKit(access.kitPaths, kitAndParameters.kit);
-        applyParameters(access, kitAndParameters.assignments);
+        copyKit(access.kitPaths, read.kit);
+        applyParameters(access, read.assignments);
     });
-    loadKitSamples(access, kitAndParameters);
+    loadKitSamples(access, read);
     errno = 0;
     return true;
 }
