@@ -94,7 +94,6 @@ Folder& Folder::operator=(Folder&& other) noexcept
             ::close(fd);
         fd = other.fd;
         other.fd = -1;
-        where = std::move(other.where);
         id = other.id;
     }
     return *this;
@@ -105,7 +104,6 @@ Folder Folder::open(const std::string& path)
     Folder folder;
     const std::string native = nativePath(path.c_str());
     folder.fd = ::open(native.empty() ? "." : native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    folder.where = native;
     struct stat info {};
     if (folder.fd >= 0 && ::fstat(folder.fd, &info) == 0)
         folder.id = {uint64_t(info.st_dev), uint64_t(info.st_ino)};

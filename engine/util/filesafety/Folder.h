@@ -46,7 +46,6 @@ public:
     bool isOpen() const;
     // The folder's own identity: two paths that lead to one folder give one.
     const FileIdentity& identity() const { return id; }
-    const std::string& path() const { return where; }
 #ifndef _WIN32
     int descriptor() const { return fd; }
 #endif
@@ -74,11 +73,11 @@ public:
     void sync() const;
 
 private:
-    std::string where;
     FileIdentity id;
 #ifndef _WIN32
     int fd = -1;
 #else
+    std::string where;
     bool opened = false;
 #endif
 };
