@@ -35,8 +35,8 @@ bool loadIntoCurrentPattern(PluginProcessor& processor, LoadKind kind, const juc
         loaded = processor.loadPatternFile(path.toRawUTF8());
         break;
     }
-    if (!loaded && status != nullptr)
-        *status = fileFailureMessage(FileVerb::load, path, errno, juce::String::fromUTF8(fileAtFault().c_str()));
+    if (status != nullptr)
+        *status = fileActionStatus(loaded, FileVerb::load, path, errno);
     return loaded;
 }
 
