@@ -31,7 +31,7 @@ juce::String fileErrorReason(int errorNumber)
 #ifdef EDQUOT
     case EDQUOT: return "disk quota exceeded";
 #endif
-    case EFBIG: return "too large";
+    case EFBIG: return "file too large";
     case EACCES:
     case EPERM: return "permission denied";
     case EROFS: return "read-only disk";
@@ -71,10 +71,12 @@ juce::String fileNotesText()
 {
     const std::vector<std::string> notes = fileNotes();
     juce::String text;
-    for (size_t i = 0; i < notes.size() && i < 2; ++i)
+    // As many as a patch has files, so that each old file kept is named.
+    constexpr size_t kShown = 4;
+    for (size_t i = 0; i < notes.size() && i < kShown; ++i)
         text << (i > 0 ? "; " : "") << juce::String::fromUTF8(notes[i].c_str());
-    if (notes.size() > 2)
-        text << "; and " << juce::String(int(notes.size() - 2)) << " more";
+    if (notes.size() > kShown)
+        text << "; and " << juce::String(int(notes.size() - kShown)) << " more";
     return text;
 }
 

@@ -39,8 +39,8 @@ juce::String fileFailureMessage(FileVerb verb, const juce::String& path, int err
 
 // What the last file action of this thread noted besides (fileNotes(): old
 // files kept under other names, leftovers of interrupted saves left alone),
-// the first two clauses and how many more, joined by "; "; empty when there
-// is nothing.
+// the first four clauses and how many more, joined by "; "; empty when
+// there is nothing.
 juce::String fileNotesText();
 
 // The status of a file action that went through the menus: the failure

@@ -121,12 +121,13 @@ private:
         }
         if (const int failed = folder.sync())
             return undo({failed, path});
-        // The set is new. What it set aside goes, then its journal; a
-        // leftover that stays is the next recovery's to remove.
+        // The set is new. What it set aside goes, then its journal; what
+        // cannot go stays with the journal, for the next recovery.
+        bool cleared = true;
         for (const Target& t : targets)
-            if (t.aside)
-                folder.remove(t.oldFile);
-        if (folder.remove(leftoverName(id, 'j')) == 0)
+            if (t.aside && folder.remove(t.oldFile) != 0)
+                cleared = false;
+        if (cleared && folder.remove(leftoverName(id, 'j')) == 0)
             folder.sync();
         return {};
     }
@@ -175,13 +176,13 @@ private:
         if (committed && !takeBackPlaced())
             return failure;
         bool whole = true;
-        for (auto t = targets.rbegin(); t != targets.rend(); ++t)
-            if (t->aside) {
-                if (folder.rename(t->oldFile, t->name, true) == 0) {
-                    t->aside = false;
+        for (Target& t : targets)
+            if (t.aside) {
+                if (folder.rename(t.oldFile, t.name, true) == 0) {
+                    t.aside = false;
                 } else {
                     whole = false;
-                    addFileNote(t->name + " kept as " + t->oldFile);
+                    addFileNote(t.name + " kept as " + t.oldFile);
                 }
             }
         for (Target& t : targets)

@@ -242,7 +242,7 @@ bool parseJournal(const std::string& text, const std::string& id, std::vector<Jo
         return false;
     for (int i = 0; i < count; ++i) {
         const std::string* f = &fields[size_t(3 + 2 * i)];
-        if ((f[0] != "o" && f[0] != "a") || !isPlainEntryName(f[1]) || isLeftoverName(f[1]))
+        if ((f[0] != "o" && f[0] != "a") || !isPlainEntryName(f[1]) || f[1].compare(0, kPrefixLength, kPrefix) == 0)
             return false;
         for (const JournalEntry& other : entries)
             if (other.name == f[1])
@@ -321,19 +321,26 @@ int settleLeftovers(const Folder& folder, const std::vector<InterruptedReplaceme
         }
         if (olderThanSeconds > 0 && now - r.newestChange < olderThanSeconds)
             continue; // it may still be running
-        std::vector<std::string> kept;
+        std::string taken;
         for (const InterruptedReplacement::Move& move : r.moves) {
             EntryStatus target;
             if (const int failed = folder.status(move.target, target))
                 return failed;
             const int moved = target.kind == EntryKind::missing ? folder.rename(move.leftover, move.target, true) : EEXIST;
-            if (moved == EEXIST)
-                kept.push_back(move.target + " is taken, its copy stays as " + move.leftover);
-            else if (moved != 0)
+            if (moved == EEXIST && taken.empty())
+                taken = move.target;
+            else if (moved != 0 && moved != EEXIST)
                 return moved;
         }
-        if (!kept.empty()) {
-            notes.insert(notes.end(), kept.begin(), kept.end());
+        if (!taken.empty()) {
+            // Its files stay, all of them: they may be all there is of it.
+            std::vector<std::string> left;
+            std::vector<std::string> names;
+            if (folder.names(names) == 0)
+                for (const std::string& name : r.leftovers)
+                    if (std::find(names.begin(), names.end(), name) != names.end())
+                        left.push_back(name);
+            notes.push_back(taken + " is taken, so an interrupted save's files stay: " + someNames(left));
             continue;
         }
         if (!r.moves.empty())

@@ -57,7 +57,7 @@ bool isLeftoverName(const std::string& name);
 
 // One target of a set, as its journal records it.
 struct JournalEntry {
-    std::string name; // plain entry name in the folder, no leftover's
+    std::string name; // plain entry name in the folder, not starting as a leftover's
     bool hadOldFile = false;
 };
 

@@ -2,6 +2,8 @@
 
 #include "util/NativePath.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 
 namespace kqv {
@@ -11,6 +13,7 @@ constexpr int kLinkHops = 40;
 // No save takes this long: in a folder that cannot be locked, leftovers
 // that have not changed for so long belong to no running save.
 constexpr int64_t kUnlockedSettleSeconds = 120;
+std::atomic<int64_t> unlockedSettleSeconds{kUnlockedSettleSeconds};
 
 bool isAbsoluteLink(const std::string& link)
 {
@@ -51,13 +54,18 @@ FileFailure resolveFile(const std::string& path, Folder& folder, std::string& na
     return {ELOOP, path};
 }
 
+void setUnlockedSettleSecondsForTests(int seconds)
+{
+    unlockedSettleSeconds = seconds < 0 ? kUnlockedSettleSeconds : seconds;
+}
+
 SettledFolder::SettledFolder(Folder&& folder) : held(std::move(folder)), lock(std::make_unique<FolderLock>(held))
 {
     if (lock->state() == FolderLock::State::busy) {
         busy = true;
         return;
     }
-    const int64_t olderThan = locked() ? 0 : kUnlockedSettleSeconds;
+    const int64_t olderThan = locked() ? 0 : unlockedSettleSeconds.load();
     if (const int failed = findLeftovers(held, found)) {
         unsettled = failed;
         return;

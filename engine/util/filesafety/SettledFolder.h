@@ -22,6 +22,11 @@ namespace kqv {
 // (or, on Windows, a drive). The failure names `path`.
 FileFailure resolveFile(const std::string& path, Folder& folder, std::string& name);
 
+// For tests: how long leftovers in a folder that cannot be locked must have
+// stood still before they are settled, in seconds (negative: the usual two
+// minutes).
+void setUnlockedSettleSecondsForTests(int seconds);
+
 class SettledFolder {
 public:
     // Locks the folder, waiting as FolderLock does, and settles it: all that
