@@ -131,11 +131,8 @@ OptionsMenuOutcome handleOptionsMenuResult(PluginProcessor& processor, int resul
         const size_t i = size_t(result - kFirstPatchItem);
         if (i >= lists.patches.size())
             return outcome;
-        juce::String failure;
-        if (loadIntoCurrentPattern(processor, LoadKind::patch, lists.patches[i], &failure))
+        if (loadIntoCurrentPattern(processor, LoadKind::patch, lists.patches[i], &outcome.status))
             outcome.lastChosenFile = lists.patches[i].getFullPathName();
-        else
-            outcome.status = failure;
         return outcome;
     }
     if (result >= kFirstSkinItem) {

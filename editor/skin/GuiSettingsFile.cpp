@@ -28,10 +28,10 @@ bool GuiSettingsFile::write(const juce::File& dataFolder)
     // Gui.ini is written beneath a descriptor of the data folder (a link in
     // its place is followed only while it stays inside); what stands there
     // and is no regular file (a FIFO, a device) is left alone.
-    kqv::OpenFolder parent;
+    kqv::Folder parent;
     std::string name;
     if (kqv::openParentBelowFolder(dataFolder.getFullPathName().toStdString(), {kFileName}, parent, name)
         != kqv::FileBelowStatus::opened)
         return false;
-    return kqv::replaceFileInFolder(parent.descriptor(), name, kqv::guiIniText(kqv::processSkinSettings()));
+    return kqv::replaceFileInFolder(parent, name, kqv::guiIniText(kqv::processSkinSettings()));
 }

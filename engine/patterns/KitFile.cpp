@@ -1,4 +1,5 @@
 #include "patterns/KitFile.h"
+#include "util/CharacterReader.h"
 #include "util/filesafety/FileReplacement.h"
 #include "util/filesafety/RegularFile.h"
 
@@ -28,28 +29,22 @@ bool writeKitFile(const char (&paths)[kPartCount][kKitPathSize], const char* pat
     return replaceFile(path, kitFileText(paths), true);
 }
 
-bool readKitFile(char (&paths)[kPartCount][kKitPathSize], const char* path)
+void parseKitFileText(const std::string& text, char (&paths)[kPartCount][kKitPathSize])
 {
-    std::FILE* file = openRegularFile(path, true);
-    if (file == nullptr)
-        return false;
-
-    // Read into a copy, so a file that cannot be read (a folder, an I/O
-    // error) leaves the buffers as they were.
-    char result[kPartCount][kKitPathSize];
+    CharacterReader file(text);
     char entry[kKitPathSize] = {};
     int entryLength = 0;
     bool entryFits = true;
     for (int part = 0; part < kPartCount; ++part) {
         int c;
         do
-            c = std::fgetc(file);
+            c = file.get();
         while (c != EOF && std::isspace(c));
 
         if (c == '"') {
             entryLength = 0;
             entryFits = true;
-            while ((c = std::fgetc(file)) != EOF && c != '"') {
+            while ((c = file.get()) != EOF && c != '"') {
                 if (entryLength < kKitPathSize - 1)
                     entry[entryLength++] = char(c);
                 else
@@ -61,18 +56,20 @@ bool readKitFile(char (&paths)[kPartCount][kKitPathSize], const char* path)
         // previous entry repeats. A path too long for its buffer is refused
         // and leaves the part without a path: cut, it would name another file.
         if (entryFits)
-            std::memcpy(result[part], entry, size_t(entryLength) + 1);
+            std::memcpy(paths[part], entry, size_t(entryLength) + 1);
         else
-            result[part][0] = '\0';
+            paths[part][0] = '\0';
     }
-    const bool readError = std::ferror(file) != 0;
-    std::fclose(file);
-    if (readError) {
-        errno = EIO;
+}
+
+bool readKitFile(char (&paths)[kPartCount][kKitPathSize], const char* path)
+{
+    std::string text;
+    if (const int failed = readRegularFile(path, kMaxKitFileBytes, text)) {
+        errno = failed;
         return false;
     }
-    for (int part = 0; part < kPartCount; ++part)
-        std::memcpy(paths[part], result[part], std::strlen(result[part]) + 1);
+    parseKitFileText(text, paths);
     return true;
 }
 

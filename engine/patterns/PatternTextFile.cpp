@@ -1,4 +1,5 @@
 #include "patterns/PatternTextFile.h"
+#include "util/CharacterReader.h"
 #include "util/filesafety/FileReplacement.h"
 #include "util/filesafety/RegularFile.h"
 
@@ -16,31 +17,31 @@ int clampInt(int value, int low, int high)
     return value < low ? low : (value > high ? high : value);
 }
 
-void skipWhitespace(std::FILE* file)
+void skipWhitespace(CharacterReader& file)
 {
     int c;
     do
-        c = std::fgetc(file);
+        c = file.get();
     while (c != EOF && std::isspace(c));
     if (c != EOF)
-        std::ungetc(c, file);
+        file.unget();
 }
 
 // Reads one decimal integer as "%d" does (leading whitespace, optional sign,
 // digits), saturating at the int range instead of overflowing. Returns false
 // when no digit follows; the offending character stays in the stream.
-bool readInt(std::FILE* file, int& value)
+bool readInt(CharacterReader& file, int& value)
 {
     skipWhitespace(file);
-    int c = std::fgetc(file);
+    int c = file.get();
     bool negative = false;
     if (c == '+' || c == '-') {
         negative = c == '-';
-        c = std::fgetc(file);
+        c = file.get();
     }
     if (c == EOF || !std::isdigit(c)) {
         if (c != EOF)
-            std::ungetc(c, file);
+            file.unget();
         return false;
     }
     const long long limit = static_cast<long long>(INT_MAX) + 1;
@@ -48,10 +49,10 @@ bool readInt(std::FILE* file, int& value)
     while (c != EOF && std::isdigit(c)) {
         if (magnitude <= limit)
             magnitude = magnitude * 10 + (c - '0');
-        c = std::fgetc(file);
+        c = file.get();
     }
     if (c != EOF)
-        std::ungetc(c, file);
+        file.unget();
     const long long signedValue = negative ? -magnitude : magnitude;
     value = signedValue > INT_MAX ? INT_MAX : (signedValue < INT_MIN ? INT_MIN : int(signedValue));
     return true;
@@ -59,7 +60,7 @@ bool readInt(std::FILE* file, int& value)
 
 // Reads up to count integers; returns how many were read before the first
 // that could not be.
-int readInts(std::FILE* file, int* values, int count)
+int readInts(CharacterReader& file, int* values, int count)
 {
     int got = 0;
     while (got < count && readInt(file, values[got]))
@@ -112,14 +113,9 @@ void PatternFileContent::applyTo(Pattern& pattern) const
     pattern.length = int8_t(clampInt(stored, 1, kMaxPatternSteps));
 }
 
-bool readPatternFileContent(PatternFileContent& content, const char* path)
+void parsePatternFileText(const std::string& text, PatternFileContent& content)
 {
-    std::FILE* file = openRegularFile(path, true);
-    if (file == nullptr)
-        return false;
-
-    // Read into a copy, so a file that cannot be read (a folder, an I/O
-    // error) leaves the content as it was.
+    CharacterReader file(text);
     PatternFileContent result;
     int first = 0;
     if (readInt(file, first) && first >= kPatternTextFileVersion) {
@@ -136,11 +132,11 @@ bool readPatternFileContent(PatternFileContent& content, const char* path)
         if (first == kShuffleOnPatternTextFileVersion || first == kShuffleOffPatternTextFileVersion)
             result.shuffleSwitch = first == kShuffleOnPatternTextFileVersion ? 1 : 0;
     } else {
-        std::rewind(file);
+        file.rewind();
     }
 
     int values[kRowCount] = {};
-    while (!std::feof(file)) {
+    while (!file.atEnd()) {
         const int got = readInts(file, values, kRowCount);
         if (got == 0)
             break;
@@ -152,13 +148,17 @@ bool readPatternFileContent(PatternFileContent& content, const char* path)
             ++result.stepCount;
         }
     }
-    const bool readError = std::ferror(file) != 0;
-    std::fclose(file);
-    if (readError) {
-        errno = EIO;
+    content = result;
+}
+
+bool readPatternFileContent(PatternFileContent& content, const char* path)
+{
+    std::string text;
+    if (const int failed = readRegularFile(path, kMaxPatternFileBytes, text)) {
+        errno = failed;
         return false;
     }
-    content = result;
+    parsePatternFileText(text, content);
     return true;
 }
 

@@ -10,6 +10,7 @@
 
 #include "patterns/Pattern.h"
 
+#include <cstddef>
 #include <string>
 
 namespace kqv {
@@ -17,6 +18,11 @@ namespace kqv {
 constexpr int kPatternTextFileVersion = 101;
 constexpr int kShuffleOnPatternTextFileVersion = 102;
 constexpr int kShuffleOffPatternTextFileVersion = 103;
+
+// The most bytes a pattern text file may hold to be read. The largest the
+// program writes is some 1.7 KB (32 steps of 13 three-digit rows); others'
+// editors may space them out, but no file of a pattern comes near this.
+constexpr size_t kMaxPatternFileBytes = 64 * 1024;
 
 // The file's text: the header with the shuffle switch, then steps 0 to
 // length - 1 (the length held to 1..32, shuffle and scale to their ranges).
@@ -50,9 +56,13 @@ struct PatternFileContent {
 // the file holds step lines only. Step lines fill steps 0, 1, ... (at most
 // 32; further lines are read and ignored) until the end of the file or a
 // line without a single number; a short last line keeps the previous line's
-// values for its missing rows. False (errno telling why: ENOENT when there
-// is none) when the file is no regular file or cannot be opened or read,
-// with `content` as it was.
+// values for its missing rows.
+void parsePatternFileText(const std::string& text, PatternFileContent& content);
+
+// parsePatternFileText on the file at `path`. False (errno telling why:
+// ENOENT when there is none, EFBIG when it holds more than
+// kMaxPatternFileBytes) when the file is no regular file or cannot be
+// opened or read, with `content` as it was.
 bool readPatternFileContent(PatternFileContent& content, const char* path);
 
 // readPatternFileContent applied to `pattern`. Returns 1 when the file was

@@ -91,7 +91,7 @@ bool readAutomationFile(std::vector<AutomationPoint>& points, const char* path)
 {
     points.clear();
     std::string text;
-    if (!readTextFile(path, text))
+    if (!readTextFile(path, kMaxAutomationFileBytes, text))
         return false;
     points = parseAutomationText(text.data(), text.size());
     return true;

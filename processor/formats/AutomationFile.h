@@ -15,6 +15,10 @@
 
 namespace kqv {
 
+// The most bytes an automation file may hold to be read: the program writes
+// at most some 21 KB (1024 points of at most 20 bytes).
+constexpr size_t kMaxAutomationFileBytes = 256 * 1024;
+
 // The text of the searched points of the table whose pattern is `pattern`,
 // free ones included, in table order.
 std::string automationFileText(const AutomationTable& table, int pattern);

@@ -96,7 +96,7 @@ void parseMidiMapText(const char* data, size_t size, int (&controllerMap)[kMidiM
 bool parseMidiMapFile(int (&controllerMap)[kMidiMapSize], int (&keyMap)[kMidiMapSize], const char* path)
 {
     std::string text;
-    if (!readTextFile(path, text))
+    if (!readTextFile(path, kMaxMidiMapFileBytes, text))
         return false;
     int controllers[kMidiMapSize];
     int keys[kMidiMapSize];

@@ -16,6 +16,9 @@ namespace kqv {
 
 constexpr int kMidiMapSize = 128;
 constexpr int kMidiMapKeySize = 79; // longest key or value token read
+// The most bytes a map file may hold to be read: the program writes some
+// 1.2 KB; a hand-made one may carry comments.
+constexpr size_t kMaxMidiMapFileBytes = 64 * 1024;
 
 // The text of both maps.
 std::string midiMapFileText(const int (&controllerMap)[kMidiMapSize], const int (&keyMap)[kMidiMapSize]);

@@ -90,7 +90,7 @@ std::vector<ParameterAssignment> parseParameterText(const char* data, size_t siz
 bool readParameterFile(const std::function<void(int index, float value)>& applyParameter, const char* path)
 {
     std::string text;
-    if (!readTextFile(path, text))
+    if (!readTextFile(path, kMaxParameterFileBytes, text))
         return false;
     const std::vector<ParameterAssignment> assignments = parseParameterText(text.data(), text.size());
     if (applyParameter)

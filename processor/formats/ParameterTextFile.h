@@ -15,6 +15,9 @@ namespace kqv {
 
 constexpr int kParameterFileLineLimit = 166; // records read from one file at most
 constexpr int kParameterFileNameSize = 256;  // longest name read is 255 characters
+// The most bytes a parameter file may hold to be read: the program writes
+// some 6 KB (166 lines of a name and a value).
+constexpr size_t kMaxParameterFileBytes = 64 * 1024;
 
 struct ParameterAssignment {
     int index;   // host and engine parameter 0..165, never the master volume

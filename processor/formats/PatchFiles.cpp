@@ -4,9 +4,9 @@
 #include "processor/formats/AutomationFile.h"
 #include "processor/formats/HostParameterTable.h"
 #include "processor/formats/ParameterTextFile.h"
-#include "processor/formats/TextFileIO.h"
 #include "util/filesafety/FileFault.h"
 #include "util/filesafety/FileReplacement.h"
+#include "util/filesafety/FileSetReading.h"
 
 #include <cerrno>
 #include <cstring>
@@ -19,25 +19,6 @@ namespace {
 int clampPattern(int pattern)
 {
     return pattern < 0 ? 0 : (pattern > 127 ? 127 : pattern);
-}
-
-// A file of a set besides the one that names it: `text` stays empty when
-// there is none, which a load skips. False, noting the file, when it exists
-// but cannot be read.
-bool readCompanion(const std::string& path, std::string& text)
-{
-    if (readTextFile(path.c_str(), text) || errno == ENOENT)
-        return true;
-    noteFileAtFault(path);
-    return false;
-}
-
-bool refuse(const std::string& path)
-{
-    if (errno == 0)
-        errno = ENOENT;
-    noteFileAtFault(path);
-    return false;
 }
 
 void copyKit(KitPaths& to, const KitPaths& from)
@@ -65,19 +46,27 @@ struct KitAndParameters {
     std::vector<ParameterAssignment> assignments;
 };
 
-// False, noting the file, when the kit file (which a patch may lack, a kit
-// not) or the parameter file exists but cannot be read.
-bool readKitAndParameters(const PatchAccess& access, const std::string& kitPath, const std::string& parameterPath,
-                          bool kitNeeded, KitAndParameters& read)
+void takeKitAndParameters(const PatchAccess& access, const SetFileContent& kit, const SetFileContent& parameters,
+                          KitAndParameters& read)
 {
     copyKit(read.kit, access.kitPaths);
-    read.kitOpened = readKitFile(read.kit, kitPath.c_str());
-    if (!read.kitOpened && (kitNeeded || errno != ENOENT))
-        return refuse(kitPath);
-    std::string text;
-    if (!readCompanion(parameterPath, text))
+    read.kitOpened = kit.exists;
+    if (kit.exists)
+        parseKitFileText(kit.text, read.kit);
+    read.assignments = parseParameterText(parameters.text.data(), parameters.text.size());
+}
+
+// Reads the files of a set whole (util/filesafety/FileSetReading.h); the
+// first is the one that must be there.
+bool readSet(const std::vector<SetFileRequest>& requests, std::vector<SetFileContent>& contents)
+{
+    if (!readFileSet(requests, contents))
         return false;
-    read.assignments = parseParameterText(text.data(), text.size());
+    if (!contents.front().exists) {
+        noteFileAtFault(requests.front().path);
+        errno = ENOENT;
+        return false;
+    }
     return true;
 }
 
@@ -109,7 +98,7 @@ bool savePatch(const PatchAccess& access, const char* path)
 namespace {
 
 // Everything a patch load sets, read while no save runs in the patch's
-// folders; the folders are free again before the load changes anything.
+// folder; the folder is free again before the load changes anything.
 struct PatchContent {
     PatternFileContent pattern;
     KitAndParameters kitAndParameters;
@@ -118,25 +107,32 @@ struct PatchContent {
 
 bool readPatch(const PatchAccess& access, const std::vector<std::string>& files, PatchContent& read)
 {
-    const SetReading reading(files);
-    if (!reading.ready() || !readPatternFileContent(read.pattern, files[kPatternFileIndex].c_str()))
-        return refuse(files[kPatternFileIndex]);
-    if (!readKitAndParameters(access, files[kPatchKitFileIndex], files[kPatchParameterFileIndex], false,
-                              read.kitAndParameters))
+    std::vector<SetFileRequest> requests(files.size());
+    requests[kPatternFileIndex] = {files[kPatternFileIndex], kMaxPatternFileBytes};
+    requests[kPatchParameterFileIndex] = {files[kPatchParameterFileIndex], kMaxParameterFileBytes};
+    requests[kPatchKitFileIndex] = {files[kPatchKitFileIndex], kMaxKitFileBytes};
+    requests[kAutomationFileIndex] = {files[kAutomationFileIndex], kMaxAutomationFileBytes};
+    std::vector<SetFileContent> contents;
+    if (!readSet(requests, contents))
         return false;
-    std::string automationText;
-    if (!readCompanion(files[kAutomationFileIndex], automationText))
-        return false;
-    read.points = parseAutomationText(automationText.data(), automationText.size());
+    parsePatternFileText(contents[kPatternFileIndex].text, read.pattern);
+    takeKitAndParameters(access, contents[kPatchKitFileIndex], contents[kPatchParameterFileIndex],
+                         read.kitAndParameters);
+    const std::string& automation = contents[kAutomationFileIndex].text;
+    read.points = parseAutomationText(automation.data(), automation.size());
     return true;
 }
 
 bool readKit(const PatchAccess& access, const std::vector<std::string>& files, KitAndParameters& read)
 {
-    const SetReading reading(files);
-    if (!reading.ready())
-        return refuse(files[kKitFileIndex]);
-    return readKitAndParameters(access, files[kKitFileIndex], files[kKitParameterFileIndex], true, read);
+    std::vector<SetFileRequest> requests(files.size());
+    requests[kKitFileIndex] = {files[kKitFileIndex], kMaxKitFileBytes};
+    requests[kKitParameterFileIndex] = {files[kKitParameterFileIndex], kMaxParameterFileBytes};
+    std::vector<SetFileContent> contents;
+    if (!readSet(requests, contents))
+        return false;
+    takeKitAndParameters(access, contents[kKitFileIndex], contents[kKitParameterFileIndex], read);
+    return true;
 }
 
 } // namespace

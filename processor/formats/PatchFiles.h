@@ -3,11 +3,13 @@
 // text file (".kqv"), the parameter file (".kqvp"), the kit file (".pcm") and
 // the automation file (".pcf"); a kit is the ".pcm" and ".kqvp" pair. All of
 // them act on one pattern, the engine's current one. The files of a patch or
-// kit are named by filesOfSet (FileSetNames.h). A load reads them while no
-// save runs in their folders, after what interrupted saves there left was
-// put right (SetReading, util/filesafety/FileReplacement.h). When a load or
-// save fails on one of the files, fileAtFault() (util/filesafety/FileFault.h)
-// names it.
+// kit are named by filesOfSet (FileSetNames.h), are saved together in one
+// folder (util/filesafety/FileReplacement.h) and are read together, whole
+// and each within its kind's byte limit, after what interrupted saves left
+// in their folder was put right, or as it will be put right
+// (util/filesafety/FileSetReading.h). When a load or save fails on one of
+// the files, fileAtFault() (util/filesafety/FileFault.h) names it;
+// fileNotes() tells what else the status line should say.
 //
 // The functions take what they read and write through PatchAccess, and leave
 // the processor's own steps to it: loading the kit's samples, setting host and

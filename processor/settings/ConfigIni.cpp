@@ -1,6 +1,9 @@
 #include "processor/settings/ConfigIni.h"
 
+#include "util/CharacterReader.h"
 #include "util/filesafety/RegularFile.h"
+
+#include <cerrno>
 
 #include <climits>
 #include <cstdio>
@@ -20,18 +23,18 @@ bool isBlank(int c)
 }
 
 // Consumes blanks and returns the first other character (consumed too), or EOF.
-int skipBlanks(std::FILE* file)
+int skipBlanks(CharacterReader& file)
 {
     int c;
     do
-        c = std::fgetc(file);
+        c = file.get();
     while (c != EOF && isBlank(c));
     return c;
 }
 
 // Reads the next token: blanks skipped, then up to 79 non-blank characters.
 // The blank that ends a token stays unread. False at end of file.
-bool readToken(std::FILE* file, char (&token)[kTokenSize])
+bool readToken(CharacterReader& file, char (&token)[kTokenSize])
 {
     int c = skipBlanks(file);
     if (c == EOF)
@@ -41,11 +44,11 @@ bool readToken(std::FILE* file, char (&token)[kTokenSize])
         token[length++] = char(c);
         if (length == kTokenSize - 1)
             break;
-        c = std::fgetc(file);
+        c = file.get();
         if (c == EOF)
             break;
         if (isBlank(c)) {
-            std::ungetc(c, file);
+            file.unget();
             break;
         }
     }
@@ -54,33 +57,33 @@ bool readToken(std::FILE* file, char (&token)[kTokenSize])
 }
 
 // Optional blanks, then an optional '='; anything else stays unread.
-void skipEquals(std::FILE* file)
+void skipEquals(CharacterReader& file)
 {
     const int c = skipBlanks(file);
     if (c != EOF && c != '=')
-        std::ungetc(c, file);
+        file.unget();
 }
 
-void skipLine(std::FILE* file)
+void skipLine(CharacterReader& file)
 {
     int c;
     do
-        c = std::fgetc(file);
+        c = file.get();
     while (c != EOF && c != '\n');
 }
 
 // After a Skin value: a double quote right behind the token starts a quoted
 // part that runs to the next double quote or the end of the file.
-void skipQuotedRest(std::FILE* file)
+void skipQuotedRest(CharacterReader& file)
 {
-    int c = std::fgetc(file);
+    int c = file.get();
     if (c != '"') {
         if (c != EOF)
-            std::ungetc(c, file);
+            file.unget();
         return;
     }
     do
-        c = std::fgetc(file);
+        c = file.get();
     while (c != EOF && c != '"');
 }
 
@@ -100,9 +103,12 @@ bool readConfigIni(const char* path, ConfigIniSettings& settings)
 {
     if (path == nullptr || *path == 0)
         return false;
-    std::FILE* file = openRegularFile(path, true);
-    if (file == nullptr)
+    std::string text;
+    if (const int failed = readRegularFile(path, kMaxConfigIniBytes, text)) {
+        errno = failed;
         return false;
+    }
+    CharacterReader file(text);
 
     char key[kTokenSize];
     char value[kTokenSize];
@@ -114,7 +120,7 @@ bool readConfigIni(const char* path, ConfigIniSettings& settings)
             skipLine(file);
             continue;
         }
-        std::ungetc(c, file);
+        file.unget();
         if (!readToken(file, key))
             break;
         skipEquals(file);
@@ -128,7 +134,6 @@ bool readConfigIni(const char* path, ConfigIniSettings& settings)
         else if (std::strcmp(key, "Skin") == 0)
             skipQuotedRest(file);
     }
-    std::fclose(file);
     return true;
 }
 

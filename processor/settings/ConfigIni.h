@@ -7,7 +7,13 @@
 // leading-zero octal; no number gives 0). Known keys: LockToPresetLengths,
 // EmulationEngine, and Skin, which is ignored. The last entry of a key wins.
 
+#include <cstddef>
+
 namespace kqv {
+
+// The most bytes Config.ini may hold to be read: the program writes none,
+// users a few lines, with comments.
+constexpr size_t kMaxConfigIniBytes = size_t(1) << 20;
 
 struct ConfigIniSettings {
     int lockToPresetLengths = 0;
@@ -15,7 +21,8 @@ struct ConfigIniSettings {
 };
 
 // Reads the file at `path` into `settings`, changing only the entries the file
-// holds. Returns false when the file cannot be opened (settings untouched).
+// holds. Returns false when the file cannot be opened or is larger than
+// kMaxConfigIniBytes (settings untouched).
 bool readConfigIni(const char* path, ConfigIniSettings& settings);
 
 } // namespace kqv

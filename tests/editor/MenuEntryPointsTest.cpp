@@ -485,29 +485,24 @@ TEST_F(MenuEntryPoints, ASaveThatCannotPutAnOldFileBackSaysWhereItIsKept)
 {
     for (const char* name : {"Groove.kqv", "Groove.kqvp", "Groove.pcm", "Groove.pcf"})
         ASSERT_TRUE(file(juce::String("kept/") + name).replaceWithText("old " + juce::String(name)));
-    // The parameter file cannot be put in place, nor the pattern file back.
-    static int calls;
-    calls = 0;
-    // Renames: 1 the journal, 2 Groove.kqv aside, 3 its new file in place,
-    // 4 Groove.kqvp aside, 5 its new file in place: that one fails, and so
-    // does every set-aside old file (".kqv~<digits>.o<i>") going back.
-    kqv::setRenameCheckForTests([](const char* from, const char*) {
+    // The new parameter file cannot be put in place, and no set-aside old
+    // file (".kqv~<digits>.o<i>") can go back.
+    kqv::setStepCheckForTests([](kqv::FileStep step, const char* from, const char* to) {
         const juce::String source(from);
-        if (++calls == 5 || (source.startsWith(".kqv~") && source.fromLastOccurrenceOf(".", false, false).startsWith("o"))) {
-            errno = EIO;
-            return -1;
-        }
-        return 0;
+        const bool oldGoingBack =
+            source.startsWith(".kqv~") && source.fromLastOccurrenceOf(".", false, false).startsWith("o");
+        return step == kqv::FileStep::rename && (juce::String(to) == "Groove.kqvp" || oldGoingBack) ? EIO : 0;
     });
     editor->showOptionsMenu();
     editor->pick(kqv::kSavePatchItem);
     editor->choose({file("kept/Groove")});
     editor->answer(true);
-    kqv::setRenameCheckForTests(nullptr);
+    kqv::setStepCheckForTests(nullptr);
     const juce::String status = editor->patchDisplay->getText();
-    EXPECT_TRUE(status.startsWith("Could not save Groove.kqv: Groove.kqvp: input/output error; Groove.kqvp kept as .kqv~"))
+    EXPECT_TRUE(status.startsWith("Could not save Groove.kqv: Groove.kqvp: input/output error; Groove.kqv kept as .kqv~"))
         << status;
-    EXPECT_TRUE(status.contains(", Groove.kqv kept as .kqv~")) << status;
+    for (const char* name : {"Groove.kqvp", "Groove.pcm", "Groove.pcf"})
+        EXPECT_TRUE(status.contains(juce::String("; ") + name + " kept as .kqv~")) << status;
 
     editor->showOptionsMenu();
     editor->pick(kqv::kLoadPatchItem);
@@ -515,6 +510,23 @@ TEST_F(MenuEntryPoints, ASaveThatCannotPutAnOldFileBackSaysWhereItIsKept)
     for (const char* name : {"Groove.kqv", "Groove.kqvp", "Groove.pcm", "Groove.pcf"})
         EXPECT_EQ(file(juce::String("kept/") + name).loadFileAsString(), "old " + juce::String(name)) << name;
     EXPECT_EQ(file("kept").findChildFiles(juce::File::findFiles, false, "*").size(), 4);
+}
+
+// Leftovers of a save that cannot be told apart (an old copy without its
+// journal, say, unpacked with the patch) are left alone: the patch loads,
+// and the status line names them.
+TEST_F(MenuEntryPoints, ALoadThatMeetsLeftoversItLeavesAloneNamesThem)
+{
+    for (const char* name : {"Groove.kqv", "Groove.kqvp"})
+        ASSERT_TRUE(file(juce::String("shipped/") + name).replaceWithText("old " + juce::String(name)));
+    ASSERT_TRUE(file("shipped/.kqv~0123456789abcdef.o0").replaceWithText("someone's copy"));
+    editor->showOptionsMenu();
+    editor->pick(kqv::kLoadPatchItem);
+    editor->choose({file("shipped/Groove.kqv")});
+    EXPECT_EQ(editor->patchDisplay->getText(),
+              "Groove.kqv: leftovers of an unknown save left alone: .kqv~0123456789abcdef.o0");
+    EXPECT_EQ(editor->lastChosenFile, file("shipped/Groove.kqv").getFullPathName());
+    EXPECT_TRUE(file("shipped/.kqv~0123456789abcdef.o0").existsAsFile());
 }
 
 // Loads that fail say so too: a patch entry of the menu, a file of a load

@@ -52,7 +52,7 @@ PatchFiles readPatchFiles(const juce::File& file)
     files.path = file.getFullPathName().toStdString();
     EXPECT_EQ(kqv::readPatternTextFile(files.pattern, files.path.c_str()), 1) << files.path;
     std::string parameterText;
-    EXPECT_TRUE(kqv::readTextFile(companion(files.path, ".kqvp").c_str(), parameterText)) << files.path;
+    EXPECT_TRUE(kqv::readTextFile(companion(files.path, ".kqvp").c_str(), kqv::kMaxParameterFileBytes, parameterText)) << files.path;
     files.parameters = kqv::parseParameterText(parameterText.data(), parameterText.size());
     EXPECT_TRUE(kqv::readKitFile(files.kit, companion(files.path, ".pcm").c_str())) << files.path;
     EXPECT_TRUE(kqv::readAutomationFile(files.automation, companion(files.path, ".pcf").c_str())) << files.path;

@@ -35,8 +35,8 @@ bool loadIntoCurrentPattern(PluginProcessor& processor, LoadKind kind, const juc
         loaded = processor.loadPatternFile(path.toRawUTF8());
         break;
     }
-    if (!loaded && status != nullptr)
-        *status = fileFailureMessage(FileVerb::load, path, errno, juce::String::fromUTF8(fileAtFault().c_str()));
+    if (status != nullptr)
+        *status = fileActionStatus(loaded, FileVerb::load, path, errno);
     return loaded;
 }
 
@@ -76,6 +76,7 @@ LoadOutcome PreviewLoadSession::finish(const juce::Array<juce::File>& chosen)
 
     int p = processor.readEngine([](const Synth808& engine) { return engine.currentPattern; });
     bool firstFailed = false;
+    bool statusIsFailure = false;
     for (int j = 0; j < chosen.size(); ++j) {
         if (p < 0 || p > kLastLoadPattern)
             break;
@@ -86,9 +87,13 @@ LoadOutcome PreviewLoadSession::finish(const juce::Array<juce::File>& chosen)
         const bool loaded = loadIntoCurrentPattern(processor, kind, chosen[j], &failure);
         if (j == 0)
             firstFailed = !loaded;
+        // The first failure, else the first note of a load (leftovers of an
+        // interrupted save left alone).
+        if (outcome.status.isEmpty() || (!loaded && failure.isNotEmpty() && !statusIsFailure)) {
+            outcome.status = failure;
+            statusIsFailure = !loaded;
+        }
         if (!loaded) {
-            if (outcome.status.isEmpty())
-                outcome.status = failure;
             // The previews loaded into the first file's pattern: it goes
             // back to what it held before the chooser opened.
             if (j == 0)

@@ -39,6 +39,7 @@ juce::String fileErrorReason(int errorNumber)
     case EISDIR: return "it is a folder";
     case ENOTDIR: return "a part of the path is no folder";
     case kNotRegularFileError: return "not a regular file";
+    case kLinkIntoAnotherFolderError: return "a link into another folder (a set's files are saved in one folder)";
     case EWOULDBLOCK: return "another save in its folder is still running";
     default: break;
     }
@@ -64,6 +65,30 @@ juce::String fileFailureMessage(FileVerb verb, const juce::String& path, int err
     if (other.isNotEmpty() && other != name)
         reason = other + ": " + reason;
     return "Could not " + juce::String(words) + " " + name + ": " + reason;
+}
+
+juce::String fileNotesText()
+{
+    const std::vector<std::string> notes = fileNotes();
+    juce::String text;
+    // As many as a patch has files, so that each old file kept is named.
+    constexpr size_t kShown = 4;
+    for (size_t i = 0; i < notes.size() && i < kShown; ++i)
+        text << (i > 0 ? "; " : "") << juce::String::fromUTF8(notes[i].c_str());
+    if (notes.size() > kShown)
+        text << "; and " << juce::String(int(notes.size() - kShown)) << " more";
+    return text;
+}
+
+juce::String fileActionStatus(bool done, FileVerb verb, const juce::String& path, int errorNumber)
+{
+    const juce::String notes = fileNotesText();
+    if (done)
+        return notes.isEmpty() ? juce::String() : lastPathPart(path) + ": " + notes;
+    juce::String status = fileFailureMessage(verb, path, errorNumber, juce::String::fromUTF8(fileAtFault().c_str()));
+    if (notes.isNotEmpty())
+        status << "; " << notes;
+    return status;
 }
 
 juce::String sampleFailureMessage(const juce::File& file)

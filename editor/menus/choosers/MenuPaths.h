@@ -37,6 +37,17 @@ juce::String fileErrorReason(int errorNumber);
 juce::String fileFailureMessage(FileVerb verb, const juce::String& path, int errorNumber,
                                 const juce::String& fileAtFault = {});
 
+// What the last file action of this thread noted besides (fileNotes(): old
+// files kept under other names, leftovers of interrupted saves left alone),
+// the first four clauses and how many more, joined by "; "; empty when
+// there is nothing.
+juce::String fileNotesText();
+
+// The status of a file action that went through the menus: the failure
+// message when it failed, and the notes after it, or the notes alone after
+// the file's name when it succeeded.
+juce::String fileActionStatus(bool done, FileVerb verb, const juce::String& path, int errorNumber);
+
 // A sample that could not be loaded: the sample loader tries several places,
 // so the reason is whether the file is there.
 juce::String sampleFailureMessage(const juce::File& file);

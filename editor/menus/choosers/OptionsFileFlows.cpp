@@ -30,15 +30,11 @@ FileFlowOutcome runOnChosenFile(const juce::File& chosen, const juce::String& pa
         return outcome;
     }
     errno = 0;
-    forgetOldFilesKept();
     forgetFileAtFault();
-    if (!action(path.toRawUTF8())) {
-        outcome.status = fileFailureMessage(verb, path, errno, juce::String::fromUTF8(fileAtFault().c_str()));
-        const std::string kept = oldFilesKept();
-        if (!kept.empty())
-            outcome.status << "; " << juce::String::fromUTF8(kept.c_str());
+    const bool done = action(path.toRawUTF8());
+    outcome.status = fileActionStatus(done, verb, path, errno);
+    if (!done)
         return outcome;
-    }
     if (remember)
         outcome.lastChosenFile = chosen.getFullPathName();
     outcome.done = true;

@@ -2,6 +2,7 @@
 
 #include "util/NativePath.h"
 #include "util/filesafety/Folder.h"
+#include "util/filesafety/RegularFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -59,19 +60,6 @@ constexpr int kMaxLinks = 40;
 
 std::atomic<bool> walkForced{false};
 
-// Opens the folder `name` in the folder `at` without following a link: for
-// reading where it may be read (so that it can be synced), else for its path
-// alone (a folder that may be searched but not listed).
-int openFolderAt(int at, const char* name)
-{
-    const int fd = ::openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
-#ifdef O_PATH
-    if (fd < 0 && errno == EACCES)
-        return ::openat(at, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-#endif
-    return fd;
-}
-
 #ifdef KQV_HAS_OPENAT2
 // 1: the kernel resolves names beneath a folder, 0: it does not (or a
 // sandbox forbids it), -1: not known yet.
@@ -107,7 +95,7 @@ bool kernelCanResolve()
 }
 
 // Opens the folder `path` (names joined by '/') beneath the folder `at`,
-// readable where it may be read as openFolderAt does; the kernel follows
+// readable where it may be read as Folder::child does; the kernel follows
 // links on the way while they stay beneath `at` and fails (EXDEV) where one
 // leaves it. -1 with errno set when it cannot.
 int openFolderBeneath(int at, const std::string& path)
@@ -130,7 +118,7 @@ bool kernelCanResolve()
 // and that entry's name there, and the entry's status when it exists.
 struct Found {
     FileBelowStatus status = FileBelowStatus::unreadable; // `opened` when found
-    OpenFolder parent;
+    Folder parent;
     std::string name;
     bool exists = false;
     struct stat entry {};
@@ -159,7 +147,7 @@ enum class Entry { plain, link, failed };
 // Takes the status of `name` in the folder `at` without following a link:
 // a link is left for the caller to follow; any other entry, or none, ends
 // the search in `found`.
-Entry takeEntry(OpenFolder&& at, const std::string& name, Found& found)
+Entry takeEntry(Folder&& at, const std::string& name, Found& found)
 {
     struct stat entry {};
     if (::fstatat(at.descriptor(), name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -188,7 +176,7 @@ Entry takeEntry(OpenFolder&& at, const std::string& name, Found& found)
 // must come straight back into the folder, or it is refused as outside.
 class Walk {
 public:
-    Walk(OpenFolder& folder, const std::string& folderPath) : top(folder), topPath(folderPath) {}
+    Walk(Folder& folder, const std::string& folderPath) : top(folder), topPath(folderPath) {}
 
     Found find(const std::vector<std::string>& parts)
     {
@@ -215,12 +203,12 @@ public:
                 if (followed != FileBelowStatus::opened)
                     return ended(found, followed);
             } else {
-                OpenFolder next(openFolderAt(here().descriptor(), part.c_str()));
+                Folder next = here().child(part);
                 if (next.isOpen()) {
                     levels.push_back({std::move(next), part});
                     continue;
                 }
-                const int error = errno;
+                const int error = next.openError();
                 // A link, or a file where a folder should be.
                 const FileBelowStatus followed = error == ELOOP || error == ENOTDIR ? follow(part, pending)
                                                  : error == ENOENT                  ? FileBelowStatus::missing
@@ -242,7 +230,7 @@ public:
 
 private:
     struct Level {
-        OpenFolder folder;
+        Folder folder;
         std::string name;
     };
 
@@ -252,7 +240,7 @@ private:
         return std::move(found);
     }
 
-    OpenFolder& here() { return levels.empty() ? top : levels.back().folder; }
+    Folder& here() { return levels.empty() ? top : levels.back().folder; }
 
     // Reads the link `name` in the current folder and puts its target's
     // names in front of `pending`: `opened` when it did, or when `name` is
@@ -325,7 +313,7 @@ private:
         return topNamesKnown == 1;
     }
 
-    OpenFolder& top;
+    Folder& top;
     const std::string& topPath;
     std::vector<Level> levels; // the folders below `top` the walk stands in
     size_t above = 0;          // while a link's target passes above `top`: how far
@@ -349,12 +337,7 @@ Found findBelow(const std::string& folder, const std::vector<std::string>& parts
         return found;
     }
     // The folder itself may be reached through links.
-    const std::string path = nativePath(folder.c_str());
-    OpenFolder top(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC));
-#ifdef O_PATH
-    if (!top.isOpen() && errno == EACCES)
-        top = OpenFolder(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-#endif
+    Folder top = Folder::open(folder);
     if (!top.isOpen())
         return found;
 #ifdef KQV_HAS_OPENAT2
@@ -362,8 +345,9 @@ Found findBelow(const std::string& folder, const std::vector<std::string>& parts
         std::string folders;
         for (size_t i = 0; i + 1 < parts.size(); ++i)
             folders += (i > 0 ? "/" : "") + parts[i];
-        OpenFolder parent(openFolderBeneath(top.descriptor(), folders));
-        const int error = errno;
+        const int descriptor = openFolderBeneath(top.descriptor(), folders);
+        const int error = descriptor < 0 ? errno : 0;
+        Folder parent(descriptor);
         if (parent.isOpen()) {
             if (takeEntry(std::move(parent), parts.back(), found) != Entry::link)
                 return found;
@@ -443,33 +427,17 @@ FileBelowFolder::~FileBelowFolder()
         ::close(descriptor);
 }
 
-long FileBelowFolder::readSome(char* into, size_t count)
-{
-    for (;;) {
-        const ssize_t n = ::read(descriptor, into, count);
-        if (n >= 0 || errno != EINTR)
-            return long(n);
-    }
-}
-
 FileBelowStatus openParentBelowFolder(const std::string& folder, const std::vector<std::string>& parts,
-                                      OpenFolder& parent, std::string& name)
+                                      Folder& parent, std::string& name)
 {
     Found found = findBelow(folder, parts);
     parent = std::move(found.parent);
     name = std::move(found.name);
     if (found.status != FileBelowStatus::opened) {
-        parent = OpenFolder();
+        parent = Folder();
         name.clear();
     }
     return found.status;
-}
-
-void OpenFolder::close()
-{
-    if (fd >= 0)
-        ::close(fd);
-    fd = -1;
 }
 
 void forceWalkBelowFolder(bool walk)
@@ -534,27 +502,13 @@ FileBelowFolder::~FileBelowFolder()
         std::fclose(static_cast<std::FILE*>(file));
 }
 
-long FileBelowFolder::readSome(char* into, size_t count)
-{
-    auto* stream = static_cast<std::FILE*>(file);
-    const size_t n = std::fread(into, 1, count, stream);
-    return std::ferror(stream) != 0 ? -1 : long(n);
-}
-
-FileBelowStatus openParentBelowFolder(const std::string&, const std::vector<std::string>&, OpenFolder& parent,
+FileBelowStatus openParentBelowFolder(const std::string&, const std::vector<std::string>&, Folder& parent,
                                       std::string& name)
 {
     // No folder descriptors to hand out.
-    parent = OpenFolder();
+    parent = Folder();
     name.clear();
     return FileBelowStatus::unreadable;
-}
-
-void OpenFolder::close()
-{
-    if (fd >= 0)
-        ::_close(fd);
-    fd = -1;
 }
 
 void forceWalkBelowFolder(bool) {}
@@ -571,29 +525,16 @@ FileBelowStatus FileBelowFolder::readAll(size_t limit, std::string& content)
     content.clear();
     if (state != FileBelowStatus::opened)
         return state;
-    if (bytes > limit)
-        return FileBelowStatus::tooLarge;
-    // One byte more than the limit tells a file that grew past it.
-    content.resize(size_t(bytes) + 1);
-    size_t got = 0;
-    while (got <= limit) {
-        if (got == content.size())
-            content.resize(std::min(limit + 1, content.size() * 2));
-        const long n = readSome(&content[got], content.size() - got);
-        if (n < 0) {
-            content.clear();
-            return FileBelowStatus::unreadable;
-        }
-        if (n == 0)
-            break;
-        got += size_t(n);
+#ifdef _WIN32
+    const int fd = ::_fileno(static_cast<std::FILE*>(file));
+#else
+    const int fd = descriptor;
+#endif
+    switch (readWhole(fd, limit, content)) {
+    case 0: return FileBelowStatus::opened;
+    case EFBIG: return FileBelowStatus::tooLarge;
+    default: return FileBelowStatus::unreadable;
     }
-    if (got > limit) {
-        content.clear();
-        return FileBelowStatus::tooLarge;
-    }
-    content.resize(got);
-    return FileBelowStatus::opened;
 }
 
 FileBelowStatus readFileBelowFolder(const std::string& folder, const std::vector<std::string>& parts, size_t limit,
@@ -601,22 +542,6 @@ FileBelowStatus readFileBelowFolder(const std::string& folder, const std::vector
 {
     FileBelowFolder file(folder, parts);
     return file.readAll(limit, content);
-}
-
-OpenFolder& OpenFolder::operator=(OpenFolder&& other) noexcept
-{
-    if (this != &other) {
-        close();
-        fd = other.release();
-    }
-    return *this;
-}
-
-int OpenFolder::release()
-{
-    const int given = fd;
-    fd = -1;
-    return given;
 }
 
 } // namespace kqv

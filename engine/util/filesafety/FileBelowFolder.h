@@ -25,19 +25,13 @@
 // One file has one identity (device and inode) under all its names, so that
 // a reader can tell that two names lead to the same file.
 
+#include "util/filesafety/Folder.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace kqv {
-
-struct FileIdentity {
-    uint64_t device = 0;
-    uint64_t inode = 0;
-
-    bool operator<(const FileIdentity& o) const { return device != o.device ? device < o.device : inode < o.inode; }
-    bool operator==(const FileIdentity& o) const { return device == o.device && inode == o.inode; }
-};
 
 enum class FileBelowStatus {
     opened,     // a regular file below the folder, open for reading
@@ -74,9 +68,6 @@ public:
     FileBelowStatus readAll(size_t limit, std::string& content);
 
 private:
-    // Up to count bytes at the read position; 0 at the end, -1 on an error.
-    long readSome(char* into, size_t count);
-
     FileBelowStatus state = FileBelowStatus::missing;
     FileIdentity id;
     uint64_t bytes = 0;
@@ -92,32 +83,6 @@ private:
 FileBelowStatus readFileBelowFolder(const std::string& folder, const std::vector<std::string>& parts, size_t limit,
                                     std::string& content);
 
-// A folder held open by its descriptor, closed when the object dies. The
-// folders handed out below are open for reading (so that they can be
-// synced) where they may be read, else for their path alone (O_PATH),
-// which still serves the *at() calls.
-class OpenFolder {
-public:
-    OpenFolder() = default;
-    // Takes over `descriptor` (a negative one is no folder).
-    explicit OpenFolder(int descriptor) : fd(descriptor) {}
-    ~OpenFolder() { close(); }
-    OpenFolder(OpenFolder&& other) noexcept : fd(other.release()) {}
-    OpenFolder& operator=(OpenFolder&& other) noexcept;
-    OpenFolder(const OpenFolder&) = delete;
-    OpenFolder& operator=(const OpenFolder&) = delete;
-
-    int descriptor() const { return fd; }
-    bool isOpen() const { return fd >= 0; }
-    // Gives the descriptor up to the caller, who closes it.
-    int release();
-
-private:
-    void close();
-
-    int fd = -1;
-};
-
 // The folder that holds the final entry of `parts`, opened beneath `folder`
 // by descriptor as above (links on the way followed only while they stay
 // beneath), and that entry's name in it; when the final entry is itself a
@@ -127,7 +92,7 @@ private:
 // entry is the folder itself or lies above it. Where there are no folder
 // descriptors (Windows), always `unreadable`.
 FileBelowStatus openParentBelowFolder(const std::string& folder, const std::vector<std::string>& parts,
-                                      OpenFolder& parent, std::string& name);
+                                      Folder& parent, std::string& name);
 
 // For tests: while `walk` is true, names are resolved by the walk by hand
 // even where the kernel could resolve them beneath the folder itself.

@@ -1,13 +1,10 @@
 #include "util/filesafety/FileReplacement.h"
 
-#include "util/NativePath.h"
 #include "util/filesafety/FileFault.h"
-#include "util/filesafety/FolderLock.h"
 #include "util/filesafety/ReplacementLeftovers.h"
+#include "util/filesafety/SettledFolder.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <memory>
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -17,118 +14,22 @@
 namespace kqv {
 namespace {
 
-constexpr int kLinkHops = 40;
 // Fresh digits for a replacement whose names were taken (by an earlier
 // leftover or another process).
 constexpr int kAttempts = 8;
 
-thread_local std::string keptNote;
-
-std::string joined(const std::vector<std::string>& parts)
-{
-    std::string text;
-    for (const std::string& part : parts)
-        text += (text.empty() ? "" : ", ") + part;
-    return text;
-}
-
-// The entry a path names, its links followed by hand (also to a file that
-// does not exist yet: the link stays and that file is created), as the
-// folder that holds it and its name there. False with errno set.
-bool resolve(const std::string& path, Folder& folder, std::string& name)
-{
-    std::string current = nativePath(path.c_str());
-    for (int hop = 0; hop < kLinkHops; ++hop) {
-        name = fileNameOf(current);
-        if (!isPlainEntryName(name)) {
-            errno = name.empty() || name == "." || name == ".." ? EISDIR : EINVAL;
-            return false;
-        }
-        folder = Folder::open(folderOf(current));
-        EntryStatus status;
-        if (!folder.isOpen() || !folder.status(name, status))
-            return false;
-        if (status.kind != EntryKind::link)
-            return true;
-        std::string link;
-        if (!folder.readLink(name, link))
-            return false;
-        const std::string from = folderOf(current);
-        const bool absolute = !link.empty() && (link[0] == '/' || link[0] == '\\' || link.find(':') == 1);
-        current = absolute || from.empty() ? link : from + (from.back() == '/' || from.back() == '\\' ? "" : "/") + link;
-    }
-    errno = ELOOP;
-    return false;
-}
-
 // What may be replaced: a regular file, or nothing yet.
-bool replaceable(const EntryStatus& status)
+int replaceable(const EntryStatus& status)
 {
     switch (status.kind) {
     case EntryKind::file:
-    case EntryKind::missing: return true;
-    case EntryKind::folder: errno = EISDIR; return false;
-    case EntryKind::link: errno = ELOOP; return false;
+    case EntryKind::missing: return 0;
+    case EntryKind::folder: return EISDIR;
+    case EntryKind::link: return ELOOP;
     case EntryKind::other: break;
     }
-    errno = kNotRegularFileError;
-    return false;
+    return kNotRegularFileError;
 }
-
-// The folders of a set, one per folder however many paths lead to it,
-// locked in one order (so two sets never wait for each other) and settled.
-struct LockedFolders {
-    std::vector<Folder> folders;
-    std::vector<std::unique_ptr<FolderLock>> locks;
-
-    size_t add(Folder&& folder)
-    {
-        for (size_t i = 0; i < folders.size(); ++i)
-            if (folders[i].identity() == folder.identity())
-                return i;
-        folders.push_back(std::move(folder));
-        return folders.size() - 1;
-    }
-
-    // False (errno EWOULDBLOCK) when a folder stayed busy. `settled` tells
-    // whether every interrupted set found was put back whole.
-    bool lockAndSettle(std::vector<std::string>& kept, bool& settled)
-    {
-        std::vector<size_t> order(folders.size());
-        for (size_t i = 0; i < order.size(); ++i)
-            order[i] = i;
-        std::sort(order.begin(), order.end(),
-                  [this](size_t a, size_t b) { return folders[a].identity() < folders[b].identity(); });
-        settled = true;
-        int error = 0;
-        for (const size_t i : order) {
-            locks.push_back(std::make_unique<FolderLock>(folders[i]));
-            switch (locks.back()->state()) {
-            case FolderLock::State::busy: errno = EWOULDBLOCK; return false;
-            case FolderLock::State::unavailable: break; // what it holds might be live
-            case FolderLock::State::held:
-                if (!settleFolder(folders[i], kept) && settled) {
-                    settled = false;
-                    error = errno;
-                }
-                break;
-            }
-        }
-        errno = error;
-        return true;
-    }
-};
-
-struct Target {
-    const FileContent* file = nullptr;
-    size_t folder = 0;
-    std::string name;
-    EntryStatus old;
-    int index = 0; // its place among the targets of its folder
-    std::string temporary;
-    FileIdentity written;
-    bool aside = false, placed = false;
-};
 
 // The new file takes the old one's owner, group and mode (a shared or
 // read-only file stays so) where the system allows; a new target gets the
@@ -148,213 +49,206 @@ void keepAttributes(int fd, const EntryStatus& old)
 #endif
 }
 
+struct Target {
+    const FileContent* file = nullptr;
+    std::string name;
+    EntryStatus old;
+    std::string newFile, oldFile; // its leftovers' names
+    FileIdentity written;
+    bool created = false, aside = false, placed = false;
+};
+
+// One replacement of the targets in a locked, settled folder.
 class Replacement {
 public:
-    Replacement(LockedFolders& lockedFolders, std::vector<Target>& targets, std::vector<std::string>& kept)
-        : set(lockedFolders), targets(targets), kept(kept), isSet(targets.size() > 1)
-    {
-    }
+    Replacement(const Folder& folder, std::vector<Target>& targets) : folder(folder), targets(targets) {}
 
-    enum class Outcome { done, failed, nameTaken };
-
-    Outcome run(const std::string& replacementId)
+    // The failure's cause is EEXIST when a name of its own was taken: the
+    // caller tries again with other digits.
+    FileFailure run(const std::string& replacementId)
     {
         id = replacementId;
-        for (Target& t : targets)
-            if (!writeTemporary(t))
-                return fail(errno == EEXIST ? Outcome::nameTaken : Outcome::failed, &t);
-        if (isSet)
-            for (size_t f = 0; f < set.folders.size(); ++f)
-                if (!writeJournal(f))
-                    return fail(errno == EEXIST ? Outcome::nameTaken : Outcome::failed, nullptr);
-        // Renames within one folder need no space; one fails when a target
-        // cannot be replaced by a file or the folder changed meanwhile.
-        // Targets that had an old file go first: once one without goes in
-        // place, the set counts as replaced for a later recovery.
-        for (const bool hadOldFile : {true, false})
-            for (Target& t : targets)
-                if ((t.old.kind == EntryKind::file) == hadOldFile && !place(t))
-                    return fail(Outcome::failed, &t);
-        for (const Folder& folder : set.folders)
-            folder.sync();
-        if (isSet) {
-            removeJournals();
-            for (const Target& t : targets)
-                if (t.aside)
-                    removeQuietly(t, leftoverName(id, 'o', t.index));
+        prepared = committed = false;
+        for (size_t i = 0; i < targets.size(); ++i) {
+            Target& t = targets[i];
+            t.newFile = leftoverName(id, 'n', int(i));
+            t.oldFile = leftoverName(id, 'o', int(i));
+            t.created = t.aside = t.placed = false;
         }
-        return Outcome::done;
+        for (Target& t : targets)
+            if (const int failed = writeNewFile(t))
+                return undo({failed, t.file->path});
+        return targets.size() == 1 ? placeOne(targets[0]) : placeSet();
     }
 
 private:
-    const Folder& folderOf(const Target& t) const { return set.folders[t.folder]; }
-
-    void removeQuietly(const Target& t, const std::string& name) const
+    FileFailure placeOne(Target& t)
     {
-        const int error = errno;
-        folderOf(t).remove(name);
-        errno = error;
+        // The new file's entry reaches the disk before it replaces the old one.
+        if (const int failed = folder.sync())
+            return undo({failed, t.file->path});
+        if (const int failed = folder.rename(t.newFile, t.name))
+            return undo({failed, t.file->path});
+        t.created = false;
+        if (const int failed = folder.sync())
+            return {failed, t.file->path}; // the old file is gone already
+        return {};
+    }
+
+    FileFailure placeSet()
+    {
+        const std::string& path = targets.front().file->path;
+        if (const int failed = writeJournal())
+            return undo({failed, path});
+        if (const int failed = folder.sync())
+            return undo({failed, path});
+        for (Target& t : targets)
+            if (t.old.kind == EntryKind::file) {
+                if (const int failed = folder.rename(t.name, t.oldFile, true))
+                    return undo({failed, t.file->path});
+                t.aside = true;
+            }
+        if (const int failed = folder.sync())
+            return undo({failed, path});
+        if (const int failed = folder.rename(leftoverName(id, 't'), leftoverName(id, 'j'), true))
+            return undo({failed, path});
+        committed = true;
+        for (Target& t : targets) {
+            if (const int failed = folder.rename(t.newFile, t.name, true))
+                return undo({failed, t.file->path});
+            t.placed = true;
+            t.created = false;
+        }
+        if (const int failed = folder.sync())
+            return undo({failed, path});
+        // The set is new. What it set aside goes, then its journal; what
+        // cannot go stays with the journal, for the next recovery.
+        bool cleared = true;
+        for (const Target& t : targets)
+            if (t.aside && folder.remove(t.oldFile) != 0)
+                cleared = false;
+        if (cleared && folder.remove(leftoverName(id, 'j')) == 0)
+            folder.sync();
+        return {};
     }
 
     // Writes, syncs and closes the new content of one target.
-    bool writeTemporary(Target& t)
+    int writeNewFile(Target& t)
     {
-        const std::string name = leftoverName(id, 'n', t.index);
-        const int fd = folderOf(t).createExclusive(name);
-        if (fd < 0)
-            return false;
-        t.temporary = name;
+        int fd = -1;
+        if (const int failed = folder.createExclusive(t.newFile, fd))
+            return failed;
+        t.created = true;
         keepAttributes(fd, t.old);
-        const bool written = writeAllAndSync(fd, t.file->text);
-        const int error = errno != 0 ? errno : EIO;
+        const int written = writeAllAndSync(fd, t.file->text);
         closeFile(fd);
+        if (written != 0)
+            return written;
         EntryStatus status;
-        if (written && folderOf(t).status(name, status)) {
-            t.written = status.identity;
-            return true;
-        }
-        errno = error;
-        return false;
+        if (const int failed = folder.status(t.newFile, status))
+            return failed;
+        t.written = status.identity;
+        return 0;
     }
 
-    bool writeJournal(size_t f)
+    int writeJournal()
     {
         std::vector<JournalEntry> entries;
         for (const Target& t : targets)
-            if (t.folder == f)
-                entries.push_back({t.name, t.old.kind == EntryKind::file, uint64_t(t.file->text.size()),
-                                   contentHash(t.file->text)});
-        if (entries.empty())
-            return true;
-        const Folder& folder = set.folders[f];
-        const std::string writing = leftoverName(id, 't'), journal = leftoverName(id, 'j');
-        const int fd = folder.createExclusive(writing);
-        if (fd < 0)
-            return false;
-        const bool written = writeAllAndSync(fd, journalText(id, entries));
-        int error = errno != 0 ? errno : EIO;
+            entries.push_back({t.name, t.old.kind == EntryKind::file});
+        int fd = -1;
+        if (const int failed = folder.createExclusive(leftoverName(id, 't'), fd))
+            return failed;
+        prepared = true;
+        const int written = writeAllAndSync(fd, journalText(id, entries));
         closeFile(fd);
-        if (written && folder.rename(writing, journal, true)) {
-            journals.push_back(f);
-            folder.sync();
-            return true;
-        }
-        error = written ? errno : error;
-        folder.remove(writing);
-        errno = error;
-        return false;
+        return written;
     }
 
-    void removeJournals()
+    // After a failure: the old set comes back. Once committed, the files
+    // placed go back to their temporary names (each only while it is still
+    // the file this replacement wrote) and the journal is uncommitted; then
+    // the old files go back onto their names. Whatever cannot be put back
+    // stays under its leftover's name with the journal, for the next
+    // recovery, and is named.
+    FileFailure undo(const FileFailure& failure)
     {
-        for (const size_t f : journals) {
-            set.folders[f].remove(leftoverName(id, 'j'));
-            set.folders[f].sync();
-        }
-        journals.clear();
+        if (committed && !takeBackPlaced())
+            return failure;
+        bool whole = true;
+        for (Target& t : targets)
+            if (t.aside) {
+                if (folder.rename(t.oldFile, t.name, true) == 0) {
+                    t.aside = false;
+                } else {
+                    whole = false;
+                    addFileNote(t.name + " kept as " + t.oldFile);
+                }
+            }
+        for (Target& t : targets)
+            if (t.created && folder.remove(t.newFile) == 0)
+                t.created = false;
+        if (whole && prepared)
+            folder.remove(leftoverName(id, 't'));
+        folder.sync();
+        return failure;
     }
 
-    bool place(Target& t)
+    bool takeBackPlaced()
     {
-        const Folder& folder = folderOf(t);
-        if (isSet && t.old.kind == EntryKind::file) {
-            if (!folder.rename(t.name, leftoverName(id, 'o', t.index), true))
+        for (auto t = targets.rbegin(); t != targets.rend(); ++t) {
+            if (!t->placed)
+                continue;
+            EntryStatus now;
+            if (folder.status(t->name, now) != 0 || now.identity != t->written
+                || folder.rename(t->name, t->newFile, true) != 0) {
+                addFileNote(t->name + " could not be taken back: the next load finishes the save");
                 return false;
-            t.aside = true;
+            }
+            t->placed = false;
+            t->created = true;
         }
-        // A single file replaces its old one in one rename; a target of a
-        // set that had none must still have none.
-        if (!folder.rename(t.temporary, t.name, isSet && !t.aside))
+        if (folder.rename(leftoverName(id, 'j'), leftoverName(id, 't'), true) != 0) {
+            addFileNote("the save could not be undone: the next load finishes it");
             return false;
-        t.placed = true;
-        t.temporary.clear();
+        }
+        committed = false;
         return true;
     }
 
-    // Puts every old file back: new files of targets that had none go,
-    // then the old files return over the new ones. An old file that cannot
-    // return keeps its name, and the journals stay for the next recovery.
-    Outcome fail(Outcome outcome, const Target* at)
-    {
-        const int error = errno;
-        if (at != nullptr && outcome == Outcome::failed)
-            noteFileAtFault(at->file->path);
-        bool whole = true;
-        for (Target& t : targets) {
-            EntryStatus now;
-            if (t.placed && !t.aside && isSet && folderOf(t).status(t.name, now) && now.identity == t.written
-                && folderOf(t).remove(t.name))
-                t.placed = false;
-        }
-        for (size_t i = targets.size(); i-- > 0;) {
-            Target& t = targets[i];
-            if (!t.aside)
-                continue;
-            const std::string aside = leftoverName(id, 'o', t.index);
-            if (folderOf(t).rename(aside, t.name, !t.placed)) {
-                t.aside = t.placed = false;
-            } else {
-                whole = false;
-                kept.push_back(t.name + " kept as " + aside);
-            }
-        }
-        for (Target& t : targets)
-            if (!t.temporary.empty()) {
-                removeQuietly(t, t.temporary);
-                t.temporary.clear();
-            }
-        if (whole)
-            removeJournals();
-        journals.clear();
-        errno = error;
-        return outcome;
-    }
-
-    LockedFolders& set;
+    const Folder& folder;
     std::vector<Target>& targets;
-    std::vector<std::string>& kept;
-    const bool isSet;
     std::string id;
-    std::vector<size_t> journals; // folders whose journal is written
+    bool prepared = false, committed = false;
 };
 
-// Locks, settles and replaces; `targets` name their folders in `folders`.
-bool replaceTargets(LockedFolders& folders, std::vector<Target>& targets)
+// Replaces the targets of one folder, which the caller found.
+FileFailure replaceIn(Folder&& found, std::vector<Target>& targets)
 {
-    std::vector<std::string> kept;
-    bool settled = true;
-    if (!folders.lockAndSettle(kept, settled) || !settled) {
-        const int error = errno;
-        keptNote = joined(kept);
-        errno = error;
-        return false;
-    }
-    // What the targets are now, after what was put right.
-    std::vector<int> perFolder(folders.folders.size(), 0);
+    const SettledFolder settled(std::move(found));
+    for (const std::string& note : settled.notes())
+        addFileNote(note);
+    if (const int busy = settled.lockError())
+        return {busy, {}};
+    if (const int failed = settled.settleError())
+        return {failed, targets.front().file->path};
+    const Folder& folder = settled.folder();
     for (Target& t : targets) {
-        if (!folders.folders[t.folder].status(t.name, t.old) || !replaceable(t.old)) {
-            noteFileAtFault(t.file->path);
-            return false;
-        }
+        if (const int failed = folder.status(t.name, t.old))
+            return {failed, t.file->path};
+        if (const int refused = replaceable(t.old))
+            return {refused, t.file->path};
         for (const Target& other : targets)
-            if (&other != &t && other.folder == t.folder && other.name == t.name) {
-                errno = EINVAL; // two files of one set are one file
-                return false;
-            }
-        t.index = perFolder[t.folder]++;
+            if (&other != &t && other.name == t.name)
+                return {EINVAL, t.file->path}; // two files of one set are one file
     }
-    Replacement replacement(folders, targets, kept);
+    Replacement replacement(folder, targets);
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        const Replacement::Outcome outcome = replacement.run(newReplacementId());
-        if (outcome == Replacement::Outcome::nameTaken)
-            continue;
-        const int error = errno;
-        keptNote = joined(kept);
-        errno = outcome == Replacement::Outcome::done ? 0 : error;
-        return outcome == Replacement::Outcome::done;
+        const FileFailure failure = replacement.run(newReplacementId());
+        if (failure.cause != EEXIST)
+            return failure;
     }
-    errno = EEXIST;
-    return false;
+    return {EEXIST, targets.front().file->path};
 }
 
 } // namespace
@@ -367,7 +261,6 @@ bool replaceFile(const FileContent& file)
 bool replaceFile(const char* path, const std::string& text, bool textMode)
 {
     if (path == nullptr) {
-        keptNote.clear();
         errno = 0;
         return false;
     }
@@ -376,75 +269,48 @@ bool replaceFile(const char* path, const std::string& text, bool textMode)
 
 bool replaceFiles(const std::vector<FileContent>& files)
 {
-    keptNote.clear();
-    errno = 0;
     if (files.empty() || files.size() > size_t(kMaxJournalEntries))
-        return false;
-    LockedFolders folders;
+        return failWith({});
     std::vector<Target> targets(files.size());
+    Folder setFolder;
     for (size_t i = 0; i < files.size(); ++i) {
         Target& t = targets[i];
         t.file = &files[i];
-        errno = 0;
+        if (files[i].path.empty())
+            return failWith({});
         Folder folder;
-        if (files[i].path.empty() || !resolve(files[i].path, folder, t.name)) {
-            if (!files[i].path.empty())
-                noteFileAtFault(files[i].path);
-            return false;
+        if (const FileFailure failure = resolveFile(files[i].path, folder, t.name); failure.failed())
+            return failWith(failure);
+        if (i == 0) {
+            setFolder = std::move(folder);
+        } else if (folder.identity() != setFolder.identity()) {
+            // Name the link: the file whose folder is not the one its path
+            // names.
+            const Folder named = Folder::open(folderOf(files[i].path));
+            const bool thisOne = named.identity() != folder.identity();
+            return failWith({kLinkIntoAnotherFolderError, thisOne ? files[i].path : files[0].path});
         }
-        t.folder = folders.add(std::move(folder));
     }
-    return replaceTargets(folders, targets);
+    const FileFailure failure = replaceIn(std::move(setFolder), targets);
+    if (failure.failed())
+        return failWith(failure);
+    errno = 0;
+    return true;
 }
 
-bool replaceFileInFolder(int folderDescriptor, const std::string& name, const std::string& text)
+bool replaceFileInFolder(const Folder& folder, const std::string& name, const std::string& text)
 {
-    keptNote.clear();
-    errno = 0;
-    LockedFolders folders;
-    folders.add(Folder::ofDescriptor(folderDescriptor));
-    if (!folders.folders[0].isOpen() || !isPlainEntryName(name)) {
-        if (errno == 0)
-            errno = EINVAL;
-        return false;
-    }
+    if (!folder.isOpen() || !isPlainEntryName(name))
+        return failWith({EINVAL, name});
     const FileContent file{name, text, false};
     std::vector<Target> targets(1);
     targets[0].file = &file;
     targets[0].name = name;
-    return replaceTargets(folders, targets);
-}
-
-std::string oldFilesKept()
-{
-    return keptNote;
-}
-
-void forgetOldFilesKept()
-{
-    keptNote.clear();
-}
-
-struct SetReading::Folders : LockedFolders {};
-
-SetReading::SetReading(const std::vector<std::string>& paths) : folders(new Folders)
-{
-    const int error = errno;
-    for (const std::string& path : paths) {
-        Folder folder;
-        std::string name;
-        if (!path.empty() && resolve(path, folder, name))
-            folders->add(std::move(folder));
-    }
-    std::vector<std::string> kept;
-    bool settled = true;
-    busy = !folders->lockAndSettle(kept, settled);
-    errno = busy ? EWOULDBLOCK : error;
-}
-
-SetReading::~SetReading()
-{
-    delete folders;
+    const FileFailure failure = replaceIn(folder.duplicate(), targets);
+    if (failure.failed())
+        return failWith(failure);
+    errno = 0;
+    return true;
 }
 
 } // namespace kqv

@@ -1,6 +1,7 @@
 #include "util/filesafety/Folder.h"
 
 #include "util/NativePath.h"
+#include "util/filesafety/FileFault.h"
 
 #include <atomic>
 #include <cctype>
@@ -29,7 +30,7 @@ constexpr char kSeparator = '\\';
 constexpr char kSeparator = '/';
 #endif
 
-std::atomic<RenameCheck> renameCheck{nullptr};
+std::atomic<StepCheck> stepCheck{nullptr};
 std::atomic<bool> caseFolding{false};
 
 std::string given(const std::string& name)
@@ -40,6 +41,19 @@ std::string given(const std::string& name)
     for (char& c : folded)
         c = char(std::tolower(static_cast<unsigned char>(c)));
     return folded;
+}
+
+// What a test's check says of a step: 0 to go on.
+int checked(FileStep step, const std::string& name, const std::string& to = {})
+{
+    const StepCheck check = stepCheck.load();
+    return check != nullptr ? check(step, name.c_str(), to.c_str()) : 0;
+}
+
+// errno after a failed call, never 0.
+int lastError()
+{
+    return errno != 0 ? errno : EIO;
 }
 
 } // namespace
@@ -64,9 +78,9 @@ std::string fileNameOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-void setRenameCheckForTests(RenameCheck check)
+void setStepCheckForTests(StepCheck check)
 {
-    renameCheck = check;
+    stepCheck = check;
 }
 
 void setCaseFoldingForTests(bool on)
@@ -81,6 +95,24 @@ Folder::Folder(Folder&& other) noexcept
 
 #ifndef _WIN32
 
+namespace {
+
+FileIdentity identityOf(const struct stat& info)
+{
+    return {uint64_t(info.st_dev), uint64_t(info.st_ino)};
+}
+
+} // namespace
+
+Folder::Folder(int descriptor) : fd(descriptor)
+{
+    struct stat info {};
+    if (fd >= 0 && ::fstat(fd, &info) == 0)
+        id = identityOf(info);
+    else if (fd < 0)
+        error = EBADF;
+}
+
 Folder::~Folder()
 {
     if (fd >= 0)
@@ -93,30 +125,52 @@ Folder& Folder::operator=(Folder&& other) noexcept
         if (fd >= 0)
             ::close(fd);
         fd = other.fd;
-        other.fd = -1;
         id = other.id;
+        error = other.error;
+        other.fd = -1;
     }
     return *this;
 }
 
 Folder Folder::open(const std::string& path)
 {
-    Folder folder;
     const std::string native = nativePath(path.c_str());
-    folder.fd = ::open(native.empty() ? "." : native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    struct stat info {};
-    if (folder.fd >= 0 && ::fstat(folder.fd, &info) == 0)
-        folder.id = {uint64_t(info.st_dev), uint64_t(info.st_ino)};
+    const char* where = native.empty() ? "." : native.c_str();
+    int descriptor = ::open(where, O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC);
+#ifdef O_PATH
+    if (descriptor < 0 && errno == EACCES)
+        descriptor = ::open(where, O_PATH | O_DIRECTORY | O_CLOEXEC);
+#endif
+    const int openError = descriptor < 0 ? lastError() : 0;
+    Folder folder(descriptor);
+    folder.error = openError;
     return folder;
 }
 
-Folder Folder::ofDescriptor(int descriptor)
+Folder Folder::child(const std::string& name) const
 {
-    Folder folder;
-    folder.fd = descriptor >= 0 ? ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0) : -1;
-    struct stat info {};
-    if (folder.fd >= 0 && ::fstat(folder.fd, &info) == 0)
-        folder.id = {uint64_t(info.st_dev), uint64_t(info.st_ino)};
+    if (!isPlainEntryName(name)) {
+        Folder none;
+        none.error = EINVAL;
+        return none;
+    }
+    int descriptor = ::openat(fd, given(name).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+#ifdef O_PATH
+    if (descriptor < 0 && errno == EACCES)
+        descriptor = ::openat(fd, given(name).c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+#endif
+    const int openError = descriptor < 0 ? lastError() : 0;
+    Folder folder(descriptor);
+    folder.error = openError;
+    return folder;
+}
+
+Folder Folder::duplicate() const
+{
+    const int descriptor = fd >= 0 ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
+    const int openError = descriptor < 0 ? (fd < 0 ? EBADF : lastError()) : 0;
+    Folder folder(descriptor);
+    folder.error = openError;
     return folder;
 }
 
@@ -125,140 +179,147 @@ bool Folder::isOpen() const
     return fd >= 0;
 }
 
-bool Folder::status(const std::string& name, EntryStatus& out, bool followLink) const
+int Folder::status(const std::string& name, EntryStatus& out, bool followLink) const
 {
     out = {};
     struct stat info {};
     if (::fstatat(fd, given(name).c_str(), &info, followLink ? 0 : AT_SYMLINK_NOFOLLOW) != 0)
-        return errno == ENOENT || errno == ENOTDIR;
+        return errno == ENOENT || errno == ENOTDIR ? 0 : lastError();
     out.kind = S_ISREG(info.st_mode)   ? EntryKind::file
                : S_ISLNK(info.st_mode) ? EntryKind::link
                : S_ISDIR(info.st_mode) ? EntryKind::folder
                                        : EntryKind::other;
-    out.identity = {uint64_t(info.st_dev), uint64_t(info.st_ino)};
+    out.identity = identityOf(info);
     out.size = uint64_t(info.st_size);
     out.mode = uint32_t(info.st_mode & 07777);
     out.owner = uint32_t(info.st_uid);
     out.group = uint32_t(info.st_gid);
-    return true;
+    out.changedSeconds = int64_t(info.st_ctime);
+    return 0;
 }
 
-int Folder::createExclusive(const std::string& name) const
+int Folder::createExclusive(const std::string& name, int& file) const
 {
-    return ::openat(fd, given(name).c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0666);
+    file = ::openat(fd, given(name).c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0666);
+    return file >= 0 ? 0 : lastError();
 }
 
-int Folder::openForReading(const std::string& name) const
+int Folder::openRegular(const std::string& name, const FileIdentity& expected, bool followLink, int& file) const
 {
-    return ::openat(fd, given(name).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    file = ::openat(fd, given(name).c_str(),
+                    O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
+    if (file < 0)
+        return lastError();
+    struct stat opened {};
+    if (::fstat(file, &opened) != 0 || !S_ISREG(opened.st_mode) || identityOf(opened) != expected) {
+        ::close(file);
+        file = -1;
+        return kNotRegularFileError;
+    }
+    // Reads may block again now: it is a regular file.
+    ::fcntl(file, F_SETFL, ::fcntl(file, F_GETFL) & ~O_NONBLOCK);
+    return 0;
 }
 
-bool Folder::rename(const std::string& from, const std::string& to, bool noReplace) const
+int Folder::rename(const std::string& from, const std::string& to, bool noReplace) const
 {
-    if (const RenameCheck check = renameCheck.load())
-        if (check(from.c_str(), to.c_str()) != 0)
-            return false;
+    if (const int refused = checked(FileStep::rename, from, to))
+        return refused;
     const std::string source = given(from), target = given(to);
 #ifdef SYS_renameat2
     if (noReplace) {
         constexpr unsigned kNoReplace = 1; // RENAME_NOREPLACE
         if (::syscall(SYS_renameat2, fd, source.c_str(), fd, target.c_str(), kNoReplace) == 0)
-            return true;
+            return 0;
         if (errno != EINVAL && errno != ENOSYS)
-            return false;
+            return lastError();
         // A file system that cannot tell: look, then rename.
     }
 #endif
     if (noReplace) {
         struct stat info {};
-        if (::fstatat(fd, target.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
-            errno = EEXIST;
-            return false;
-        }
+        if (::fstatat(fd, target.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0)
+            return EEXIST;
     }
-    return ::renameat(fd, source.c_str(), fd, target.c_str()) == 0;
+    return ::renameat(fd, source.c_str(), fd, target.c_str()) == 0 ? 0 : lastError();
 }
 
-bool Folder::remove(const std::string& name) const
+int Folder::remove(const std::string& name) const
 {
-    return ::unlinkat(fd, given(name).c_str(), 0) == 0;
+    if (const int refused = checked(FileStep::remove, name))
+        return refused;
+    return ::unlinkat(fd, given(name).c_str(), 0) == 0 ? 0 : lastError();
 }
 
-bool Folder::readLink(const std::string& name, std::string& target) const
+int Folder::readLink(const std::string& name, std::string& target) const
 {
     char text[4096];
     const ssize_t n = ::readlinkat(fd, given(name).c_str(), text, sizeof text);
     if (n < 0)
-        return false;
-    if (size_t(n) >= sizeof text) {
-        errno = ENAMETOOLONG;
-        return false;
-    }
+        return lastError();
+    if (size_t(n) >= sizeof text)
+        return ENAMETOOLONG;
     target.assign(text, size_t(n));
-    return true;
+    return 0;
 }
 
-std::vector<std::string> Folder::names() const
+int Folder::names(std::vector<std::string>& found) const
 {
-    std::vector<std::string> found;
+    found.clear();
     // The listing needs a descriptor of its own: it reads from where it is.
     const int listing = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (listing < 0)
-        return found;
+        return lastError();
     DIR* dir = ::fdopendir(listing);
     if (dir == nullptr) {
+        const int failed = lastError();
         ::close(listing);
-        return found;
+        return failed;
     }
+    errno = 0;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
         if (name != "." && name != "..")
             found.push_back(name);
     }
+    const int failed = errno;
     ::closedir(dir);
-    return found;
+    return failed;
 }
 
-void Folder::sync() const
+int Folder::sync() const
 {
-    if (fd >= 0)
-        ::fsync(fd);
+    if (const int refused = checked(FileStep::sync, "."))
+        return refused;
+    if (fd < 0)
+        return EBADF;
+    // A folder open for its path alone cannot be synced; one that the
+    // system cannot sync (EINVAL) keeps its entries as it can.
+    if (::fsync(fd) == 0 || errno == EINVAL || errno == EBADF)
+        return 0;
+    return lastError();
 }
 
-bool writeAllAndSync(int fd, const std::string& text)
+int writeAllAndSync(int fd, const std::string& text)
 {
     size_t done = 0;
     while (done < text.size()) {
         const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = EIO;
-            return false;
-        }
+        if (n <= 0)
+            return n == 0 ? EIO : lastError();
         done += size_t(n);
     }
-    return ::fsync(fd) == 0;
+    if (const int refused = checked(FileStep::sync, "(file)"))
+        return refused;
+    return ::fsync(fd) == 0 ? 0 : lastError();
 }
 
 void closeFile(int fd)
 {
     ::close(fd);
 }
-
-namespace {
-
-long readSome(int fd, char* into, size_t count)
-{
-    for (;;) {
-        const ssize_t n = ::read(fd, into, count);
-        if (n >= 0 || errno != EINTR)
-            return long(n);
-    }
-}
-
-} // namespace
 
 #else // Windows: the folder is held by its path.
 
@@ -271,7 +332,14 @@ fs::path entryPath(const std::string& folder, const std::string& name)
     return fs::u8path(folder.empty() ? given(name) : folder + kSeparator + given(name));
 }
 
+int errorOf(const std::error_code& code)
+{
+    return code ? (code.value() != 0 ? code.value() : EIO) : 0;
+}
+
 } // namespace
+
+Folder::Folder(int) {}
 
 Folder::~Folder() = default;
 
@@ -279,6 +347,7 @@ Folder& Folder::operator=(Folder&& other) noexcept
 {
     where = std::move(other.where);
     id = other.id;
+    error = other.error;
     opened = other.opened;
     other.opened = false;
     return *this;
@@ -288,19 +357,26 @@ Folder Folder::open(const std::string& path)
 {
     Folder folder;
     folder.where = nativePath(path.c_str());
-    std::error_code error;
-    folder.opened = fs::is_directory(fs::u8path(folder.where.empty() ? "." : folder.where), error);
+    std::error_code code;
+    folder.opened = fs::is_directory(fs::u8path(folder.where.empty() ? "." : folder.where), code);
     if (!folder.opened)
-        errno = ENOENT;
+        folder.error = ENOENT;
     // One folder, one identity: its full path stands for it.
-    const auto full = fs::absolute(fs::u8path(folder.where.empty() ? "." : folder.where), error).u8string();
+    const auto full = fs::absolute(fs::u8path(folder.where.empty() ? "." : folder.where), code).u8string();
     folder.id = {0, uint64_t(std::hash<std::string>{}(full))};
     return folder;
 }
 
-Folder Folder::ofDescriptor(int)
+Folder Folder::child(const std::string& name) const
 {
-    return {};
+    if (!isPlainEntryName(name))
+        return {};
+    return open(where.empty() ? name : where + kSeparator + name);
+}
+
+Folder Folder::duplicate() const
+{
+    return open(where);
 }
 
 bool Folder::isOpen() const
@@ -308,80 +384,88 @@ bool Folder::isOpen() const
     return opened;
 }
 
-bool Folder::status(const std::string& name, EntryStatus& out, bool followLink) const
+int Folder::status(const std::string& name, EntryStatus& out, bool followLink) const
 {
     out = {};
-    std::error_code error;
+    std::error_code code;
     const fs::path path = entryPath(where, name);
-    const fs::file_status s = followLink ? fs::status(path, error) : fs::symlink_status(path, error);
+    const fs::file_status s = followLink ? fs::status(path, code) : fs::symlink_status(path, code);
     if (!fs::exists(s))
-        return true;
+        return 0;
     out.kind = fs::is_regular_file(s)   ? EntryKind::file
                : fs::is_symlink(s)      ? EntryKind::link
                : fs::is_directory(s)    ? EntryKind::folder
                                         : EntryKind::other;
     if (out.kind == EntryKind::file)
-        out.size = uint64_t(fs::file_size(path, error));
+        out.size = uint64_t(fs::file_size(path, code));
+    out.identity = {0, uint64_t(std::hash<std::string>{}(fs::absolute(path, code).u8string()))};
     out.mode = 0666;
-    return true;
+    return 0;
 }
 
-int Folder::createExclusive(const std::string& name) const
+int Folder::createExclusive(const std::string& name, int& file) const
 {
-    return _wopen(entryPath(where, name).c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
+    file = _wopen(entryPath(where, name).c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
+    return file >= 0 ? 0 : lastError();
 }
 
-int Folder::openForReading(const std::string& name) const
+int Folder::openRegular(const std::string& name, const FileIdentity&, bool, int& file) const
 {
-    return _wopen(entryPath(where, name).c_str(), _O_RDONLY | _O_BINARY);
+    EntryStatus now;
+    if (status(name, now, true) != 0 || now.kind != EntryKind::file)
+        return kNotRegularFileError;
+    file = _wopen(entryPath(where, name).c_str(), _O_RDONLY | _O_BINARY);
+    return file >= 0 ? 0 : lastError();
 }
 
-bool Folder::rename(const std::string& from, const std::string& to, bool noReplace) const
+int Folder::rename(const std::string& from, const std::string& to, bool noReplace) const
 {
-    if (const RenameCheck check = renameCheck.load())
-        if (check(from.c_str(), to.c_str()) != 0)
-            return false;
-    std::error_code error;
-    if (noReplace && fs::exists(fs::symlink_status(entryPath(where, to), error))) {
-        errno = EEXIST;
-        return false;
-    }
-    fs::rename(entryPath(where, from), entryPath(where, to), error);
-    if (error)
-        errno = error.value() != 0 ? error.value() : EIO;
-    return !error;
+    if (const int refused = checked(FileStep::rename, from, to))
+        return refused;
+    std::error_code code;
+    if (noReplace && fs::exists(fs::symlink_status(entryPath(where, to), code)))
+        return EEXIST;
+    fs::rename(entryPath(where, from), entryPath(where, to), code);
+    return errorOf(code);
 }
 
-bool Folder::remove(const std::string& name) const
+int Folder::remove(const std::string& name) const
 {
-    std::error_code error;
-    return fs::remove(entryPath(where, name), error);
+    if (const int refused = checked(FileStep::remove, name))
+        return refused;
+    std::error_code code;
+    return fs::remove(entryPath(where, name), code) ? 0 : (code ? errorOf(code) : ENOENT);
 }
 
-bool Folder::readLink(const std::string& name, std::string& target) const
+int Folder::readLink(const std::string& name, std::string& target) const
 {
-    std::error_code error;
-    target = fs::read_symlink(entryPath(where, name), error).u8string();
-    return !error;
+    std::error_code code;
+    target = fs::read_symlink(entryPath(where, name), code).u8string();
+    return errorOf(code);
 }
 
-std::vector<std::string> Folder::names() const
+int Folder::names(std::vector<std::string>& found) const
 {
-    std::vector<std::string> found;
-    std::error_code error;
-    for (fs::directory_iterator it(fs::u8path(where.empty() ? "." : where), error), end; !error && it != end;
-         it.increment(error))
+    found.clear();
+    std::error_code code;
+    for (fs::directory_iterator it(fs::u8path(where.empty() ? "." : where), code), end; !code && it != end;
+         it.increment(code))
         found.push_back(it->path().filename().u8string());
-    return found;
+    return errorOf(code);
 }
 
-void Folder::sync() const {}
+int Folder::sync() const
+{
+    return checked(FileStep::sync, ".");
+}
 
-bool writeAllAndSync(int fd, const std::string& text)
+int writeAllAndSync(int fd, const std::string& text)
 {
     if (_write(fd, text.data(), unsigned(text.size())) != int(text.size()))
-        return false;
-    return _commit(fd) == 0;
+        return lastError();
+    if (const int refused = checked(FileStep::sync, "(file)"))
+        return refused;
+    return _commit(fd) == 0 ? 0 : lastError();
 }
 
 void closeFile(int fd)
@@ -389,31 +473,6 @@ void closeFile(int fd)
     _close(fd);
 }
 
-namespace {
-
-long readSome(int fd, char* into, size_t count)
-{
-    return long(_read(fd, into, unsigned(count)));
-}
-
-} // namespace
-
 #endif
-
-bool readAtMost(int fd, size_t limit, std::string& text)
-{
-    text.clear();
-    char buffer[8192];
-    for (;;) {
-        const long n = readSome(fd, buffer, sizeof buffer);
-        if (n < 0)
-            return false;
-        if (n == 0)
-            return true;
-        if (text.size() + size_t(n) > limit)
-            return false;
-        text.append(buffer, size_t(n));
-    }
-}
 
 } // namespace kqv

@@ -1,10 +1,14 @@
 #include "util/filesafety/ReplacementLeftovers.h"
 
+#include "util/filesafety/RegularFile.h"
+
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
+#include <ctime>
 #include <map>
 #include <random>
 
@@ -14,12 +18,10 @@ namespace {
 constexpr char kPrefix[] = ".kqv~";
 constexpr size_t kPrefixLength = sizeof kPrefix - 1;
 constexpr size_t kIdDigits = 16;
-constexpr char kJournalMagic[] = "kqv-set 2";
+constexpr char kJournalMagic[] = "kqv-set 3";
 constexpr char kJournalEnd[] = "end";
-constexpr size_t kMaxJournalBytes = 64 * 1024;
-// A new file larger than this is no file of this program's; a journal that
-// says otherwise is not trusted (checking a target reads that much).
-constexpr uint64_t kMaxNewFileBytes = uint64_t(256) << 20;
+// 16 names of at most 255 bytes and a few bytes each besides.
+constexpr size_t kMaxJournalBytes = 8 * 1024;
 
 std::string hex16(uint64_t value)
 {
@@ -30,28 +32,32 @@ std::string hex16(uint64_t value)
 
 bool isHexDigits(const std::string& text)
 {
-    if (text.size() != kIdDigits)
-        return false;
-    for (const char c : text)
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
-            return false;
-    return true;
+    return text.size() == kIdDigits
+           && std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
-bool parseNumber(const std::string& text, uint64_t& value)
+// A small decimal number without sign or leading zero.
+bool parseIndex(const std::string& text, int limit, int& value)
 {
-    if (text.empty() || text.size() > 20)
+    if (text.empty() || text.size() > 2 || (text.size() > 1 && text[0] == '0'))
         return false;
     value = 0;
     for (const char c : text) {
         if (c < '0' || c > '9')
             return false;
-        const uint64_t next = value * 10 + uint64_t(c - '0');
-        if (next / 10 != value)
-            return false;
-        value = next;
+        value = value * 10 + (c - '0');
     }
-    return true;
+    return value < limit;
+}
+
+uint64_t checksum(const std::string& text)
+{
+    uint64_t hash = 14695981039346656037ull; // FNV-1a
+    for (const char c : text) {
+        hash ^= uint8_t(c);
+        hash *= 1099511628211ull;
+    }
+    return hash;
 }
 
 // A leftover's name split into its parts; false for any other name.
@@ -68,193 +74,103 @@ bool parseLeftoverName(const std::string& name, LeftoverName& out)
         return false;
     out.id = name.substr(kPrefixLength, kIdDigits);
     out.kind = name[kindAt];
+    out.index = 0;
     const std::string index = name.substr(kindAt + 1);
     if (!isHexDigits(out.id))
         return false;
     if (out.kind == 'j' || out.kind == 't')
         return index.empty();
-    uint64_t value = 0;
-    if ((out.kind != 'n' && out.kind != 'o') || !parseNumber(index, value) || value >= kMaxJournalEntries
-        || leftoverName(out.id, out.kind, int(value)) != name)
-        return false;
-    out.index = int(value);
-    return true;
+    return (out.kind == 'n' || out.kind == 'o') && parseIndex(index, kMaxJournalEntries, out.index);
 }
 
-// What one replacement left in a folder.
-struct Leftovers {
-    bool journal = false;
-    std::vector<std::string> names; // every leftover's name
+using State = InterruptedReplacement::State;
+
+// What the listing found of one replacement.
+struct Found {
+    std::map<std::string, EntryStatus> entries; // by leftover name
+    std::map<int, std::string> newFiles, oldFiles;
+    bool prepared = false, committed = false, allRegular = true;
 };
 
-bool isRegularFile(const Folder& folder, const std::string& name)
+bool readJournal(const Folder& folder, const std::string& name, const EntryStatus& status, const std::string& id,
+                 std::vector<JournalEntry>& entries)
 {
-    EntryStatus status;
-    return folder.status(name, status) && status.kind == EntryKind::file;
-}
-
-EntryStatus statusOf(const Folder& folder, const std::string& name, bool& readable)
-{
-    EntryStatus status;
-    readable = folder.status(name, status);
-    return status;
-}
-
-// Whether the regular file `name` holds exactly `size` bytes of hash `hash`.
-bool holdsContent(const Folder& folder, const std::string& name, const EntryStatus& status, uint64_t size,
-                  uint64_t hash)
-{
-    if (status.kind != EntryKind::file || status.size != size)
+    if (status.size > kMaxJournalBytes)
         return false;
-    const int fd = folder.openForReading(name);
-    if (fd < 0)
+    int fd = -1;
+    if (folder.openRegular(name, status.identity, false, fd) != 0)
         return false;
-    std::string content;
-    const bool read = readAtMost(fd, size_t(size), content);
-    closeFile(fd);
-    return read && content.size() == size && contentHash(content) == hash;
-}
-
-bool readJournal(const Folder& folder, const std::string& name, std::string& text)
-{
-    EntryStatus status;
-    if (!folder.status(name, status) || status.kind != EntryKind::file || status.size > kMaxJournalBytes)
-        return false;
-    const int fd = folder.openForReading(name);
-    if (fd < 0)
-        return false;
-    const bool read = readAtMost(fd, kMaxJournalBytes, text);
-    closeFile(fd);
-    return read;
-}
-
-void removeQuietly(const Folder& folder, const std::string& name)
-{
-    const int error = errno;
-    folder.remove(name);
-    errno = error;
-}
-
-// The set is settled: its journal goes (a journal still being written
-// too, which a whole one never has beside it).
-void removeJournal(const Folder& folder, const std::string& id)
-{
-    folder.sync();
-    removeQuietly(folder, leftoverName(id, 'j'));
-    if (isRegularFile(folder, leftoverName(id, 't')))
-        removeQuietly(folder, leftoverName(id, 't'));
-}
-
-// No journal: the replacement finished or never replaced a file. Only
-// regular files are removed; anything else that merely bears such a name
-// is not ours.
-void removeStale(const Folder& folder, const Leftovers& found)
-{
-    for (const std::string& name : found.names)
-        if (isRegularFile(folder, name))
-            removeQuietly(folder, name);
-}
-
-// One target of an interrupted set as it stands on disk.
-struct TargetState {
-    const JournalEntry* entry = nullptr;
-    std::string newFile, oldFile;
-    bool hasNew = false, hasOld = false;
-    EntryStatus target;
-    bool holdsNew = false; // the target holds exactly the new content
-};
-
-enum class Settled { done, leftAlone, failed };
-
-Settled settleSet(const Folder& folder, const std::string& id, const Leftovers& found,
-                  std::vector<std::string>& kept)
-{
-    const std::string journalName = leftoverName(id, 'j');
     std::string text;
+    const int read = readWhole(fd, kMaxJournalBytes, text);
+    closeFile(fd);
+    return read == 0 && parseJournal(text, id, entries);
+}
+
+// The state a replacement's leftovers are in, and its moves.
+void classify(const Folder& folder, const Found& f, InterruptedReplacement& r)
+{
+    r.state = State::unknown;
+    if (!f.allRegular || (f.prepared && f.committed))
+        return;
+    if (!f.prepared && !f.committed) {
+        if (f.oldFiles.empty())
+            r.state = State::stale;
+        return;
+    }
+    const std::string journal = leftoverName(r.id, f.committed ? 'j' : 't');
     std::vector<JournalEntry> entries;
-    if (!readJournal(folder, journalName, text) || !parseJournal(text, id, entries))
-        return Settled::leftAlone;
-    // Every leftover of the set is one the journal accounts for, and a
-    // regular file.
-    for (const std::string& name : found.names) {
+    if (!readJournal(folder, journal, f.entries.at(journal), r.id, entries)) {
+        // A journal cut short while it was prepared: nothing was set aside.
+        if (f.prepared && f.oldFiles.empty())
+            r.state = State::stale;
+        return;
+    }
+    for (const auto& [index, name] : f.newFiles)
+        if (size_t(index) >= entries.size())
+            return;
+    for (const auto& [index, name] : f.oldFiles)
+        if (size_t(index) >= entries.size() || !entries[size_t(index)].hadOldFile)
+            return;
+    const auto& movedFiles = f.committed ? f.newFiles : f.oldFiles;
+    for (const auto& [index, name] : movedFiles) {
+        InterruptedReplacement::Move move;
+        move.leftover = name;
+        move.target = entries[size_t(index)].name;
+        move.identity = f.entries.at(name).identity;
+        EntryStatus target;
+        if (folder.status(move.target, target) != 0)
+            return;
+        move.targetMissing = target.kind == EntryKind::missing;
+        r.moves.push_back(move);
+    }
+    r.state = f.committed ? State::committed : State::uncommitted;
+}
+
+std::string someNames(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (size_t i = 0; i < names.size() && i < 2; ++i)
+        text += (i > 0 ? ", " : "") + names[i];
+    if (names.size() > 2)
+        text += " and " + std::to_string(names.size() - 2) + " more";
+    return text;
+}
+
+// The leftovers that go once the moves are done: all but those moved, the
+// journal last.
+std::vector<std::string> removals(const InterruptedReplacement& r)
+{
+    std::vector<std::string> going, journal;
+    for (const std::string& name : r.leftovers) {
+        const bool moved = std::any_of(r.moves.begin(), r.moves.end(),
+                                       [&](const InterruptedReplacement::Move& m) { return m.leftover == name; });
         LeftoverName parsed;
-        if (!parseLeftoverName(name, parsed) || !isRegularFile(folder, name)
-            || ((parsed.kind == 'n' || parsed.kind == 'o') && size_t(parsed.index) >= entries.size()))
-            return Settled::leftAlone;
+        parseLeftoverName(name, parsed);
+        if (!moved)
+            (parsed.kind == 'j' || parsed.kind == 't' ? journal : going).push_back(name);
     }
-
-    std::vector<TargetState> targets(entries.size());
-    bool anyNewInPlace = false;
-    for (size_t i = 0; i < entries.size(); ++i) {
-        TargetState& t = targets[i];
-        t.entry = &entries[i];
-        t.newFile = leftoverName(id, 'n', int(i));
-        t.oldFile = leftoverName(id, 'o', int(i));
-        bool readable = false;
-        t.hasNew = statusOf(folder, t.newFile, readable).kind == EntryKind::file && readable;
-        t.hasOld = statusOf(folder, t.oldFile, readable).kind == EntryKind::file && readable;
-        t.target = statusOf(folder, entries[i].name, readable);
-        if (!readable)
-            return Settled::leftAlone;
-        t.holdsNew = !t.hasNew && holdsContent(folder, entries[i].name, t.target, entries[i].size, entries[i].hash);
-        if (!entries[i].hadOldFile && t.holdsNew)
-            anyNewInPlace = true;
-        if (!entries[i].hadOldFile && t.hasOld)
-            return Settled::leftAlone;
-    }
-
-    bool whole = true;
-    int error = 0;
-    const auto failed = [&](const TargetState& t) {
-        if (whole)
-            error = errno != 0 ? errno : EIO;
-        whole = false;
-        kept.push_back(t.entry->name + " kept as " + t.oldFile);
-    };
-
-    if (anyNewInPlace) {
-        // The targets that had no old file were being placed: every one
-        // with an old file is replaced already. The set is finished.
-        for (const TargetState& t : targets) {
-            if (t.entry->hadOldFile ? !t.holdsNew
-                                    : !t.holdsNew && !(t.hasNew && t.target.kind == EntryKind::missing))
-                return Settled::leftAlone;
-        }
-        for (const TargetState& t : targets)
-            if (!t.holdsNew && !folder.rename(t.newFile, t.entry->name, true)) {
-                whole = false;
-                error = errno;
-            }
-        if (!whole) {
-            errno = error;
-            return Settled::failed;
-        }
-        removeJournal(folder, id);
-        for (const TargetState& t : targets)
-            if (t.hasOld)
-                removeQuietly(folder, t.oldFile);
-        return Settled::done;
-    }
-
-    // Back to the old set: each old file returns over a target that is
-    // missing or holds exactly what this set wrote; nothing else is touched.
-    for (const TargetState& t : targets)
-        if (t.hasOld && t.target.kind != EntryKind::missing && !t.holdsNew)
-            return Settled::leftAlone;
-    for (size_t i = targets.size(); i-- > 0;) {
-        const TargetState& t = targets[i];
-        if (t.hasOld && !folder.rename(t.oldFile, t.entry->name, t.target.kind == EntryKind::missing))
-            failed(t);
-    }
-    for (const TargetState& t : targets)
-        if (t.hasNew)
-            removeQuietly(folder, t.newFile);
-    if (!whole) {
-        errno = error;
-        return Settled::failed; // the journal stays for the next try
-    }
-    removeJournal(folder, id);
-    return Settled::done;
+    going.insert(going.end(), journal.begin(), journal.end());
+    return going;
 }
 
 } // namespace
@@ -281,14 +197,10 @@ std::string leftoverName(const std::string& id, char kind, int index)
     return name;
 }
 
-uint64_t contentHash(const std::string& content)
+bool isLeftoverName(const std::string& name)
 {
-    uint64_t hash = 14695981039346656037ull; // FNV-1a
-    for (const char c : content) {
-        hash ^= uint8_t(c);
-        hash *= 1099511628211ull;
-    }
-    return hash;
+    LeftoverName parsed;
+    return parseLeftoverName(name, parsed);
 }
 
 std::string journalText(const std::string& id, const std::vector<JournalEntry>& entries)
@@ -303,12 +215,10 @@ std::string journalText(const std::string& id, const std::vector<JournalEntry>& 
     field(std::to_string(entries.size()));
     for (const JournalEntry& e : entries) {
         field(e.hadOldFile ? "o" : "a");
-        field(std::to_string(e.size));
-        field(hex16(e.hash));
         field(e.name);
     }
     field(kJournalEnd);
-    field(hex16(contentHash(text)));
+    field(hex16(checksum(text)));
     return text;
 }
 
@@ -322,59 +232,125 @@ bool parseJournal(const std::string& text, const std::string& id, std::vector<Jo
             fields.push_back(text.substr(start, i - start));
             start = i + 1;
         }
-    uint64_t count = 0;
+    int count = 0;
     if (start != text.size() || fields.size() < 5 || fields[0] != kJournalMagic || fields[1] != id
-        || !parseNumber(fields[2], count) || count < 1 || count > kMaxJournalEntries
-        || fields.size() != 3 + 4 * count + 2 || fields[fields.size() - 2] != kJournalEnd)
+        || !parseIndex(fields[2], kMaxJournalEntries + 1, count) || count < 1
+        || fields.size() != size_t(3 + 2 * count + 2) || fields[fields.size() - 2] != kJournalEnd)
         return false;
     const size_t checked = text.size() - fields.back().size() - 1;
-    if (fields.back() != hex16(contentHash(text.substr(0, checked))))
+    if (fields.back() != hex16(checksum(text.substr(0, checked))))
         return false;
-    for (size_t i = 0; i < count; ++i) {
-        const std::string* f = &fields[3 + 4 * i];
-        JournalEntry e;
-        uint64_t size = 0;
-        if ((f[0] != "o" && f[0] != "a") || !parseNumber(f[1], size) || size > kMaxNewFileBytes || !isHexDigits(f[2])
-            || !isPlainEntryName(f[3]) || f[3].compare(0, kPrefixLength, kPrefix) == 0)
+    for (int i = 0; i < count; ++i) {
+        const std::string* f = &fields[size_t(3 + 2 * i)];
+        if ((f[0] != "o" && f[0] != "a") || !isPlainEntryName(f[1]) || f[1].compare(0, kPrefixLength, kPrefix) == 0)
             return false;
-        e.hadOldFile = f[0] == "o";
-        e.size = size;
-        e.hash = std::strtoull(f[2].c_str(), nullptr, 16);
-        e.name = f[3];
         for (const JournalEntry& other : entries)
-            if (other.name == e.name)
+            if (other.name == f[1])
                 return false;
-        entries.push_back(e);
+        entries.push_back({f[1], f[0] == "o"});
     }
     return true;
 }
 
-bool settleFolder(const Folder& folder, std::vector<std::string>& kept)
+int findLeftovers(const Folder& folder, std::vector<InterruptedReplacement>& found)
 {
-    std::map<std::string, Leftovers> byId;
-    for (const std::string& name : folder.names()) {
+    found.clear();
+    std::vector<std::string> names;
+    if (const int failed = folder.names(names))
+        return failed;
+    std::map<std::string, Found> byId;
+    for (const std::string& name : names) {
         LeftoverName parsed;
         if (!parseLeftoverName(name, parsed))
             continue;
-        Leftovers& found = byId[parsed.id];
-        found.names.push_back(name);
-        found.journal = found.journal || parsed.kind == 'j';
+        Found& f = byId[parsed.id];
+        EntryStatus& status = f.entries[name];
+        if (folder.status(name, status) != 0 || status.kind != EntryKind::file)
+            f.allRegular = false;
+        switch (parsed.kind) {
+        case 'n': f.newFiles[parsed.index] = name; break;
+        case 'o': f.oldFiles[parsed.index] = name; break;
+        case 't': f.prepared = true; break;
+        default: f.committed = true; break;
+        }
     }
-    bool whole = true;
-    int error = 0;
-    for (const auto& [id, found] : byId) {
-        if (!found.journal) {
-            removeStale(folder, found);
+    for (const auto& [id, f] : byId) {
+        InterruptedReplacement r;
+        r.id = id;
+        for (const auto& [name, status] : f.entries) {
+            r.leftovers.push_back(name);
+            r.newestChange = std::max(r.newestChange, status.changedSeconds);
+        }
+        classify(folder, f, r);
+        found.push_back(std::move(r));
+    }
+    return 0;
+}
+
+std::string standIn(const std::vector<InterruptedReplacement>& found, const std::string& target,
+                    FileIdentity& identity)
+{
+    for (const bool exact : {true, false})
+        for (const InterruptedReplacement& r : found) {
+            if (r.state != State::committed && r.state != State::uncommitted)
+                continue;
+            for (const InterruptedReplacement::Move& move : r.moves) {
+                const bool same = exact ? move.target == target
+                                        : std::equal(move.target.begin(), move.target.end(), target.begin(),
+                                                     target.end(), [](char a, char b) {
+                                                         return std::tolower(static_cast<unsigned char>(a))
+                                                                == std::tolower(static_cast<unsigned char>(b));
+                                                     });
+                if (same && move.targetMissing) {
+                    identity = move.identity;
+                    return move.leftover;
+                }
+            }
+        }
+    return target;
+}
+
+int settleLeftovers(const Folder& folder, const std::vector<InterruptedReplacement>& found,
+                    int64_t olderThanSeconds, std::vector<std::string>& notes)
+{
+    const int64_t now = int64_t(std::time(nullptr));
+    for (const InterruptedReplacement& r : found) {
+        if (r.state == State::unknown) {
+            notes.push_back("leftovers of an unknown save left alone: " + someNames(r.leftovers));
             continue;
         }
-        if (settleSet(folder, id, found, kept) == Settled::failed) {
-            if (whole)
-                error = errno;
-            whole = false;
+        if (olderThanSeconds > 0 && now - r.newestChange < olderThanSeconds)
+            continue; // it may still be running
+        std::string taken;
+        for (const InterruptedReplacement::Move& move : r.moves) {
+            EntryStatus target;
+            if (const int failed = folder.status(move.target, target))
+                return failed;
+            const int moved = target.kind == EntryKind::missing ? folder.rename(move.leftover, move.target, true) : EEXIST;
+            if (moved == EEXIST && taken.empty())
+                taken = move.target;
+            else if (moved != 0 && moved != EEXIST)
+                return moved;
         }
+        if (!taken.empty()) {
+            // Its files stay, all of them: they may be all there is of it.
+            std::vector<std::string> left;
+            std::vector<std::string> names;
+            if (folder.names(names) == 0)
+                for (const std::string& name : r.leftovers)
+                    if (std::find(names.begin(), names.end(), name) != names.end())
+                        left.push_back(name);
+            notes.push_back(taken + " is taken, so an interrupted save's files stay: " + someNames(left));
+            continue;
+        }
+        if (!r.moves.empty())
+            if (const int failed = folder.sync())
+                return failed;
+        for (const std::string& name : removals(r))
+            if (const int failed = folder.remove(name); failed != 0 && failed != ENOENT)
+                return failed;
     }
-    errno = whole ? 0 : error;
-    return whole;
+    return 0;
 }
 
 } // namespace kqv

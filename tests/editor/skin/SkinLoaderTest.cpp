@@ -672,18 +672,16 @@ TEST_F(SkinTest, GuiIniIsWrittenOnlyBeneathTheDataFolder)
     };
     const std::string forged = "00000000000000aa", forgedCopy = "00000000000000bb";
     put(kqv::leftoverName(forged, 'j'),
-        kqv::journalText(forged, {{"../outside.ini", false, 0, 0},
-                                  {outside.getFullPathName().toStdString(), false, 0, 0}}));
+        kqv::journalText(forged, {{"../outside.ini", false}, {outside.getFullPathName().toStdString(), false}}));
     put(kqv::leftoverName(forgedCopy, 'j'),
-        kqv::journalText(forgedCopy, {{"Gui.ini", true, 4, kqv::contentHash("new\n")}}));
+        kqv::journalText(forgedCopy, {{"Gui.ini", true}}));
     put(kqv::leftoverName(forgedCopy, 'o', 0), "Skin = \"Forged.skn\"\n");
 
     ASSERT_TRUE(GuiSettingsFile::write(data.folder));
     EXPECT_TRUE(gui.loadFileAsString().startsWith("Skin = \"Coal-Medium.skn\"")) << gui.loadFileAsString();
     EXPECT_EQ(outside.loadFileAsString(), outsideText);
-    for (const std::string& left : {kqv::leftoverName(forged, 'j'), kqv::leftoverName(forgedCopy, 'j'),
-                                    kqv::leftoverName(forgedCopy, 'o', 0)})
-        EXPECT_TRUE(data.folder.getChildFile(left).existsAsFile()) << left << " is left where it is";
+    EXPECT_TRUE(data.folder.getChildFile(kqv::leftoverName(forged, 'j')).existsAsFile())
+        << "a journal that does not read whole is left where it is";
 
     const juce::File real = data.file("settings/real.ini");
     ASSERT_TRUE(real.replaceWithText("old"));

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -338,9 +340,19 @@ TEST_F(PatternFilesTest, HostileFilesStayInsideTheRecord)
         "101 3 2 1\n1 2 3 - + -- 4\n",
         std::string("101 3 2 1\n1 2\0 3 4\n", 20),
     };
+    // As files, those larger than any pattern file are refused unread; the
+    // reader's parser takes any text.
     for (const std::string& input : inputs) {
         GuardedPattern g(markedPattern());
-        ASSERT_EQ(readPatternTextFile(g.pattern, writeText("hostile.kqv", input).c_str()), 1);
+        const bool fits = input.size() <= kMaxPatternFileBytes;
+        errno = 0;
+        ASSERT_EQ(readPatternTextFile(g.pattern, writeText("hostile.kqv", input).c_str()), fits ? 1 : 0);
+        if (!fits) {
+            EXPECT_EQ(errno, EFBIG);
+            PatternFileContent content;
+            parsePatternFileText(input, content);
+            content.applyTo(g.pattern);
+        }
         EXPECT_TRUE(g.guardsIntact());
         EXPECT_GE(g.pattern.length, 1);
         EXPECT_LE(g.pattern.length, 32);
@@ -495,7 +507,15 @@ TEST_F(PatternFilesTest, HostileKitFilesStayInsideTheBuffers)
             char after[32];
         } g;
         std::memset(&g, 'g', sizeof(g));
-        ASSERT_TRUE(readKitFile(g.kit, writeText("hostile.pcm", input).c_str()));
+        // As files, those larger than any kit file are refused unread; the
+        // reader's parser takes any text.
+        const bool fits = input.size() <= kMaxKitFileBytes;
+        errno = 0;
+        ASSERT_EQ(readKitFile(g.kit, writeText("hostile.pcm", input).c_str()), fits);
+        if (!fits) {
+            EXPECT_EQ(errno, EFBIG);
+            parseKitFileText(input, g.kit);
+        }
         for (int k = 0; k < kPartCount; ++k)
             EXPECT_NE(std::memchr(g.kit[k], '\0', kKitPathSize), nullptr) << k;
         for (int i = 0; i < 32; ++i) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -167,12 +168,18 @@ TEST(AutomationFile, HostileFilesEndQuicklyAndMissingOnesReadNothing)
     const std::string recordsPath = folder.write("records.pcf", records);
     const std::string junkPath = folder.write("junk.pcf", junk);
 
+    // As files they are larger than any automation file and refused unread;
+    // the parser takes them as texts.
     const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(parseAutomationText(records.data(), records.size()).size(), size_t(AutomationTable::kCapacity));
+    EXPECT_TRUE(parseAutomationText(junk.data(), junk.size()).empty());
     std::vector<AutomationPoint> read;
-    EXPECT_TRUE(readAutomationFile(read, recordsPath.c_str()));
-    EXPECT_EQ(read.size(), size_t(AutomationTable::kCapacity));
-    EXPECT_TRUE(readAutomationFile(read, junkPath.c_str()));
+    EXPECT_FALSE(readAutomationFile(read, recordsPath.c_str()));
+    EXPECT_EQ(errno, EFBIG);
+    EXPECT_FALSE(readAutomationFile(read, junkPath.c_str()));
     EXPECT_TRUE(read.empty());
+    EXPECT_TRUE(readAutomationFile(read, folder.write("fits.pcf", records.substr(0, kMaxAutomationFileBytes)).c_str()));
+    EXPECT_EQ(read.size(), size_t(AutomationTable::kCapacity));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)); // catches a hang, not slowness
 
     read.assign(3, AutomationPoint{1, 2, 3, 4.0f});

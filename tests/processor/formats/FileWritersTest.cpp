@@ -15,7 +15,7 @@
 
 #include "TempFolder.h"
 #include "support/FileSizeLimit.h"
-#include "support/ScriptedRenames.h"
+#include "support/ScriptedSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -140,11 +141,17 @@ TEST(FileWriters, APatchSaveThatDiedIsPutBackByTheNextLoadAndSavedByTheNextSave)
 
     records->pattern.length = 5;
     std::snprintf(records->kit[0], kKitPathSize, "/samples/new.wav");
-    // Renames: the journal, then each file aside and its new one in place.
-    // At the fifth the pattern file is new, the others old.
-    ASSERT_TRUE(kqvtest::runUntilRename(5, [&] { savePatch(records->access(), path.c_str()); }));
-    EXPECT_NE(TempFolder::read(path), old[0]) << "the pattern file was replaced";
-    EXPECT_EQ(TempFolder::read(folder.path("Groove.pcm")), old[3]) << "the kit file was not";
+    // The save dies at its commit (the rename of its journal): every old
+    // file is set aside and no new one is in place yet.
+    TempFolder scratch;
+    const std::string scratchPath = scratch.path("Groove.kqv");
+    ASSERT_TRUE(savePatch(records->access(), scratchPath.c_str()));
+    std::istringstream log(kqvtest::stepsOf([&] { savePatch(records->access(), scratchPath.c_str()); }));
+    int commit = 0;
+    for (std::string line; std::getline(log, line) && (line.rfind("rename ", 0) != 0 || line.back() != 'j');)
+        ++commit;
+    ASSERT_TRUE(kqvtest::runUntilStep(commit + 1, [&] { savePatch(records->access(), path.c_str()); }));
+    EXPECT_FALSE(TempFolder::exists(path)) << "the pattern file is set aside";
 
     auto loaded = std::make_unique<Records>();
     ASSERT_TRUE(loadPatch(loaded->access(), path.c_str()));
@@ -159,6 +166,51 @@ TEST(FileWriters, APatchSaveThatDiedIsPutBackByTheNextLoadAndSavedByTheNextSave)
     EXPECT_EQ(loaded->pattern.length, 5);
     EXPECT_STREQ(loaded->kit[0], "/samples/new.wav");
     EXPECT_EQ(namesIn(folder.path(".")), names);
+}
+
+} // namespace
+
+namespace {
+
+// The largest file of each kind the program writes, and the limit a load
+// reads it with: the limit takes it, and is derived from it (not some
+// arbitrary size many times larger).
+TEST(FileWriters, TheLargestFileOfEachKindFitsTheLimitItIsReadWith)
+{
+    Pattern pattern;
+    pattern.length = 32;
+    pattern.shuffle = 127;
+    pattern.scale = 3;
+    for (int s = 0; s < 32; ++s)
+        for (int row = 0; row < kRowCount; ++row)
+            pattern.steps[s].rows[row] = 255;
+    char kit[kPartCount][kKitPathSize];
+    for (auto& path : kit) {
+        std::memset(path, 'p', kKitPathSize - 1);
+        path[kKitPathSize - 1] = '\0';
+    }
+    auto automation = std::make_unique<AutomationTable>();
+    automation->reset();
+    for (int i = 0; i < AutomationTable::kCapacity; ++i)
+        automation->insertPoint(100 + i / 32, 127, i % 32, 1.0f);
+    int controllers[kMidiMapSize], keys[kMidiMapSize];
+    std::fill(std::begin(controllers), std::end(controllers), kFedHostParameterCount - 1);
+    std::fill(std::begin(keys), std::end(keys), kFedHostParameterCount - 1);
+
+    const struct {
+        const char* what;
+        size_t largest, limit;
+    } kinds[] = {
+        {"pattern", patternFileText(pattern).size() * 2, kMaxPatternFileBytes}, // CR LF on Windows
+        {"kit", kitFileText(kit).size() * 2, kMaxKitFileBytes},
+        {"parameters", parameterFileText([](int) { return 1.0f; }).size(), kMaxParameterFileBytes},
+        {"automation", automationFileText(*automation, 127).size(), kMaxAutomationFileBytes},
+        {"MIDI map", midiMapFileText(controllers, keys).size(), kMaxMidiMapFileBytes},
+    };
+    for (const auto& k : kinds) {
+        EXPECT_LE(k.largest, k.limit) << k.what;
+        EXPECT_LE(k.limit, 64 * k.largest) << k.what;
+    }
 }
 
 } // namespace

@@ -125,7 +125,7 @@ TEST(MidiMapFile, UnreadableFilesLeaveTheMapsAsTheyWere)
 {
     TempFolder folder;
     for (const std::string& path :
-         {folder.path("missing.map"), folder.path(""), folder.write("big.map", std::string(kMaxTextFileBytes + 1, ';'))}) {
+         {folder.path("missing.map"), folder.path(""), folder.write("big.map", std::string(kMaxMidiMapFileBytes + 1, ';'))}) {
         Maps m(42);
         EXPECT_FALSE(parseMidiMapFile(m.controllers, m.keys, path.c_str())) << path;
         EXPECT_EQ(m.controllers[0], 42);

@@ -135,6 +135,8 @@ TEST(ParameterTextFile, ReadsAtMost166Records)
     EXPECT_EQ(parse(text + "junk\n\"BD level\" = 0.5\n"), Assignments{});
 }
 
+// Texts made to stall a reader end quickly; as files, those larger than any
+// parameter file the program writes are refused from their size, unread.
 TEST(ParameterTextFile, HostileFilesEndQuickly)
 {
     TempFolder folder;
@@ -142,21 +144,26 @@ TEST(ParameterTextFile, HostileFilesEndQuickly)
     for (int i = 0; i < 165; ++i)
         names += "\"" + std::string(6000, char('a' + i % 26)) + "\" = 0.5\n";
     const struct {
-        std::string path;
-        bool ok;
+        std::string text;
         Assignments expected;
     } cases[] = {
-        {folder.write("name.kqvp", "\"" + std::string(1000000, 'x') + "\" = 0.5\n\"BD level\" = 0.5\n"), true,
-         {{6, 0.5f}}},
-        {folder.write("names.kqvp", names + "\"BD level\" = 0.5\n"), true, {{6, 0.5f}}},
-        {folder.write("open.kqvp", "\"BD level\" = 0.5\n\"" + std::string(1000000, '=')), true, {{6, 0.5f}}},
-        {folder.write("big.kqvp", std::string(kMaxTextFileBytes + 1, ' ')), false, {}},
+        {"\"" + std::string(1000000, 'x') + "\" = 0.5\n\"BD level\" = 0.5\n", {{6, 0.5f}}},
+        {names + "\"BD level\" = 0.5\n", {{6, 0.5f}}},
+        {"\"BD level\" = 0.5\n\"" + std::string(1000000, '='), {{6, 0.5f}}},
+        {"\"" + std::string(kMaxParameterFileBytes - 40, 'y') + "\" = 0.5\n\"BD level\" = 0.5\n", {{6, 0.5f}}},
+        {std::string(kMaxParameterFileBytes + 1, ' '), {}},
     };
     const auto start = std::chrono::steady_clock::now();
+    int n = 0;
     for (const auto& c : cases) {
-        bool ok = !c.ok;
-        EXPECT_EQ(readFile(c.path, &ok), c.expected) << c.path;
-        EXPECT_EQ(ok, c.ok) << c.path;
+        EXPECT_EQ(parse(c.text), c.expected) << n;
+        bool ok = false;
+        const Assignments read = readFile(folder.write("hostile" + std::to_string(n++) + ".kqvp", c.text), &ok);
+        EXPECT_EQ(ok, c.text.size() <= kMaxParameterFileBytes) << n;
+        EXPECT_EQ(read, ok ? c.expected : Assignments{}) << n;
+        if (!ok) {
+            EXPECT_EQ(errno, EFBIG);
+        }
     }
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)); // catches a hang, not slowness
 }

@@ -259,8 +259,9 @@ TEST(PatchFiles, APatchComesBackWithItsShuffleSwitch)
 
 // What stands where a file of a patch or kit should be and cannot be read:
 // a FIFO (whose open would wait for a writer for good), a folder, a file
-// too large to be one of this program's. A load fails with nothing changed
-// and names that file; a save refuses a FIFO or folder before it opens
+// too large to be one of this program's (2 GiB, refused from its size
+// before a byte of it is read). A load fails with nothing changed and
+// names that file; a save refuses a FIFO or folder before it opens
 // anything. Only a missing companion is skipped.
 TEST(PatchFiles, FilesThatCannotBeReadFailTheLoadAndAreNamed)
 {
@@ -275,8 +276,10 @@ TEST(PatchFiles, FilesThatCannotBeReadFailTheLoadAndAreNamed)
         {"beat.pcf", What::fifo, kNotRegularFileError},  {"beat.kqv", What::fifo, kNotRegularFileError},
         {"beat.kqvp", What::folder, EISDIR},             {"beat.pcm", What::folder, EISDIR},
         {"beat.pcf", What::folder, EISDIR},              {"beat.kqvp", What::large, EFBIG},
-        {"beat.pcf", What::large, EFBIG},                {"kit.kqvp", What::fifo, kNotRegularFileError},
+        {"beat.pcf", What::large, EFBIG},                {"beat.kqv", What::large, EFBIG},
+        {"beat.pcm", What::large, EFBIG},                {"kit.kqvp", What::fifo, kNotRegularFileError},
         {"kit.pcm", What::fifo, kNotRegularFileError},   {"kit.kqvp", What::folder, EISDIR},
+        {"kit.pcm", What::large, EFBIG},                 {"kit.kqvp", What::large, EFBIG},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + std::to_string(int(c.what)));
@@ -292,8 +295,10 @@ TEST(PatchFiles, FilesThatCannotBeReadFailTheLoadAndAreNamed)
             fifo = std::make_unique<kqvtest::WatchedFifo>(bad);
         else if (c.what == What::folder)
             std::filesystem::create_directory(bad);
-        else
-            folder.write(c.name, std::string((1 << 20) + 1, '\n'));
+        else {
+            folder.write(c.name, "\n");
+            std::filesystem::resize_file(bad, std::uintmax_t(2) << 30);
+        }
 
         p->currentPattern = 9;
         const auto before = std::make_unique<FakeProcessor>(*p);
@@ -448,9 +453,9 @@ TEST(PatchFiles, HostileCompanionsLoadWhatIsValidQuickly)
     auto p = makeProcessor();
     p->currentPattern = 3;
     folder.write("bad.kqv", "101 99999999999 -5 77\n1 2 3\n" + std::string(1000, '9'));
-    folder.write("bad.kqvp", "\"" + std::string(600000, 'n') + "\" = 1\n\"BD level\" = 0.25\n");
+    folder.write("bad.kqvp", "\"" + std::string(60000, 'n') + "\" = 1\n\"BD level\" = 0.25\n");
     folder.write("bad.pcm", "\"" + std::string(5000, 'p') + "\"\n\"x");
-    folder.write("bad.pcf", "4000000000\n34 1 2 0.5\n" + std::string(500000, '-'));
+    folder.write("bad.pcf", "4000000000\n34 1 2 0.5\n" + std::string(250000, '-'));
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(loadPatch(p->access(), folder.path("bad.kqv").c_str()));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)); // catches a hang, not slowness

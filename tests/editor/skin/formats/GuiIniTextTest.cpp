@@ -160,8 +160,8 @@ TEST(GuiIniText, TheWriterWritesOnlyWhatReadsBack)
 TEST(GuiIniText, WrittenWholeIntoAFolderByDescriptor)
 {
     kqvtest::TempFolder folder;
-    const int descriptor = ::open(folder.path(".").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_GE(descriptor, 0);
+    const kqv::Folder descriptor(::open(folder.path(".").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(descriptor.isOpen());
     SkinSettings s = settingsWith("Steel-Medium.skn", "b", 0.75f);
     ASSERT_TRUE(kqv::replaceFileInFolder(descriptor, "Gui.ini", kqv::guiIniText(s)));
     EXPECT_EQ(kqvtest::TempFolder::read(folder.path("Gui.ini")),
@@ -171,7 +171,6 @@ TEST(GuiIniText, WrittenWholeIntoAFolderByDescriptor)
     const SkinSettings other = settingsWith("Coal-Medium.skn", "", 1.5f);
     const kqvtest::LimitedWrite limited = kqvtest::writeUnderFileSizeLimit(
         16, [&] { return kqv::replaceFileInFolder(descriptor, "Gui.ini", kqv::guiIniText(other)); });
-    ::close(descriptor);
     ASSERT_TRUE(limited.ran);
     EXPECT_FALSE(limited.result);
     EXPECT_EQ(limited.errorNumber, EFBIG);

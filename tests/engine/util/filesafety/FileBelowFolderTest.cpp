@@ -212,7 +212,7 @@ TEST_P(FileBelowFolderTest, ParentFolderOfAName)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        kqv::OpenFolder parent(::open(data.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); // let go on failure
+        kqv::Folder parent(::open(data.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); // let go on failure
         std::string entry = "left over";
         EXPECT_EQ(kqv::openParentBelowFolder(data, split(c.name), parent, entry), c.status);
         if (c.status != FileBelowStatus::opened) {
@@ -285,7 +285,7 @@ protected:
                     ++(content == "inside" ? insideRead : outsideRead);
                 else
                     ++(status == FileBelowStatus::outside || status == c.alsoRefusedAs ? refused : otherRefusals);
-                kqv::OpenFolder parent;
+                kqv::Folder parent;
                 std::string name;
                 if (kqv::openParentBelowFolder(data, parts, parent, name) == FileBelowStatus::opened
                     && identityOf(parent.descriptor()) == outsideFolder)

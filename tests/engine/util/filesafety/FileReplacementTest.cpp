@@ -1,29 +1,28 @@
 // Replacing files whole: the target holds its old bytes or all the new ones,
-// a failure is reported with its reason, and no temporary file stays behind.
-// A set is replaced by renames alone (no hard links): a rename that fails
-// part-way, an undo that fails too, and a process that dies at any rename
-// all end with one whole set, old or new, at the latest after the next
-// replacement or load in that folder, wherever the folder went meanwhile.
-// What is found on disk is not trusted: a journal someone else wrote never
-// changes a file it names. One replacement runs at a time per folder,
-// across processes.
+// a failure (a sync among them) is reported with its reason, and no
+// temporary file stays behind. A set has one commit point in one folder:
+// a step that fails part-way, an undo that fails too, and a process that
+// dies at any step all end with one whole set, old or new, at the latest
+// after the next save or load in that folder, wherever the folder went
+// meanwhile. One replacement runs at a time per folder, across processes.
+// (What loads make of leftovers that were copied or forged is in
+// ReplacementLeftoversTest.cpp.)
 
+#include "support/FileSetFixture.h"
 #include "support/FileSizeLimit.h"
-#include "support/ScriptedRenames.h"
+#include "support/ScriptedSteps.h"
 #include "support/TempFolder.h"
 #include "support/WatchedFifo.h"
 
 #include "util/filesafety/FileFault.h"
 #include "util/filesafety/FileReplacement.h"
 #include "util/filesafety/FolderLock.h"
-#include "util/filesafety/ReplacementLeftovers.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -42,48 +41,22 @@ extern "C" int link(const char*, const char*)
 namespace {
 
 namespace fs = std::filesystem;
-using kqvtest::ScriptedRenames;
-using kqvtest::TempFolder;
+using namespace kqvtest;
 
-std::string contentOf(const std::string& path)
+// The lines of a step log.
+std::vector<std::string> linesOf(const std::string& log)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
+    std::vector<std::string> lines;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
 }
 
-void put(const std::string& path, const std::string& text)
+SaveSteps stepsOfAPatchSave()
 {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-// The names in a folder, sorted.
-std::vector<std::string> namesIn(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-// Every file of a folder and what it holds.
-std::map<std::string, std::string> snapshot(const std::string& folder)
-{
-    std::map<std::string, std::string> files;
-    for (const std::string& name : namesIn(folder))
-        files[name] = contentOf(folder + "/" + name);
-    return files;
-}
-
-std::vector<std::string> leftoversIn(const std::string& folder)
-{
-    std::vector<std::string> found;
-    for (const std::string& name : namesIn(folder))
-        if (name.rfind(kqv::kTemporaryFileMark, 0) == 0)
-            found.push_back(name);
-    return found;
+    TempFolder folder;
+    return kqvtest::stepsOfAPatchSave(folder.path());
 }
 
 TEST(FileReplacement, ReplacesWholeAndKeepsWhatTheTargetWas)
@@ -193,112 +166,160 @@ TEST(FileReplacement, ASetIsReplacedWholeOrNotAtAll)
     EXPECT_EQ(contentOf(b), "new parameters\n");
 }
 
-// A patch-like set: two files with old content and two that are new. Its
-// renames: 1 the journal, 2 Groove.kqv aside, 3 its new file in place,
-// 4 Groove.kqvp aside, 5 its new file in place, 6 Groove.pcm in place,
-// 7 Groove.pcf in place.
-struct PatchSet {
-    static constexpr int kRenames = 7;
-    std::string folder;
-    std::vector<std::string> names = {"Groove.kqv", "Groove.kqvp", "Groove.pcm", "Groove.pcf"};
 
-    // Writes the old files unless told not to.
-    explicit PatchSet(std::string in, bool fill = true) : folder(std::move(in))
-    {
-        if (!fill)
-            return;
-        put(path("Groove.kqv"), "old pattern\n");
-        put(path("Groove.kqvp"), "old parameters\n");
-    }
-    std::string path(const std::string& name) const { return folder + "/" + name; }
-    std::vector<std::string> paths() const
-    {
-        std::vector<std::string> all;
-        for (const std::string& name : names)
-            all.push_back(path(name));
-        return all;
-    }
-    std::vector<kqv::FileContent> newSet(const std::string& tag = "new") const
-    {
-        std::vector<kqv::FileContent> files;
-        for (const std::string& name : names)
-            files.push_back({path(name), tag + " " + name + "\n"});
-        return files;
-    }
-    std::map<std::string, std::string> oldFiles() const
-    {
-        return {{"Groove.kqv", "old pattern\n"}, {"Groove.kqvp", "old parameters\n"}};
-    }
-    std::map<std::string, std::string> newFiles(const std::string& tag = "new") const
-    {
-        std::map<std::string, std::string> files;
-        for (const std::string& name : names)
-            files[name] = tag + " " + name + "\n";
-        return files;
-    }
-};
-
-TEST(FileReplacement, ARenameFailingPartWayPutsTheOldSetBackByRenamesAlone)
+TEST(FileReplacement, TheStepsOfASetSaveHaveOneCommitAfterEveryOldFileIsAside)
 {
-    for (int failing = 1; failing <= PatchSet::kRenames; ++failing) {
+    const SaveSteps steps = stepsOfAPatchSave();
+    TempFolder folder;
+    const PatchSet set(folder.path());
+    const std::vector<std::string> lines = linesOf(stepsOf([&] { kqv::replaceFiles(set.newSet()); }));
+    ASSERT_GT(steps.commit, 0);
+    ASSERT_EQ(int(lines.size()), steps.count);
+    // Before the commit both old files went aside and no new one is in place.
+    int aside = 0;
+    for (int i = 0; i < steps.commit - 1; ++i) {
+        EXPECT_EQ(lines[size_t(i)].find(".n"), std::string::npos) << lines[size_t(i)];
+        aside += lines[size_t(i)].rfind("rename Groove.", 0) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(aside, 2);
+    EXPECT_EQ(lines[size_t(steps.syncAfterPlacing - 1)], "sync .");
+}
+
+// A step that fails part-way, up to the sync after every new file is in
+// place, fails the save and leaves the old set; a failure of the clearing
+// after it (removing what was set aside) does not, and the next load clears
+// what is left.
+TEST(FileReplacement, AStepFailingPartWayLeavesTheOldSet)
+{
+    const SaveSteps steps = stepsOfAPatchSave();
+    for (int failing = 1; failing <= steps.count; ++failing) {
         SCOPED_TRACE(failing);
         TempFolder folder;
         const PatchSet set(folder.path());
+        bool saved = false;
         {
-            const ScriptedRenames renames(failing);
-            EXPECT_FALSE(kqv::replaceFiles(set.newSet()));
-            EXPECT_EQ(errno, EIO);
-            EXPECT_EQ(kqv::oldFilesKept(), "");
+            const ScriptedSteps scripted(failing);
+            kqv::forgetFileAtFault();
+            saved = kqv::replaceFiles(set.newSet());
+            if (!saved) {
+                EXPECT_EQ(errno, EIO);
+                EXPECT_TRUE(kqv::fileNotes().empty());
+            }
         }
-        EXPECT_EQ(snapshot(folder.path()), set.oldFiles());
+        EXPECT_EQ(saved, failing > steps.syncAfterPlacing);
+        if (!saved) {
+            EXPECT_EQ(snapshot(folder.path()), set.oldFiles());
+        }
+        EXPECT_TRUE(loadSet(set.paths()));
+        EXPECT_EQ(snapshot(folder.path()), saved ? set.newFiles() : set.oldFiles());
     }
 }
 
+// Every sync of a file or of the folder is checked: a failing one fails the
+// save, and the old files stay.
+TEST(FileReplacement, AFailingSyncFailsTheSaveAndKeepsTheOldFiles)
+{
+    for (const char* what : {"(file)", "."}) {
+        SCOPED_TRACE(what);
+        TempFolder folder;
+        const PatchSet set(folder.path());
+        const std::string single = folder.file("live.map");
+        put(single, "old map\n");
+        {
+            const ScriptedSteps scripted;
+            ScriptedSteps::failIf = [what](kqv::FileStep step, const std::string& name, const std::string&) {
+                return step == kqv::FileStep::sync && name == what ? EIO : 0;
+            };
+            EXPECT_FALSE(kqv::replaceFiles(set.newSet()));
+            EXPECT_EQ(errno, EIO);
+            EXPECT_FALSE(kqv::replaceFile(single.c_str(), "new map\n"));
+            EXPECT_EQ(errno, EIO);
+        }
+        auto expected = set.oldFiles();
+        expected["live.map"] = "old map\n";
+        EXPECT_EQ(snapshot(folder.path()), expected);
+    }
+}
+
+// After its commit, a save whose last file cannot be put in place takes the
+// files it placed back; when the old files cannot go back either, they are
+// kept under the names the note gives, and the next load puts them back.
 TEST(FileReplacement, AnOldFileThatCannotBePutBackIsKeptAndPutBackLater)
 {
     TempFolder folder;
     const PatchSet set(folder.path());
     {
-        const ScriptedRenames renames(7, true);
+        const ScriptedSteps scripted(0, true);
+        ScriptedSteps::failIf = [](kqv::FileStep step, const std::string&, const std::string& to) {
+            return step == kqv::FileStep::rename && to == "Groove.pcf" ? EIO : 0;
+        };
+        kqv::forgetFileAtFault();
         EXPECT_FALSE(kqv::replaceFiles(set.newSet()));
         EXPECT_EQ(errno, EIO);
+        EXPECT_EQ(kqv::fileAtFault(), set.path("Groove.pcf"));
     }
-    // Both old files are still there, under the names the message gives.
-    const std::string kept = kqv::oldFilesKept();
+    // Both old files are still there, under the names the notes give.
+    const std::vector<std::string> notes = kqv::fileNotes();
     std::vector<std::string> keptCopies;
     for (const std::string& name : leftoversIn(folder.path()))
         if (name.find(".o") != std::string::npos) {
             keptCopies.push_back(contentOf(folder.file(name)));
-            EXPECT_NE(kept.find(" kept as " + name), std::string::npos) << kept;
+            const std::string& target = contentOf(folder.file(name)) == "old pattern\n" ? "Groove.kqv" : "Groove.kqvp";
+            EXPECT_NE(std::find(notes.begin(), notes.end(), target + " kept as " + name), notes.end()) << name;
         }
     std::sort(keptCopies.begin(), keptCopies.end());
     EXPECT_EQ(keptCopies, (std::vector<std::string>{"old parameters\n", "old pattern\n"}));
-    EXPECT_NE(kept.find("Groove.kqv kept as "), std::string::npos) << kept;
-    EXPECT_NE(kept.find("Groove.kqvp kept as "), std::string::npos) << kept;
 
-    // The next load of the set puts it back whole.
-    EXPECT_TRUE(kqv::SetReading(set.paths()).ready());
+    EXPECT_TRUE(loadSet(set.paths()));
     EXPECT_EQ(snapshot(folder.path()), set.oldFiles());
 }
 
-// A save that died at any rename: the next load puts the set right, in its
-// folder or wherever the folder went (renamed, or copied: the copy is put
-// right on its own and the original is not touched). Up to the last
-// target that had an old file the set goes back to old; once a target that
-// had none holds its new file, the rest of the new set goes in place.
-TEST(FileReplacement, ASaveThatDiedAtAnyRenameComesBackWholeWhereverItsFolderWent)
+// A save that cannot take back a file it placed (an immutable file, say)
+// keeps its committed journal and says so; the next load finishes the save
+// instead of leaving the set mixed.
+TEST(FileReplacement, APlacedFileThatCannotBeTakenBackLeavesTheSaveToBeFinished)
 {
-    enum class Then { loadInPlace, saveInPlace, loadRenamed, loadCopy };
-    for (const Then then : {Then::loadInPlace, Then::saveInPlace, Then::loadRenamed, Then::loadCopy})
-        for (int dying = 1; dying <= PatchSet::kRenames; ++dying) {
-            SCOPED_TRACE("died at rename " + std::to_string(dying) + ", then " + std::to_string(int(then)));
+    TempFolder folder;
+    const PatchSet set(folder.path());
+    {
+        const ScriptedSteps scripted;
+        ScriptedSteps::failIf = [](kqv::FileStep step, const std::string& name, const std::string& to) {
+            const bool placingLast = to == "Groove.pcf";
+            const bool takingBack = name == "Groove.kqv" && to.size() > 3 && to.compare(to.size() - 3, 3, ".n0") == 0;
+            return step == kqv::FileStep::rename && (placingLast || takingBack) ? EPERM : 0;
+        };
+        kqv::forgetFileAtFault();
+        EXPECT_FALSE(kqv::replaceFiles(set.newSet()));
+    }
+    const std::vector<std::string> notes = kqv::fileNotes();
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0], "Groove.kqv could not be taken back: the next load finishes the save");
+    const auto left = leftoversIn(folder.path());
+    EXPECT_EQ(std::count_if(left.begin(), left.end(), [](const std::string& n) { return n.back() == 'j'; }), 1);
+
+    EXPECT_TRUE(loadSet(set.paths()));
+    EXPECT_EQ(snapshot(folder.path()), set.newFiles());
+}
+
+// A save that died at any step: the next load (or save) puts the set right,
+// in its folder or wherever the folder went (renamed, or copied: the copy is
+// put right on its own and the original is not touched). Up to its commit
+// the set goes back to old, after it to new. A load that dies while it puts
+// the set right, at any of its own steps, leaves it for the next load to
+// finish the same way.
+TEST(FileReplacement, ASaveThatDiedAtAnyStepComesBackWholeWhereverItsFolderWent)
+{
+    const SaveSteps steps = stepsOfAPatchSave();
+    enum class Then { loadInPlace, saveInPlace, loadRenamed, loadCopy, loadDyingFirst };
+    for (const Then then : {Then::loadInPlace, Then::saveInPlace, Then::loadRenamed, Then::loadCopy, Then::loadDyingFirst})
+        for (int dying = 1; dying <= steps.count; ++dying) {
+            SCOPED_TRACE("died at step " + std::to_string(dying) + ", then " + std::to_string(int(then)));
             TempFolder root;
             const std::string original = root.file("patches");
             fs::create_directory(original);
             const PatchSet set(original);
-            ASSERT_TRUE(kqvtest::runUntilRename(dying, [&] { kqv::replaceFiles(set.newSet()); }));
-            ASSERT_FALSE(leftoversIn(original).empty());
-            const auto expected = dying == PatchSet::kRenames ? set.newFiles() : set.oldFiles();
+            ASSERT_TRUE(runUntilStep(dying, [&] { kqv::replaceFiles(set.newSet()); }));
+            const auto expected = dying > steps.commit ? set.newFiles() : set.oldFiles();
 
             std::string where = original;
             if (then == Then::loadRenamed) {
@@ -314,7 +335,12 @@ TEST(FileReplacement, ASaveThatDiedAtAnyRenameComesBackWholeWhereverItsFolderWen
                 EXPECT_EQ(snapshot(where), set.newFiles("newer"));
                 continue;
             }
-            EXPECT_TRUE(kqv::SetReading(PatchSet(where, false).paths()).ready());
+            if (then == Then::loadDyingFirst)
+                for (int recoveryStep = 1; runUntilStep(recoveryStep, [&] { loadSet(set.paths()); }); ++recoveryStep)
+                    ;
+            std::map<std::string, std::string> read;
+            EXPECT_TRUE(loadSet(PatchSet(where, false).paths(), &read));
+            EXPECT_EQ(read, expected);
             EXPECT_EQ(snapshot(where), expected);
             if (then == Then::loadCopy) {
                 EXPECT_EQ(snapshot(original), originalBefore) << "the original folder was touched";
@@ -337,67 +363,88 @@ TEST(FileReplacement, AnySpellingOfANameRecoversTheSameSetWhereCaseIsIgnored)
             files.push_back({folder + "/" + base + extension, tag + "\n"});
         return files;
     };
-    for (int dying = 2; dying <= 8; ++dying) {
+    const SaveSteps steps = stepsOfAPatchSave();
+    for (int dying = 1; dying <= steps.count; ++dying) {
         SCOPED_TRACE(dying);
         TempFolder folder;
         ASSERT_TRUE(kqv::replaceFiles(setOf(folder.path(), "Groove", "first")));
         // The ".KQV" spelling names the same four files here.
-        ASSERT_TRUE(kqvtest::runUntilRename(dying, [&] {
+        ASSERT_TRUE(runUntilStep(dying, [&] {
             std::vector<kqv::FileContent> files = setOf(folder.path(), "groove", "killed");
             files[0].path = folder.file("groove.KQV");
             kqv::replaceFiles(files);
         }));
         ASSERT_TRUE(kqv::replaceFiles(setOf(folder.path(), "Groove", "newest")));
-        std::vector<kqv::FileContent> load = setOf(folder.path(), "groove", "");
-        load[0].path = folder.file("groove.KQV");
         std::vector<std::string> paths;
-        for (const auto& f : load)
+        for (const auto& f : setOf(folder.path(), "groove", ""))
             paths.push_back(f.path);
-        EXPECT_TRUE(kqv::SetReading(paths).ready());
+        paths[0] = folder.file("groove.KQV");
+        EXPECT_TRUE(loadSet(paths));
         const std::map<std::string, std::string> newest = {
             {"groove.kqv", "newest\n"}, {"groove.kqvp", "newest\n"}, {"groove.pcf", "newest\n"}, {"groove.pcm", "newest\n"}};
         EXPECT_EQ(snapshot(folder.path()), newest);
     }
 }
 
-// Journals that a replacement of this program did not write, as a
-// downloaded or unpacked folder may carry them: names outside the folder,
-// a journal naming itself, a forged old copy of a file of the folder, a
-// journal of other digits, garbage. Neither a load nor a save in that
-// folder changes any file they name, and they are left where they are.
-TEST(FileReplacement, AJournalSomeoneElseWroteChangesNothing)
+// A set is replaced in one folder: a file of it that is a link into another
+// folder is refused, named, before a step is taken; both folders stay as
+// they were. A set whose files all lead into one other folder is saved
+// there, its links kept; a single file follows its link anywhere, also to a
+// file that does not exist yet.
+TEST(FileReplacement, ASetIsSavedInOneFolderOnly)
 {
     TempFolder root;
-    const std::string folder = root.file("patches"), outside = root.file("outside");
-    fs::create_directories(folder);
-    fs::create_directories(outside);
-    const std::string thesis = outside + "/thesis.txt", near = root.file("thesis.txt"), inside = folder + "/notes.txt";
-    for (const std::string& file : {thesis, near, inside})
-        put(file, "my thesis\n");
-    const auto journal = [&](const std::string& id, const std::vector<kqv::JournalEntry>& entries) {
-        put(folder + "/" + kqv::leftoverName(id, 'j'), kqv::journalText(id, entries));
-    };
-    const auto hashOf = [](const std::string& text) { return kqv::contentHash(text); };
-    journal("0000000000000001", {{kqv::leftoverName("0000000000000001", 'j'), false, 0, 0},
-                                 {thesis, false, 0, 0}});
-    journal("0000000000000002", {{"../thesis.txt", true, 4, hashOf("new\n")}});
-    put(folder + "/" + kqv::leftoverName("0000000000000002", 'o', 0), "evil\n");
-    journal("0000000000000003", {{"notes.txt", true, 4, hashOf("new\n")}, {"other.txt", false, 4, hashOf("new\n")}});
-    put(folder + "/" + kqv::leftoverName("0000000000000003", 'o', 0), "evil\n");
-    put(folder + "/" + kqv::leftoverName("0000000000000004", 'j'), kqv::journalText("0000000000000005", {{"notes.txt", false, 0, 0}}));
-    put(folder + "/" + kqv::leftoverName("0000000000000006", 'j'), std::string(100, '\xff'));
-    const auto crafted = snapshot(folder);
+    fs::create_directories(root.file("P"));
+    fs::create_directories(root.file("E"));
+    const PatchSet set(root.file("P"));
+    put(root.file("E/Groove.pcf"), "elsewhere\n");
+    fs::create_symlink("../E/Groove.pcf", set.path("Groove.pcf"));
+    const auto before = snapshot(root.file("P")), elsewhere = snapshot(root.file("E"));
+    std::string steps;
+    kqv::forgetFileAtFault();
+    steps = stepsOf([&] {
+        EXPECT_FALSE(kqv::replaceFiles(set.newSet()));
+        EXPECT_EQ(errno, kqv::kLinkIntoAnotherFolderError);
+    });
+    EXPECT_EQ(kqv::fileAtFault(), set.path("Groove.pcf"));
+    EXPECT_EQ(steps, "");
+    EXPECT_EQ(snapshot(root.file("P")), before);
+    EXPECT_EQ(snapshot(root.file("E")), elsewhere);
 
-    EXPECT_TRUE(kqv::SetReading({folder + "/Groove.kqv", folder + "/Groove.pcf"}).ready());
-    ASSERT_TRUE(kqv::replaceFiles({{folder + "/Groove.kqv", "pattern\n"}, {folder + "/Groove.pcf", "auto\n"}}));
-    ASSERT_TRUE(kqv::replaceFile((folder + "/notes2.txt").c_str(), "more\n"));
+    // Every file a link into E: the set is saved in E.
+    const PatchSet linked(root.file("L"), false);
+    fs::create_directories(linked.folder);
+    for (const std::string& name : linked.names)
+        fs::create_symlink("../E/" + name, linked.path(name));
+    ASSERT_TRUE(kqv::replaceFiles(linked.newSet()));
+    EXPECT_EQ(snapshot(root.file("E")), linked.newFiles());
+    for (const std::string& name : linked.names)
+        EXPECT_TRUE(fs::is_symlink(linked.path(name))) << name;
 
-    for (const std::string& file : {thesis, near, inside})
-        EXPECT_EQ(contentOf(file), "my thesis\n") << file;
-    auto after = snapshot(folder);
-    for (const char* ours : {"Groove.kqv", "Groove.pcf", "notes2.txt"})
-        after.erase(ours);
-    EXPECT_EQ(after, crafted) << "what did not fit was left alone";
+    // A single file through a dangling link gets its file in the other folder.
+    const std::string link = root.file("P/Dry.pcm");
+    fs::create_symlink("../E/kits/Real.pcm", link);
+    fs::create_directories(root.file("E/kits"));
+    ASSERT_TRUE(kqv::replaceFile(link.c_str(), "kit\n"));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(contentOf(root.file("E/kits/Real.pcm")), "kit\n");
+}
+
+// A link's target is absolute only when it starts with a separator: one
+// whose second character is a colon names a file beside the link, not a
+// drive, and no file is written in the working folder.
+TEST(FileReplacement, ALinkTargetWithAColonIsNoDrive)
+{
+    TempFolder folder, working;
+    fs::create_symlink("x:Groove.kqv", folder.file("Groove.kqv"));
+    const fs::path before = fs::current_path();
+    fs::current_path(working.path());
+    const bool saved = kqv::replaceFile(folder.file("Groove.kqv").c_str(), "pattern\n");
+    fs::current_path(before);
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(fs::is_symlink(folder.file("Groove.kqv")));
+    EXPECT_EQ(contentOf(folder.file("x:Groove.kqv")), "pattern\n");
+    EXPECT_TRUE(namesIn(working.path()).empty());
 }
 
 // Two processes save one set: the second waits for the first to end, or
@@ -408,9 +455,9 @@ TEST(FileReplacement, TwoSavesOfOneSetNeverInterleave)
     TempFolder folder;
     const PatchSet set(folder.path());
     {
-        kqvtest::PausedProcess first(3, [&] { return kqv::replaceFiles(set.newSet("first")); });
+        PausedProcess first(3, [&] { return kqv::replaceFiles(set.newSet("first")); });
         ASSERT_TRUE(first.waitUntilPaused());
-        kqvtest::BackgroundProcess second([&] { return kqv::replaceFiles(set.newSet("second")); });
+        BackgroundProcess second([&] { return kqv::replaceFiles(set.newSet("second")); });
         EXPECT_TRUE(second.stillRunningAfter(200)) << "the second save did not wait";
         first.resume();
         EXPECT_EQ(first.finished(), 0);
@@ -418,7 +465,7 @@ TEST(FileReplacement, TwoSavesOfOneSetNeverInterleave)
     }
     EXPECT_EQ(snapshot(folder.path()), set.newFiles("second"));
     {
-        kqvtest::PausedProcess first(5, [&] { return kqv::replaceFiles(set.newSet("third")); });
+        PausedProcess first(5, [&] { return kqv::replaceFiles(set.newSet("third")); });
         ASSERT_TRUE(first.waitUntilPaused());
         kqv::FolderLock::setWaitForTests(100);
         EXPECT_FALSE(kqv::replaceFiles(set.newSet("fourth")));
@@ -436,14 +483,12 @@ TEST(FileReplacement, ALoadDuringAnotherProcesssSaveWaitsForIt)
 {
     TempFolder folder;
     const PatchSet set(folder.path());
-    kqvtest::PausedProcess saving(4, [&] { return kqv::replaceFiles(set.newSet("saved")); });
+    PausedProcess saving(4, [&] { return kqv::replaceFiles(set.newSet("saved")); });
     ASSERT_TRUE(saving.waitUntilPaused());
     std::map<std::string, std::string> seen;
     bool ready = false;
     std::thread loading([&] {
-        const kqv::SetReading reading(set.paths());
-        ready = reading.ready();
-        seen = snapshot(folder.path());
+        ready = loadSet(set.paths(), &seen);
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     saving.resume();
@@ -459,11 +504,11 @@ TEST(FileReplacement, WithoutALockNothingThatMightBeLiveIsRemoved)
 {
     TempFolder folder;
     const PatchSet set(folder.path());
-    kqvtest::PausedProcess saving(4, [&] { return kqv::replaceFiles(set.newSet("saved")); });
+    PausedProcess saving(4, [&] { return kqv::replaceFiles(set.newSet("saved")); });
     ASSERT_TRUE(saving.waitUntilPaused());
     kqv::FolderLock::setUnavailableForTests(true);
     EXPECT_TRUE(kqv::replaceFile(folder.file("other.txt").c_str(), "other\n"));
-    EXPECT_TRUE(kqv::SetReading(set.paths()).ready());
+    EXPECT_TRUE(loadSet(set.paths()));
     kqv::FolderLock::setUnavailableForTests(false);
     saving.resume();
     EXPECT_EQ(saving.finished(), 0);
@@ -479,7 +524,7 @@ TEST(FileReplacement, ATemporaryFileOfADeadProcessDoesNotStopTheNextSave)
     TempFolder folder;
     const std::string target = folder.file("live.map");
     put(target, "old map\n");
-    ASSERT_TRUE(kqvtest::runUntilRename(1, [&] { kqv::replaceFile(target.c_str(), "lost\n"); }));
+    ASSERT_TRUE(runUntilStep(1, [&] { kqv::replaceFile(target.c_str(), "lost\n"); }));
     EXPECT_EQ(namesIn(folder.path()).size(), 2u) << "a temporary file left";
     ASSERT_TRUE(kqv::replaceFile(target.c_str(), "new map\n"));
     EXPECT_EQ(contentOf(target), "new map\n");
@@ -522,21 +567,6 @@ TEST(FileReplacement, TheOldFilesOwnerAndGroupAreKept)
     EXPECT_EQ(sb.st_uid, 0u);
     EXPECT_EQ(sb.st_gid, 12347u);
     EXPECT_EQ(sb.st_mode & 0777, 0664u);
-}
-
-// A link to a file that does not exist yet stays a link, and the file it
-// names is created (relative to the link's folder).
-TEST(FileReplacement, ADanglingLinkGetsItsFile)
-{
-    TempFolder folder;
-    fs::create_directory(folder.file("kits"));
-    const std::string link = folder.file("Dry.pcm");
-    fs::create_symlink("kits/Real.pcm", link);
-    ASSERT_TRUE(kqv::replaceFiles({{link, "kit\n"}, {folder.file("Dry.kqvp"), "parameters\n"}}));
-    EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(contentOf(folder.file("kits/Real.pcm")), "kit\n");
-    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"Dry.kqvp", "Dry.pcm", "kits"}));
-    EXPECT_EQ(namesIn(folder.file("kits")), (std::vector<std::string>{"Real.pcm"}));
 }
 
 } // namespace

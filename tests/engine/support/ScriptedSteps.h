@@ -1,9 +1,10 @@
 #pragma once
-// The renames of file replacements as a test scripts them
-// (kqv::setRenameCheckForTests): counted from 1, one may fail, the renames
-// of old files back may fail, and a process may end at one (as a crash
-// would end it) or pause there until the test lets it go on. Header-only,
-// for the engine's, the processor's and the editor's tests.
+// The steps of file replacements and recoveries on disk (renames, removals
+// and syncs) as a test scripts them (kqv::setStepCheckForTests): counted
+// from 1, one may fail, the renames of old files back may fail, and a
+// process may end at one (as a crash would end it) or pause there until the
+// test lets it go on. Header-only, for the engine's, the processor's and
+// the editor's tests.
 
 #include "util/filesafety/Folder.h"
 
@@ -20,17 +21,25 @@
 
 namespace kqvtest {
 
-struct ScriptedRenames {
+struct ScriptedSteps {
     static inline int calls = 0;
     static inline int failAt = 0;
     static inline bool failUndo = false;
     static inline int exitAt = 0;
     static inline int pauseAt = 0;
     static inline int pausedPipe = -1, resumePipe = -1;
+    static inline std::string log;
+    // Fails any step it returns an error for (0: the step goes on).
+    static inline std::function<int(kqv::FileStep step, const std::string& name, const std::string& to)> failIf;
 
-    static int check(const char* from, const char*)
+    static int check(kqv::FileStep step, const char* name, const char* to)
     {
         ++calls;
+        switch (step) {
+        case kqv::FileStep::rename: log += std::string("rename ") + name + " " + to + "\n"; break;
+        case kqv::FileStep::remove: log += std::string("remove ") + name + "\n"; break;
+        case kqv::FileStep::sync: log += std::string("sync ") + name + "\n"; break;
+        }
         if (calls == exitAt)
             _exit(0);
         if (calls == pauseAt) {
@@ -39,27 +48,43 @@ struct ScriptedRenames {
             (void)!::read(resumePipe, &byte, 1);
         }
         // An old file, set aside as ".kqv~<digits>.o<i>", going back.
-        const char* kind = std::strrchr(from, '.');
-        if (calls == failAt || (failUndo && std::strncmp(from, ".kqv~", 5) == 0 && kind != nullptr && kind[1] == 'o')) {
-            errno = EIO;
-            return -1;
-        }
-        return 0;
+        const char* kind = std::strrchr(name, '.');
+        const bool oldGoingBack = step == kqv::FileStep::rename && std::strncmp(name, ".kqv~", 5) == 0
+                                  && kind != nullptr && kind[1] == 'o';
+        if (calls == failAt || (failUndo && oldGoingBack))
+            return EIO;
+        return failIf ? failIf(step, name, to) : 0;
     }
 
-    explicit ScriptedRenames(int failAtCall = 0, bool failUndoToo = false, int exitAtCall = 0, int pauseAtCall = 0)
+    explicit ScriptedSteps(int failAtCall = 0, bool failUndoToo = false, int exitAtCall = 0, int pauseAtCall = 0)
     {
         calls = 0;
         failAt = failAtCall;
         failUndo = failUndoToo;
         exitAt = exitAtCall;
         pauseAt = pauseAtCall;
-        kqv::setRenameCheckForTests(&ScriptedRenames::check);
+        log.clear();
+        kqv::setStepCheckForTests(&ScriptedSteps::check);
     }
-    ~ScriptedRenames() { kqv::setRenameCheckForTests(nullptr); }
-    ScriptedRenames(const ScriptedRenames&) = delete;
-    ScriptedRenames& operator=(const ScriptedRenames&) = delete;
+    ~ScriptedSteps()
+    {
+        kqv::setStepCheckForTests(nullptr);
+        failIf = nullptr;
+    }
+    ScriptedSteps(const ScriptedSteps&) = delete;
+    ScriptedSteps& operator=(const ScriptedSteps&) = delete;
 };
+
+// The steps an action takes on disk, one a line ("rename from to",
+// "remove name", "sync name"), and how many.
+inline std::string stepsOf(const std::function<void()>& action, int* count = nullptr)
+{
+    const ScriptedSteps steps;
+    action();
+    if (count != nullptr)
+        *count = ScriptedSteps::calls;
+    return ScriptedSteps::log;
+}
 
 // Waits for `child` (once; it is then -1) and keeps its exit status in
 // `result`: -1 when it did not end normally.
@@ -73,15 +98,15 @@ inline int waitForExit(pid_t& child, int& result)
     return result;
 }
 
-// Runs `action` in a child process that ends at rename `exitAt`, as a
-// crash there would end it. True when it ended there (and not before).
-inline bool runUntilRename(int exitAt, const std::function<void()>& action)
+// Runs `action` in a child process that ends at step `exitAt`, as a crash
+// there would end it. True when it ended there (and not before).
+inline bool runUntilStep(int exitAt, const std::function<void()>& action)
 {
     const pid_t child = ::fork();
     if (child < 0)
         return false;
     if (child == 0) {
-        const ScriptedRenames renames(0, false, exitAt);
+        const ScriptedSteps steps(0, false, exitAt);
         action();
         _exit(1);
     }
@@ -89,7 +114,7 @@ inline bool runUntilRename(int exitAt, const std::function<void()>& action)
     return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// A child process that runs `action` and pauses at rename `pauseAt` until
+// A child process that runs `action` and pauses at step `pauseAt` until
 // resume(). finished() is 0 when the action returned true, 1 when false.
 class PausedProcess {
 public:
@@ -100,9 +125,9 @@ public:
             return;
         child = ::fork();
         if (child == 0) {
-            ScriptedRenames::pausedPipe = paused[1];
-            ScriptedRenames::resumePipe = resume[0];
-            const ScriptedRenames renames(0, false, 0, pauseAt);
+            ScriptedSteps::pausedPipe = paused[1];
+            ScriptedSteps::resumePipe = resume[0];
+            const ScriptedSteps steps(0, false, 0, pauseAt);
             _exit(action() ? 0 : 1);
         }
         pausedRead = paused[0];
@@ -122,7 +147,7 @@ public:
     PausedProcess(const PausedProcess&) = delete;
     PausedProcess& operator=(const PausedProcess&) = delete;
 
-    // True once the child waits at its rename (false after 10 s).
+    // True once the child waits at its step (false after 10 s).
     bool waitUntilPaused()
     {
         pollfd p{pausedRead, POLLIN, 0};

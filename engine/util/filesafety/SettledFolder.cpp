@@ -1,0 +1,79 @@
+#include "util/filesafety/SettledFolder.h"
+
+#include "util/NativePath.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+
+namespace kqv {
+namespace {
+
+constexpr int kLinkHops = 40;
+// No save takes this long: in a folder that cannot be locked, leftovers
+// that have not changed for so long belong to no running save.
+constexpr int64_t kUnlockedSettleSeconds = 120;
+std::atomic<int64_t> unlockedSettleSeconds{kUnlockedSettleSeconds};
+
+bool isAbsoluteLink(const std::string& link)
+{
+    if (!link.empty() && (link[0] == '/' || link[0] == '\\'))
+        return true;
+#ifdef _WIN32
+    return link.size() > 1 && link[1] == ':';
+#else
+    return false;
+#endif
+}
+
+} // namespace
+
+FileFailure resolveFile(const std::string& path, Folder& folder, std::string& name)
+{
+    std::string current = nativePath(path.c_str());
+    for (int hop = 0; hop < kLinkHops; ++hop) {
+        name = fileNameOf(current);
+        if (!isPlainEntryName(name))
+            return {name.empty() || name == "." || name == ".." ? EISDIR : EINVAL, path};
+        folder = Folder::open(folderOf(current));
+        if (!folder.isOpen())
+            return {folder.openError(), path};
+        EntryStatus status;
+        if (const int failed = folder.status(name, status))
+            return {failed, path};
+        if (status.kind != EntryKind::link)
+            return {};
+        std::string link;
+        if (const int failed = folder.readLink(name, link))
+            return {failed, path};
+        const std::string from = folderOf(current);
+        current = isAbsoluteLink(link) || from.empty() ? link
+                                                       : from + (from.back() == '/' || from.back() == '\\' ? "" : "/") + link;
+        current = nativePath(current.c_str());
+    }
+    return {ELOOP, path};
+}
+
+void setUnlockedSettleSecondsForTests(int seconds)
+{
+    unlockedSettleSeconds = seconds < 0 ? kUnlockedSettleSeconds : seconds;
+}
+
+SettledFolder::SettledFolder(Folder&& folder) : held(std::move(folder)), lock(std::make_unique<FolderLock>(held))
+{
+    if (lock->state() == FolderLock::State::busy) {
+        busy = true;
+        return;
+    }
+    const int64_t olderThan = locked() ? 0 : unlockedSettleSeconds.load();
+    if (const int failed = findLeftovers(held, found)) {
+        unsettled = failed;
+        return;
+    }
+    if (found.empty())
+        return;
+    unsettled = settleLeftovers(held, found, olderThan, said);
+    findLeftovers(held, found);
+}
+
+} // namespace kqv

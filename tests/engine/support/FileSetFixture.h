@@ -1,0 +1,156 @@
+#pragma once
+// Files on disk for the tests of saves and loads of sets: what a folder
+// holds, a patch-like set of four files, and loading a set as a load of the
+// program does. Header-only.
+
+#include "support/ScriptedSteps.h"
+
+#include "util/filesafety/FileReplacement.h"
+#include "util/filesafety/FileSetReading.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <string>
+#include <vector>
+
+namespace kqvtest {
+
+inline std::string contentOf(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+inline void put(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// The names in a folder, sorted.
+inline std::vector<std::string> namesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Every file of a folder and what it holds.
+inline std::map<std::string, std::string> snapshot(const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const std::string& name : namesIn(folder))
+        files[name] = contentOf(folder + "/" + name);
+    return files;
+}
+
+// The files of a snapshot that are no leftovers of a save.
+inline std::map<std::string, std::string> withoutLeftovers(std::map<std::string, std::string> files)
+{
+    for (auto it = files.begin(); it != files.end();)
+        it = it->first.rfind(kqv::kTemporaryFileMark, 0) == 0 ? files.erase(it) : std::next(it);
+    return files;
+}
+
+inline std::vector<std::string> leftoversIn(const std::string& folder)
+{
+    std::vector<std::string> found;
+    for (const std::string& name : namesIn(folder))
+        if (name.rfind(kqv::kTemporaryFileMark, 0) == 0)
+            found.push_back(name);
+    return found;
+}
+
+// A load of the files at `paths`, each of at most 1 MiB; what it read, by
+// file name (a missing file is left out). False when it failed.
+inline bool loadSet(const std::vector<std::string>& paths, std::map<std::string, std::string>* read = nullptr)
+{
+    std::vector<kqv::SetFileRequest> requests;
+    for (const std::string& path : paths)
+        requests.push_back({path, size_t(1) << 20});
+    std::vector<kqv::SetFileContent> contents;
+    if (!kqv::readFileSet(requests, contents))
+        return false;
+    if (read != nullptr) {
+        read->clear();
+        for (size_t i = 0; i < paths.size(); ++i)
+            if (contents[i].exists)
+                (*read)[std::filesystem::path(paths[i]).filename().string()] = contents[i].text;
+    }
+    return true;
+}
+
+// A patch-like set: two files with old content and two that are new.
+struct PatchSet {
+    std::string folder;
+    std::vector<std::string> names = {"Groove.kqv", "Groove.kqvp", "Groove.pcm", "Groove.pcf"};
+
+    // Writes the old files unless told not to.
+    explicit PatchSet(std::string in, bool fill = true) : folder(std::move(in))
+    {
+        if (!fill)
+            return;
+        put(path("Groove.kqv"), "old pattern\n");
+        put(path("Groove.kqvp"), "old parameters\n");
+    }
+    std::string path(const std::string& name) const { return folder + "/" + name; }
+    std::vector<std::string> paths() const
+    {
+        std::vector<std::string> all;
+        for (const std::string& name : names)
+            all.push_back(path(name));
+        return all;
+    }
+    std::vector<kqv::FileContent> newSet(const std::string& tag = "new") const
+    {
+        std::vector<kqv::FileContent> files;
+        for (const std::string& name : names)
+            files.push_back({path(name), tag + " " + name + "\n"});
+        return files;
+    }
+    std::map<std::string, std::string> oldFiles() const
+    {
+        return {{"Groove.kqv", "old pattern\n"}, {"Groove.kqvp", "old parameters\n"}};
+    }
+    std::map<std::string, std::string> newFiles(const std::string& tag = "new") const
+    {
+        std::map<std::string, std::string> files;
+        for (const std::string& name : names)
+            files[name] = tag + " " + name + "\n";
+        return files;
+    }
+};
+
+// Where in a patch save's steps (counted from 1) its journal is committed
+// and where the sync after its last new file in place comes, and how many
+// steps it takes in all.
+struct SaveSteps {
+    int commit = 0, syncAfterPlacing = 0, count = 0;
+};
+
+inline SaveSteps stepsOfAPatchSave(const std::string& emptyFolder)
+{
+    const PatchSet set(emptyFolder);
+    SaveSteps steps;
+    std::istringstream log(stepsOf([&] { kqv::replaceFiles(set.newSet()); }, &steps.count));
+    int at = 0;
+    for (std::string line; std::getline(log, line);) {
+        ++at;
+        if (line.rfind("rename ", 0) != 0)
+            continue;
+        if (line.size() > 2 && line.compare(line.size() - 2, 2, ".j") == 0)
+            steps.commit = at;
+        if (line.find(" Groove.pcf") != std::string::npos)
+            steps.syncAfterPlacing = at + 1;
+    }
+    return steps;
+}
+
+} // namespace kqvtest
