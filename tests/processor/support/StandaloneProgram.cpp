@@ -1,5 +1,7 @@
 #include "StandaloneProgram.h"
 
+#include "WindowManagerAtoms.h"
+
 #include <juce_events/juce_events.h>
 
 // After the framework's headers: Xlib's macros clash with its names.
@@ -148,9 +150,8 @@ juce::File StandaloneProgram::settingsFile(const juce::File& home)
 
 bool StandaloneProgram::start()
 {
-    if (std::getenv("DISPLAY") == nullptr)
-        return false;
-    x->display = XOpenDisplay(nullptr);
+    std::string unreachable;
+    x->display = openDisplayPatiently(unreachable);
     if (x->display == nullptr)
         return false;
     XSetErrorHandler(ignoreXErrors);
