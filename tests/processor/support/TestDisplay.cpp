@@ -52,9 +52,7 @@ juce::XWindowSystem* frameworkDisplay()
 
 std::string stopping(const std::string& why)
 {
-    return "This test program stops before it makes any window: " + why
-           + ". Run the tests under tools/with-x-display, which starts an X server that keeps its atoms for the "
-             "whole run.";
+    return "This test program stops before it makes any window: " + why + ".";
 }
 
 } // namespace
@@ -88,7 +86,8 @@ std::string TestDisplay::problem()
         return stopping(std::string("the framework opened the X display ") + std::getenv("DISPLAY")
                         + " while it lacked the window-manager atoms " + missing
                         + " (a bare X server has none until a client makes them, and one that loses its last "
-                          "client forgets them); its first window would end the program with an X error (BadAtom)");
+                          "client forgets them); its first window would end the program with an X error (BadAtom). "
+                          "Run the tests under tools/with-x-display, whose X server keeps the atoms for the whole run");
     return {};
 }
 
