@@ -152,8 +152,10 @@ bool StandaloneProgram::start()
 {
     std::string unreachable;
     x->display = openDisplayPatiently(unreachable);
-    if (x->display == nullptr)
+    if (x->display == nullptr) {
+        problem = unreachable;
         return false;
+    }
     XSetErrorHandler(ignoreXErrors);
     // A window manager creates these atoms; the program only takes part in
     // the close protocol when they exist before it starts, so with a bare X
