@@ -18,8 +18,8 @@ namespace kqvtest {
 
 // In the order in which JUCE looks them up.
 inline constexpr const char* kWindowManagerAtoms[] = {
-    "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING",         "WM_CHANGE_STATE",
-    "WM_STATE",     "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
+    "WM_PROTOCOLS",        "WM_TAKE_FOCUS", "WM_DELETE_WINDOW",    "_NET_WM_PING", "WM_CHANGE_STATE", "WM_STATE",
+    "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
 };
 
 // Opens the display DISPLAY names. A loaded server may refuse or drop a
