@@ -20,6 +20,6 @@ foreach(test_file ${concurrency_tests})
     add_dependencies(kqv_concurrency_tests ${target})
     # A report stops the program, which fails its test.
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 120
-        PROPERTIES TIMEOUT 600 LABELS concurrency
+        PROPERTIES TIMEOUT 600 LABELS concurrency FIXTURES_REQUIRED x_display
         ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1 second_deadlock_stack=1")
 endforeach()

@@ -2,38 +2,22 @@
 // Shows components in a real window on the X display and reads back what
 // they paint.
 
+#include "tests/processor/support/TestDisplay.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
 #include <cmath>
 
-// Xlib, declared here rather than included: its macros clash with JUCE's
-// names.
-extern "C" {
-struct _XDisplay;
-_XDisplay* XOpenDisplay(const char* name);
-unsigned long XInternAtom(_XDisplay* display, const char* name, int onlyIfExists);
-}
-
 namespace paneltest {
 
-// JUCE looks up the window-manager atoms when it first opens the display and
-// uses WM_PROTOCOLS without checking that it exists. A bare X server with no
-// window manager has not made it, so the atoms are made here at start-up.
-// The connection stays open: a server that loses its last client resets and
-// forgets its atoms.
-inline bool makeWindowManagerAtoms()
-{
-    static _XDisplay* const display = XOpenDisplay(nullptr);
-    if (display == nullptr)
-        return false;
-    for (const char* name : {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
-                             "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN"})
-        XInternAtom(display, name, 0);
-    return true;
-}
-
-inline const bool windowManagerAtomsMade = makeWindowManagerAtoms();
+// True when the framework's X display has the window-manager atoms its
+// windows need. The program's main (JuceTestMain) checks that before any
+// test runs and stops, naming what is missing, when it does not.
+struct WindowManagerAtoms {
+    explicit operator bool() const { return kqvtest::frameworkHasWindowManagerAtoms(); }
+};
+inline constexpr WindowManagerAtoms windowManagerAtomsMade{};
 
 // A window on the desktop that shows the components added to it for the
 // test's lifetime.
@@ -41,7 +25,6 @@ class ShownWindow {
 public:
     explicit ShownWindow(int width = 400, int height = 300)
     {
-        juce::ignoreUnused(windowManagerAtomsMade);
         host.setSize(width, height);
         host.setOpaque(false);
         host.addToDesktop(juce::ComponentPeer::windowHasTitleBar);

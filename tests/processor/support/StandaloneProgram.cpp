@@ -1,5 +1,7 @@
 #include "StandaloneProgram.h"
 
+#include "WindowManagerAtoms.h"
+
 #include <juce_events/juce_events.h>
 
 // After the framework's headers: Xlib's macros clash with its names.
@@ -148,11 +150,12 @@ juce::File StandaloneProgram::settingsFile(const juce::File& home)
 
 bool StandaloneProgram::start()
 {
-    if (std::getenv("DISPLAY") == nullptr)
+    std::string unreachable;
+    x->display = openDisplayPatiently(unreachable);
+    if (x->display == nullptr) {
+        problem = unreachable;
         return false;
-    x->display = XOpenDisplay(nullptr);
-    if (x->display == nullptr)
-        return false;
+    }
     XSetErrorHandler(ignoreXErrors);
     // A window manager creates these atoms; the program only takes part in
     // the close protocol when they exist before it starts, so with a bare X

@@ -17,7 +17,8 @@ public:
     StandaloneProgram(const juce::File& home, const juce::StringArray& environment = {});
     ~StandaloneProgram();
 
-    // False when the display or the program could not be started.
+    // False when the display or the program could not be started (problem
+    // says why when it was the display).
     bool start();
     // Waits (up to two minutes) for the window titled "KQV1x" to show;
     // when it does not, problem says why.
