@@ -4,6 +4,7 @@
 // program does. Header-only.
 
 #include "support/ScriptedSteps.h"
+#include "support/TempFolder.h"
 
 #include "util/filesafety/FileReplacement.h"
 #include "util/filesafety/FileSetReading.h"
@@ -152,5 +153,19 @@ inline SaveSteps stepsOfAPatchSave(const std::string& emptyFolder)
     }
     return steps;
 }
+
+// A patch save killed at step `dying` in a folder of its own, and the set
+// that recovery gives: old up to the save's commit, new after it.
+struct KilledSave {
+    TempFolder folder;
+    PatchSet set{folder.path()};
+    std::map<std::string, std::string> expected;
+
+    KilledSave(int dying, const SaveSteps& steps, bool& died)
+    {
+        died = runUntilStep(dying, [&] { kqv::replaceFiles(set.newSet()); });
+        expected = dying > steps.commit ? set.newFiles() : set.oldFiles();
+    }
+};
 
 } // namespace kqvtest

@@ -226,10 +226,12 @@ TEST(ReplacementLeftovers, ALoadThatMayNotWriteTheFolderReadsTheWholeSet)
     const SaveSteps steps = stepsOfAPatchSave();
     for (int dying = 1; dying <= steps.count; ++dying) {
         SCOPED_TRACE(dying);
-        TempFolder folder;
-        const PatchSet set(folder.path());
-        ASSERT_TRUE(runUntilStep(dying, [&] { kqv::replaceFiles(set.newSet()); }));
-        const auto expected = dying > steps.commit ? set.newFiles() : set.oldFiles();
+        bool died = false;
+        const KilledSave killed(dying, steps, died);
+        ASSERT_TRUE(died);
+        const TempFolder& folder = killed.folder;
+        const PatchSet& set = killed.set;
+        const auto& expected = killed.expected;
         const auto before = snapshot(folder.path());
         std::map<std::string, std::string> read;
         {
@@ -264,10 +266,12 @@ TEST(ReplacementLeftovers, WithoutALockALoadReadsTheWholeSetAndSettlesOnlyWhatSt
     const SaveSteps steps = stepsOfAPatchSave();
     for (const int dying : {steps.commit, steps.commit + 1}) {
         SCOPED_TRACE(dying);
-        TempFolder folder;
-        const PatchSet set(folder.path());
-        ASSERT_TRUE(runUntilStep(dying, [&] { kqv::replaceFiles(set.newSet()); }));
-        const auto expected = dying > steps.commit ? set.newFiles() : set.oldFiles();
+        bool died = false;
+        const KilledSave killed(dying, steps, died);
+        ASSERT_TRUE(died);
+        const TempFolder& folder = killed.folder;
+        const PatchSet& set = killed.set;
+        const auto& expected = killed.expected;
         const auto before = snapshot(folder.path());
         kqv::FolderLock::setUnavailableForTests(true);
         std::map<std::string, std::string> read;
