@@ -27,7 +27,8 @@ const juce::Rectangle<int> kVersionLabelBounds{200, 116, 300, 16};
 // corner; the size limits; the stored size; one tick, then the timer; the
 // front panel's size.
 PluginEditor::PluginEditor(PluginProcessor& processor)
-    : juce::AudioProcessorEditor(processor), pluginProcessor(&processor)
+    : juce::AudioProcessorEditor(processor), pluginProcessor(&processor),
+      dataFolder(processor.dataFolderFile.getFullPathName().toStdString())
 {
     for (FilePreview* preview : std::initializer_list<FilePreview*>{&samplePreview, &patchPreview, &kitPreview, &patternPreview}) {
         preview->setSize(kPreviewSize, kPreviewSize);
@@ -38,13 +39,12 @@ PluginEditor::PluginEditor(PluginProcessor& processor)
     setOpaque(true);
 
     kqv::SkinSettings& skin = kqv::processSkinSettings();
-    const juce::File& data = pluginProcessor->dataFolderFile;
     skin.skinFileName = kqv::kDefaultSkinFileName;
     readGuiSettings();
     juce::String skinRefusal;
-    if (!SkinLoader::readSkinColours(data, skin.skinFileName, colours, &skinRefusal)) {
+    if (!SkinLoader::readSkinColours(dataFolder, skin.skinFileName, colours, &skinRefusal)) {
         skin.skinFileName = kqv::kDefaultSkinFileName;
-        SkinLoader::readSkinColours(data, skin.skinFileName, colours);
+        SkinLoader::readSkinColours(dataFolder, skin.skinFileName, colours);
     }
     skin.skinDisplayName = kqv::skinDisplayNameOf(skin.skinFileName);
     if (refusedFile.isEmpty())
@@ -96,12 +96,11 @@ void PluginEditor::setLookAndFeelColours()
 void PluginEditor::buildWindow()
 {
     const kqv::SkinSettings& skin = kqv::processSkinSettings();
-    const juce::File& data = pluginProcessor->dataFolderFile;
 
     frontPanel = std::make_unique<KQV2Display>(*pluginProcessor);
     addAndMakeVisible(*frontPanel);
     juce::String refusedImage;
-    SkinLoader::loadSkin(*frontPanel, data, skin.skinFileName, imageList, this, &refusedImage);
+    SkinLoader::loadSkin(*frontPanel, dataFolder, skin.skinFileName, imageList, this, &refusedImage);
     if (refusedFile.isEmpty())
         refusedFile = refusedImage;
     // Never an empty window: a panel that got no size takes the default one.
@@ -188,7 +187,7 @@ PluginEditor::~PluginEditor()
 bool PluginEditor::readGuiSettings()
 {
     juce::String refusal;
-    const bool read = GuiSettingsFile::read(pluginProcessor->dataFolderFile, colours, &refusal);
+    const bool read = GuiSettingsFile::read(dataFolder, colours, &refusal);
     if (refusedFile.isEmpty())
         refusedFile = refusal;
     return read;
@@ -196,7 +195,7 @@ bool PluginEditor::readGuiSettings()
 
 bool PluginEditor::writeGuiSettings()
 {
-    return GuiSettingsFile::write(pluginProcessor->dataFolderFile);
+    return GuiSettingsFile::write(dataFolder);
 }
 
 // The corner sits at the bottom right; every size is stored in the

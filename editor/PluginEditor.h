@@ -104,6 +104,10 @@ public:
     static constexpr int kTimerIntervalMs = 50;
 
     PluginProcessor* pluginProcessor = nullptr;
+    // The data folder, held by one descriptor from construction to
+    // destruction: Gui.ini (read and written), the skin and its pictures are
+    // looked up beneath it, within one budget.
+    kqv::FolderTree dataFolder;
 
     // Members in construction order ------------------------------------------
     juce::Label versionLabel;

@@ -34,6 +34,10 @@
 //   PNG copies        N distinct copies of a 4096 x 4096 PNG
 //   JPEG copies       N distinct copies of a 4096 x 4096 progressive JPEG of
 //                     pseudo-random pixels (17 MB)
+//   50 link names     50 names, each its own link whose target walks into a
+//                     folder and back ("d/../") to about 4 KB and ends in a
+//                     link that does the same again, looping
+//   511 link names    the same with 511 names
 // The worst skin holds the pictures of every case but the FIFO skin file
 // and the control lines, each named by a control line, on the default
 // background. --without-stalls leaves out the FIFO cases (an editor that opens a FIFO
@@ -262,6 +266,24 @@ void jpegCopies(HostileSkin& skin, const Options& options)
     copiesOf(skin, picture, ".jpg", options.copies);
 }
 
+// `names` lines, each naming its own link to "d/../d/../ ... /loop" (about
+// 4 KB), where "loop" is a link to that same target: each name walks some 800
+// folders for every link it follows, until it has followed too many.
+void linkNames(HostileSkin& skin, int names)
+{
+    juce::String walk;
+    while (walk.getNumBytesAsUTF8() + 5 + 4 < 4090)
+        walk << "d/../";
+    walk << "loop";
+    skin.folder.getChildFile("Links/d").createDirectory();
+    link(skin.folder.getChildFile("Links/loop"), walk);
+    for (int i = 0; i < names; ++i) {
+        const juce::String name = "Links/" + juce::String(i) + ".png";
+        link(skin.folder.getChildFile(name), walk);
+        addLine(skin, name);
+    }
+}
+
 struct Figures {
     double milliseconds = 0.0;
     long peakMiB = -1;
@@ -387,6 +409,8 @@ int main(int argc, char** argv)
         {"control lines", controlLines, false, false, false},
         {"PNG copies", pngCopies, true, false},
         {"JPEG copies", jpegCopies, true, false},
+        {"50 link names", [](HostileSkin& skin, const Options&) { linkNames(skin, 50); }, false, false},
+        {"511 link names", [](HostileSkin& skin, const Options&) { linkNames(skin, 511); }, false, false},
     };
     const auto print = [](const char* name, const Figures& f) {
         std::printf("  %-17s %9.1f ms %7ld MiB %6.1f %%   status: %s\n", name, f.milliseconds, f.peakMiB,

@@ -6,13 +6,12 @@
 #include "util/filesafety/FileBelowFolder.h"
 #include "util/filesafety/FileReplacement.h"
 
-bool GuiSettingsFile::read(const juce::File& dataFolder, kqv::DisplayColours& colours, juce::String* refusal)
+bool GuiSettingsFile::read(kqv::FolderTree& dataFolder, kqv::DisplayColours& colours, juce::String* refusal)
 {
     if (refusal != nullptr)
         refusal->clear();
     std::string text;
-    const auto status = kqv::readFileBelowFolder(dataFolder.getFullPathName().toStdString(), {kFileName},
-                                                 kqv::kMaxTextFileBytes, text);
+    const auto status = kqv::readFileBelowFolder(dataFolder, {kFileName}, kqv::kMaxTextFileBytes, text);
     if (status == kqv::FileBelowStatus::opened)
         kqv::readGuiIniText(text, kqv::processSkinSettings(), colours);
     else if (status != kqv::FileBelowStatus::missing && refusal != nullptr)
@@ -21,17 +20,14 @@ bool GuiSettingsFile::read(const juce::File& dataFolder, kqv::DisplayColours& co
     return true;
 }
 
-bool GuiSettingsFile::write(const juce::File& dataFolder)
+bool GuiSettingsFile::write(kqv::FolderTree& dataFolder)
 {
-    if (dataFolder == juce::File())
-        return false;
     // Gui.ini is written beneath a descriptor of the data folder (a link in
     // its place is followed only while it stays inside); what stands there
     // and is no regular file (a FIFO, a device) is left alone.
     kqv::Folder parent;
     std::string name;
-    if (kqv::openParentBelowFolder(dataFolder.getFullPathName().toStdString(), {kFileName}, parent, name)
-        != kqv::FileBelowStatus::opened)
+    if (kqv::openParentBelowFolder(dataFolder, {kFileName}, parent, name) != kqv::FileBelowStatus::opened)
         return false;
     return kqv::replaceFileInFolder(parent, name, kqv::guiIniText(kqv::processSkinSettings()));
 }

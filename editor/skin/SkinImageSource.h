@@ -12,7 +12,9 @@
 // (util/filesafety/FileBelowFolder.h): regular files whose real path lies
 // below the data folder's, at most kMaxSkinImageFileBytes each; a FIFO or
 // device is refused before it is opened, a link out of the data folder
-// before it is read.
+// before it is read. They are looked up by the load's kqv::FolderTree: one
+// descriptor of the data folder, each folder below opened once, the links
+// and folders walked bounded.
 //
 // One source serves one skin load, and bounds its work:
 //   - each file is decoded at most once, however it is named (links,
@@ -34,6 +36,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,8 +56,15 @@ struct SkinImageBudgets {
 
 class SkinImageSource {
 public:
+    // The pictures of a load below the data folder that `dataFolder` holds.
+    explicit SkinImageSource(kqv::FolderTree& dataFolder, const SkinImageBudgets& budgets = {})
+        : dataFolder(dataFolder), budgets(budgets)
+    {
+    }
+    // The same in a load of its own.
     explicit SkinImageSource(const juce::File& dataFolder, const SkinImageBudgets& budgets = {})
-        : dataFolder(dataFolder.getFullPathName().toStdString()), budgets(budgets)
+        : ownFolder(std::make_unique<kqv::FolderTree>(dataFolder.getFullPathName().toStdString())),
+          dataFolder(*ownFolder), budgets(budgets)
     {
     }
 
@@ -89,7 +99,8 @@ private:
     // when it does.
     bool charge(int width, int height, kqv::DecodeWork pictureWork, const std::string& name);
 
-    std::string dataFolder;
+    std::unique_ptr<kqv::FolderTree> ownFolder;
+    kqv::FolderTree& dataFolder;
     SkinImageBudgets budgets;
     size_t pixelBytes = 0;
     size_t fileBytes = 0;

@@ -9,7 +9,7 @@
 
 #include "util/filesafety/FileBelowFolder.h"
 
-bool SkinLoader::readSkinText(const juce::File& dataFolder, const std::string& skinFileName, std::string& text,
+bool SkinLoader::readSkinText(kqv::FolderTree& dataFolder, const std::string& skinFileName, std::string& text,
                               juce::String* refusal)
 {
     text.clear();
@@ -22,8 +22,7 @@ bool SkinLoader::readSkinText(const juce::File& dataFolder, const std::string& s
                                    kqv::skinPathLeaves(skinFileName) ? "outside the data folder" : "no file name");
         return false;
     }
-    const auto status =
-        kqv::readFileBelowFolder(dataFolder.getFullPathName().toStdString(), parts, kqv::kMaxTextFileBytes, text);
+    const auto status = kqv::readFileBelowFolder(dataFolder, parts, kqv::kMaxTextFileBytes, text);
     if (status == kqv::FileBelowStatus::opened)
         return true;
     if (refusal != nullptr && status != kqv::FileBelowStatus::missing)
@@ -35,7 +34,14 @@ bool SkinLoader::readSkinText(const juce::File& dataFolder, const std::string& s
     return false;
 }
 
-bool SkinLoader::readSkinColours(const juce::File& dataFolder, const std::string& skinFileName,
+bool SkinLoader::readSkinText(const juce::File& dataFolder, const std::string& skinFileName, std::string& text,
+                              juce::String* refusal)
+{
+    kqv::FolderTree folder(dataFolder.getFullPathName().toStdString());
+    return readSkinText(folder, skinFileName, text, refusal);
+}
+
+bool SkinLoader::readSkinColours(kqv::FolderTree& dataFolder, const std::string& skinFileName,
                                  kqv::DisplayColours& colours, juce::String* refusal)
 {
     std::string text;
@@ -45,7 +51,21 @@ bool SkinLoader::readSkinColours(const juce::File& dataFolder, const std::string
     return true;
 }
 
+bool SkinLoader::readSkinColours(const juce::File& dataFolder, const std::string& skinFileName,
+                                 kqv::DisplayColours& colours, juce::String* refusal)
+{
+    kqv::FolderTree folder(dataFolder.getFullPathName().toStdString());
+    return readSkinColours(folder, skinFileName, colours, refusal);
+}
+
 bool SkinLoader::loadSkin(KQV2Display& panel, const juce::File& dataFolder, const std::string& skinFileName,
+                          SkinImageList& imageList, juce::Slider::Listener* editor, juce::String* refusal)
+{
+    kqv::FolderTree folder(dataFolder.getFullPathName().toStdString());
+    return loadSkin(panel, folder, skinFileName, imageList, editor, refusal);
+}
+
+bool SkinLoader::loadSkin(KQV2Display& panel, kqv::FolderTree& dataFolder, const std::string& skinFileName,
                           SkinImageList& imageList, juce::Slider::Listener* editor, juce::String* refusal)
 {
     const float scale = kqv::processSkinSettings().skinScale;
@@ -57,7 +77,7 @@ bool SkinLoader::loadSkin(KQV2Display& panel, const juce::File& dataFolder, cons
     // A skin that cannot be read, or that has not one background or control
     // line (an empty or garbled file), gives the built-in default skin.
     if (skin.lines.empty()) {
-        if (!readSkinText({}, kqv::kDefaultSkinFileName, text))
+        if (!readSkinText(juce::File(), kqv::kDefaultSkinFileName, text))
             return false;
         skin = kqv::parseSkinText(text, scale);
     }

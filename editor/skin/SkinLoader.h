@@ -5,10 +5,13 @@
 // copy of the default skin ("Coal-Medium.skn"); images likewise, one by one.
 // The data folder's files are read only when they are regular files below
 // it (util/filesafety/FileBelowFolder.h): a FIFO, a device or a link out of
-// the folder is refused without waiting for it. A skin builds at most
-// kqv::kMaxSkinLines background and control lines.
+// the folder is refused without waiting for it. The files of one load are
+// looked up from one descriptor of the folder, within one budget of links
+// and folders (kqv::FolderTree). A skin builds at most kqv::kMaxSkinLines
+// background and control lines.
 //
-// The editor calls, at construction:
+// The editor calls, at construction, with the data folder's lookups it
+// holds (the calls that take a juce::File are one load of their own):
 //   SkinLoader::readSkinColours(dataFolder, skinSettings.skinFileName, colours, &refusal)
 //   SkinLoader::loadSkin(*frontPanel, dataFolder, skinSettings.skinFileName, imageList, this, &refusal)
 
@@ -32,6 +35,8 @@ public:
     // may name the skin whose controls are built) and its colour keys.
     // False, changing nothing, when the skin file cannot be read. refusal
     // as for readSkinText.
+    static bool readSkinColours(kqv::FolderTree& dataFolder, const std::string& skinFileName,
+                                kqv::DisplayColours& colours, juce::String* refusal = nullptr);
     static bool readSkinColours(const juce::File& dataFolder, const std::string& skinFileName,
                                 kqv::DisplayColours& colours, juce::String* refusal = nullptr);
 
@@ -44,6 +49,9 @@ public:
     // given, receives the status message of a skin file that was found but
     // refused, else of the first such image, else of the lines left out
     // (linesLeftOut); "" when there was none.
+    static bool loadSkin(KQV2Display& panel, kqv::FolderTree& dataFolder, const std::string& skinFileName,
+                         SkinImageList& imageList, juce::Slider::Listener* editor,
+                         juce::String* refusal = nullptr);
     static bool loadSkin(KQV2Display& panel, const juce::File& dataFolder, const std::string& skinFileName,
                          SkinImageList& imageList, juce::Slider::Listener* editor,
                          juce::String* refusal = nullptr);
@@ -62,6 +70,8 @@ public:
     // skin of that name. False when neither can be read. refusal, when
     // given, receives "Skin file refused: <name> (<why>)" when the data
     // folder holds a file of that name that was refused, else "".
+    static bool readSkinText(kqv::FolderTree& dataFolder, const std::string& skinFileName, std::string& text,
+                             juce::String* refusal = nullptr);
     static bool readSkinText(const juce::File& dataFolder, const std::string& skinFileName, std::string& text,
                              juce::String* refusal = nullptr);
 };

@@ -19,12 +19,9 @@ juce::File dataFolder()
 
 juce::Image readFileImage(const juce::File& dataFolder)
 {
-    if (dataFolder == juce::File())
-        return {};
+    kqv::FolderTree folder(dataFolder.getFullPathName().toStdString());
     std::string bytes;
-    if (kqv::readFileBelowFolder(dataFolder.getFullPathName().toStdString(), {"gfx", "tarn.png"},
-                                 kMaxFileImageBytes, bytes)
-        != kqv::FileBelowStatus::opened)
+    if (kqv::readFileBelowFolder(folder, {"gfx", "tarn.png"}, kMaxFileImageBytes, bytes) != kqv::FileBelowStatus::opened)
         return {};
     return decodePng(bytes.data(), bytes.size());
 }

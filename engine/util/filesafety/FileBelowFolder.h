@@ -4,18 +4,9 @@
 // folder may hold links, pipes and devices (archives carry links), and
 // another process may rename its entries while they are read, so a file is
 // read only when
-//   - it is reached from a descriptor of the folder, one name at a time,
-//     never by walking a path string again: the kernel resolves the names
-//     beneath the folder (openat2 with RESOLVE_BENEATH) where it can, else
-//     each folder on the way is opened by hand without following a link.
-//     A link met on the way is followed only while it stays below the
-//     folder: a link that stays inside the folder is fine, one that leads
-//     out of it (to another file on the disk, to /dev/zero) is refused, and
-//     a folder swapped for such a link while the file is looked up leads
-//     nowhere outside either. A link's target may pass above the folder
-//     only on the folder's own real path, straight back into it (an
-//     absolute link to a file inside, "../<the folder's name>/..."); no
-//     folder outside is ever opened;
+//   - it is found below the folder's descriptor, one name at a time, by the
+//     lookups of one load (FolderTree: links followed only while they stay
+//     below the folder, each folder opened once, the work bounded);
 //   - it is a regular file: a FIFO, device, socket or folder is refused from
 //     its status in its folder, before it is opened, so that no open can
 //     block and no byte is read from it; the file is then opened without
@@ -25,7 +16,7 @@
 // One file has one identity (device and inode) under all its names, so that
 // a reader can tell that two names lead to the same file.
 
-#include "util/filesafety/Folder.h"
+#include "util/filesafety/FolderTree.h"
 
 #include <cstdint>
 #include <string>
@@ -33,25 +24,11 @@
 
 namespace kqv {
 
-enum class FileBelowStatus {
-    opened,     // a regular file below the folder, open for reading
-    missing,    // no file of that name (or no folder)
-    outside,    // it lies outside the folder, or a link on the way leads out of it
-    notRegular, // a FIFO, device, socket or folder
-    tooLarge,   // more bytes than the reader's limit
-    unreadable, // any other failure: a dangling or looping link, no permission, a read error
-};
-
-// A short reason for a status line: "outside the data folder", ...
-const char* describeFileBelowStatus(FileBelowStatus status);
-
 // One file below a folder, opened at construction and closed at
-// destruction. `folder` is a UTF-8 path (either separator); `parts` are the
-// names of the folders below it and of the file, none of them empty, ".",
-// ".." or holding a separator (such a name is refused as outside).
+// destruction; `parts` as FolderTree::find takes them.
 class FileBelowFolder {
 public:
-    FileBelowFolder(const std::string& folder, const std::vector<std::string>& parts);
+    FileBelowFolder(FolderTree& folder, const std::vector<std::string>& parts);
     ~FileBelowFolder();
     FileBelowFolder(const FileBelowFolder&) = delete;
     FileBelowFolder& operator=(const FileBelowFolder&) = delete;
@@ -80,25 +57,16 @@ private:
 
 // The whole of one file below a folder, at most `limit` bytes; `opened` when
 // it was read.
-FileBelowStatus readFileBelowFolder(const std::string& folder, const std::vector<std::string>& parts, size_t limit,
+FileBelowStatus readFileBelowFolder(FolderTree& folder, const std::vector<std::string>& parts, size_t limit,
                                     std::string& content);
 
-// The folder that holds the final entry of `parts`, opened beneath `folder`
-// by descriptor as above (links on the way followed only while they stay
-// beneath), and that entry's name in it; when the final entry is itself a
-// link that stays beneath, it is followed too, so `name` is never a link
-// that leads elsewhere. `opened` on success (the entry itself need not
-// exist, and may be of any type), else why not: `outside` also when the
-// entry is the folder itself or lies above it. Where there are no folder
-// descriptors (Windows), always `unreadable`.
-FileBelowStatus openParentBelowFolder(const std::string& folder, const std::vector<std::string>& parts,
-                                      Folder& parent, std::string& name);
-
-// For tests: while `walk` is true, names are resolved by the walk by hand
-// even where the kernel could resolve them beneath the folder itself.
-void forceWalkBelowFolder(bool walk);
-// Whether names are resolved by the kernel: it can (openat2) and the walk
-// is not forced.
-bool kernelResolvesBelowFolder();
+// The folder that holds the final entry of `parts` (a descriptor of its
+// own) and that entry's name in it, as FolderTree::find finds them: when
+// the final entry is itself a link that stays beneath, it is followed too,
+// so `name` is never a link that leads elsewhere. `opened` on success (the
+// entry itself need not exist, and may be of any type), else why not.
+// Where there are no folder descriptors (Windows), always `unreadable`.
+FileBelowStatus openParentBelowFolder(FolderTree& folder, const std::vector<std::string>& parts, Folder& parent,
+                                      std::string& name);
 
 } // namespace kqv

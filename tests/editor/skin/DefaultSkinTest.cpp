@@ -138,6 +138,21 @@ TEST_F(DefaultSkin, EveryRequiredControlOfTheRightClass)
     }
 }
 
+// The generated skins look up their files far within a load's budget: one
+// folder opened for all their pictures, no link followed.
+TEST_F(DefaultSkin, LooksUpItsFilesFarWithinTheBudget)
+{
+    for (const char* skin : {"Coal-Medium.skn", "Steel-Medium.skn"}) {
+        SCOPED_TRACE(skin);
+        kqv::FolderTree load(artworkSkins().getFullPathName().toStdString());
+        KQV2Display panel(*processor);
+        SkinImageList images;
+        ASSERT_TRUE(SkinLoader::loadSkin(panel, load, skin, images, nullptr));
+        EXPECT_EQ(load.foldersOpened(), 1u);
+        EXPECT_EQ(load.stepsTaken(), 0u);
+    }
+}
+
 // The artwork program draws the same bytes again.
 TEST_F(DefaultSkin, DrawingIsDeterministic)
 {

@@ -38,6 +38,19 @@ void writePng(const juce::File& file, int width, int height)
     juce::PNGImageFormat().writeImageToStream(image, out);
 }
 
+// Gui.ini read or written in a load of its own.
+bool readGuiIni(const juce::File& dataFolder, kqv::DisplayColours& colours, juce::String* refusal = nullptr)
+{
+    kqv::FolderTree load(dataFolder.getFullPathName().toStdString());
+    return GuiSettingsFile::read(load, colours, refusal);
+}
+
+bool writeGuiIni(const juce::File& dataFolder)
+{
+    kqv::FolderTree load(dataFolder.getFullPathName().toStdString());
+    return GuiSettingsFile::write(load);
+}
+
 // Keeps the process-wide skin settings of each test to itself.
 class SkinTest : public testing::Test {
 protected:
@@ -616,9 +629,9 @@ TEST_F(SkinTest, SkinFileAndGuiIniThatAreNoRegularFiles)
     {
         kqvtest::WatchedFifo guiFifo((folder + "/Gui.ini").toStdString());
         ASSERT_TRUE(guiFifo.ok());
-        EXPECT_TRUE(GuiSettingsFile::read(data.folder, colours, &refusal));
+        EXPECT_TRUE(readGuiIni(data.folder, colours, &refusal));
         EXPECT_EQ(refusal, "Settings file refused: Gui.ini (not a regular file)");
-        EXPECT_FALSE(GuiSettingsFile::write(data.folder));
+        EXPECT_FALSE(writeGuiIni(data.folder));
         EXPECT_FALSE(guiFifo.openedByAReader());
         EXPECT_FALSE(guiFifo.writtenTo());
     }
@@ -627,9 +640,9 @@ TEST_F(SkinTest, SkinFileAndGuiIniThatAreNoRegularFiles)
     ASSERT_TRUE(outside.replaceWithText("Skin = \"Outside.skn\"\n"));
     const juce::String outsideText = outside.loadFileAsString();
     ASSERT_EQ(::symlink("../outside.ini", (folder + "/Gui.ini").toRawUTF8()), 0);
-    EXPECT_TRUE(GuiSettingsFile::read(data.folder, colours, &refusal));
+    EXPECT_TRUE(readGuiIni(data.folder, colours, &refusal));
     EXPECT_EQ(refusal, "Settings file refused: Gui.ini (outside the data folder)");
-    EXPECT_FALSE(GuiSettingsFile::write(data.folder));
+    EXPECT_FALSE(writeGuiIni(data.folder));
     EXPECT_EQ(settings.skinFileName, "Before.skn");
     EXPECT_EQ(outside.loadFileAsString(), outsideText);
 }
@@ -640,18 +653,18 @@ TEST_F(SkinTest, GuiIniThroughTheDataFolder)
     s.skinFileName = "Steel-Medium.skn";
     s.backgroundName = "";
     s.skinScale = 1.25f;
-    ASSERT_TRUE(GuiSettingsFile::write(data.folder));
+    ASSERT_TRUE(writeGuiIni(data.folder));
     EXPECT_EQ(data.folder.getChildFile("Gui.ini").loadFileAsString(),
               "Skin = \"Steel-Medium.skn\"\nBackground = \"\"\nSKIN_SCALE = 1.250000\n");
     s = kqv::SkinSettings{};
     kqv::DisplayColours colours;
-    EXPECT_TRUE(GuiSettingsFile::read(data.folder, colours));
+    EXPECT_TRUE(readGuiIni(data.folder, colours));
     EXPECT_EQ(s.skinFileName, "Steel-Medium.skn");
     EXPECT_FLOAT_EQ(s.skinScale, 1.25f);
 
-    EXPECT_TRUE(GuiSettingsFile::read(juce::File(), colours)) << "no data folder: nothing to read";
-    EXPECT_FALSE(GuiSettingsFile::write(juce::File()));
-    EXPECT_FALSE(GuiSettingsFile::write(data.folder.getChildFile("missing-folder")));
+    EXPECT_TRUE(readGuiIni(juce::File(), colours)) << "no data folder: nothing to read";
+    EXPECT_FALSE(writeGuiIni(juce::File()));
+    EXPECT_FALSE(writeGuiIni(data.folder.getChildFile("missing-folder")));
 }
 
 // Gui.ini is written beneath the data folder whatever stands in its name: a
@@ -673,11 +686,10 @@ TEST_F(SkinTest, GuiIniIsWrittenOnlyBeneathTheDataFolder)
     const std::string forged = "00000000000000aa", forgedCopy = "00000000000000bb";
     put(kqv::leftoverName(forged, 'j'),
         kqv::journalText(forged, {{"../outside.ini", false}, {outside.getFullPathName().toStdString(), false}}));
-    put(kqv::leftoverName(forgedCopy, 'j'),
-        kqv::journalText(forgedCopy, {{"Gui.ini", true}}));
+    put(kqv::leftoverName(forgedCopy, 'j'), kqv::journalText(forgedCopy, {{"Gui.ini", true}}));
     put(kqv::leftoverName(forgedCopy, 'o', 0), "Skin = \"Forged.skn\"\n");
 
-    ASSERT_TRUE(GuiSettingsFile::write(data.folder));
+    ASSERT_TRUE(writeGuiIni(data.folder));
     EXPECT_TRUE(gui.loadFileAsString().startsWith("Skin = \"Coal-Medium.skn\"")) << gui.loadFileAsString();
     EXPECT_EQ(outside.loadFileAsString(), outsideText);
     EXPECT_TRUE(data.folder.getChildFile(kqv::leftoverName(forged, 'j')).existsAsFile())
@@ -687,7 +699,7 @@ TEST_F(SkinTest, GuiIniIsWrittenOnlyBeneathTheDataFolder)
     ASSERT_TRUE(real.replaceWithText("old"));
     ASSERT_TRUE(gui.deleteFile());
     ASSERT_EQ(::symlink("settings/real.ini", gui.getFullPathName().toRawUTF8()), 0);
-    ASSERT_TRUE(GuiSettingsFile::write(data.folder));
+    ASSERT_TRUE(writeGuiIni(data.folder));
     EXPECT_TRUE(gui.isSymbolicLink());
     EXPECT_TRUE(real.loadFileAsString().startsWith("Skin = ")) << "written through a link inside";
 
@@ -695,7 +707,7 @@ TEST_F(SkinTest, GuiIniIsWrittenOnlyBeneathTheDataFolder)
         SCOPED_TRACE(target);
         ASSERT_TRUE(gui.deleteFile());
         ASSERT_EQ(::symlink(target.toRawUTF8(), gui.getFullPathName().toRawUTF8()), 0);
-        EXPECT_FALSE(GuiSettingsFile::write(data.folder));
+        EXPECT_FALSE(writeGuiIni(data.folder));
         EXPECT_EQ(outside.loadFileAsString(), outsideText);
         EXPECT_TRUE(gui.isSymbolicLink());
     }
@@ -703,13 +715,13 @@ TEST_F(SkinTest, GuiIniIsWrittenOnlyBeneathTheDataFolder)
     {
         const kqvtest::WatchedFifo fifo(gui.getFullPathName().toStdString());
         ASSERT_TRUE(fifo.ok());
-        EXPECT_FALSE(GuiSettingsFile::write(data.folder));
+        EXPECT_FALSE(writeGuiIni(data.folder));
         EXPECT_FALSE(fifo.openedByAReader());
         EXPECT_FALSE(fifo.writtenTo());
     }
     ASSERT_TRUE(gui.deleteFile());
     ASSERT_TRUE(gui.createDirectory());
-    EXPECT_FALSE(GuiSettingsFile::write(data.folder));
+    EXPECT_FALSE(writeGuiIni(data.folder));
     EXPECT_TRUE(gui.isDirectory());
 }
 
@@ -764,4 +776,81 @@ TEST_F(SkinTest, PictureFolderSwappedForALinkOutWhileSkinsLoad)
     EXPECT_EQ(fromOutside, 0);
     EXPECT_GT(shown, 0);
     EXPECT_GT(refused, 0);
+}
+
+// Picture names through links that walk far ("d/../" again and again): the
+// load's budget of links and folders is spent on the first of them, which
+// show their picture; those past it are refused and named on the status
+// line; the lines before and after them, which follow no link, still load.
+TEST_F(SkinTest, LinkNamesPastTheLoadsBudgetAreRefusedAndNamed)
+{
+    std::string walk;
+    for (int i = 0; i < 48; ++i)
+        walk += "d/../";
+    walk += "../img/short.png";
+    // A name costs its link and the names of the link's target.
+    const size_t cost = 1 + 2 * 48 + 3;
+    ASSERT_TRUE(data.folder.getChildFile("links/d").createDirectory());
+    std::string text = "BACKGROUND \"img/bg.png\", 0,0,760,897\nFIRST \"img/knob.png\", 0,0,40,40,0\n";
+    constexpr int kNames = 30;
+    for (int i = 0; i < kNames; ++i) {
+        const std::string name = "links/w" + std::to_string(i) + ".png";
+        ASSERT_EQ(::symlink(walk.c_str(), data.folder.getChildFile(name).getFullPathName().toRawUTF8()), 0);
+        text += "W" + std::to_string(i) + " \"" + name + "\", 0,0,40,20,0\n";
+    }
+    text += "LAST \"img/lamp6.png\", 0,0,38,38,0\n";
+    ASSERT_TRUE(data.file("Links.skn").replaceWithText(text));
+
+    kqv::FolderTree load(data.folder.getFullPathName().toStdString(), {40, 1000, 64});
+    juce::String refusal;
+    ASSERT_TRUE(SkinLoader::loadSkin(panel, load, "Links.skn", images, &editor, &refusal));
+    const size_t shown = 1000 / cost;
+    ASSERT_LT(shown, size_t(kNames));
+    EXPECT_EQ(refusal, "Skin image refused: links/w" + juce::String(int(shown)) + ".png (too many links or folders)");
+    ASSERT_NE(control("FIRST"), nullptr);
+    EXPECT_TRUE(control("FIRST")->image->isValid());
+    for (int i = 0; i < kNames; ++i) {
+        const CBitmapSlider* walked = control(("W" + std::to_string(i)).c_str());
+        ASSERT_NE(walked, nullptr) << "every line is built";
+        EXPECT_EQ(walked->image->isValid(), size_t(i) < shown) << "W" << i;
+    }
+    ASSERT_NE(control("LAST"), nullptr);
+    EXPECT_TRUE(control("LAST")->image->isValid());
+    EXPECT_TRUE(panel.backgroundImage != nullptr && panel.backgroundImage->isValid());
+}
+
+// The data folder renamed and a look-alike put in its place after the
+// editor's load started (Gui.ini and the skin's colours read): the skin,
+// its pictures and the Gui.ini write all stay in the folder the load holds,
+// and nothing of the look-alike is opened.
+TEST_F(SkinTest, ALookAlikeDataFolderSwappedInDuringTheLoadIsNeverRead)
+{
+    ASSERT_TRUE(data.file("Held.skn").replaceWithText("HELD \"img/short.png\", 0,0,40,20,0\nTextColorR = 7\n"));
+    ASSERT_TRUE(data.file("Gui.ini").replaceWithText("Skin = \"Held.skn\"\n"));
+    kqv::FolderTree load(data.folder.getFullPathName().toStdString());
+    kqv::DisplayColours colours;
+    ASSERT_TRUE(GuiSettingsFile::read(load, colours));
+    ASSERT_EQ(kqv::processSkinSettings().skinFileName, "Held.skn");
+    ASSERT_TRUE(SkinLoader::readSkinColours(load, "Held.skn", colours));
+    EXPECT_EQ(colours.text.r, 7);
+
+    const juce::File held = data.root.getChildFile("held");
+    ASSERT_EQ(::rename(data.folder.getFullPathName().toRawUTF8(), held.getFullPathName().toRawUTF8()), 0);
+    ASSERT_TRUE(data.file("Held.skn").replaceWithText("LOOKALIKE \"img/short.png\", 0,0,40,20,0\n"));
+    writePng(data.file("img/short.png"), 8, 8);
+    ASSERT_TRUE(data.file("Gui.ini").replaceWithText("Skin = \"LookAlike.skn\"\n"));
+    const kqvtest::OpenWatch top(data.folder.getFullPathName().toStdString()),
+        pictures(data.folder.getFullPathName().toStdString() + "/img");
+    ASSERT_TRUE(top.ok() && pictures.ok());
+
+    ASSERT_TRUE(SkinLoader::loadSkin(panel, load, "Held.skn", images, &editor));
+    EXPECT_EQ(control("LOOKALIKE"), nullptr);
+    ASSERT_NE(control("HELD"), nullptr);
+    EXPECT_EQ(control("HELD")->image->getWidth(), 40);
+    kqv::processSkinSettings().skinFileName = "Written.skn";
+    ASSERT_TRUE(GuiSettingsFile::write(load));
+    EXPECT_EQ(top.summary(), "");
+    EXPECT_EQ(pictures.summary(), "");
+    EXPECT_TRUE(held.getChildFile("Gui.ini").loadFileAsString().startsWith("Skin = \"Written.skn\""));
+    EXPECT_TRUE(data.folder.getChildFile("Gui.ini").loadFileAsString().startsWith("Skin = \"LookAlike.skn\""));
 }

@@ -5,7 +5,10 @@
 // never opened. A folder swapped for a link out of the folder while its
 // files are read leads to no file outside. Every case runs twice: with the
 // kernel resolving names beneath the folder, and with the walk by hand.
+// Most reads are a load of their own (a FolderTree each); reads that share
+// one load find the same.
 
+#include "ResolvingTest.h"
 #include "support/SwappedEntry.h"
 #include "support/TempFolder.h"
 #include "support/WatchedFifo.h"
@@ -28,37 +31,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using kqv::FileBelowStatus;
+using kqvtest::ResolvingTest;
 using kqvtest::TempFolder;
-
-std::vector<std::string> split(const std::string& name)
-{
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (size_t slash; (slash = name.find('/', start)) != std::string::npos; start = slash + 1)
-        parts.push_back(name.substr(start, slash - start));
-    parts.push_back(name.substr(start));
-    return parts;
-}
-
-enum class Resolution { kernel, walk };
-
-std::string resolutionName(const testing::TestParamInfo<Resolution>& info)
-{
-    return info.param == Resolution::kernel ? "Kernel" : "Walk";
-}
-
-// Names are resolved the way the test's parameter says; the kernel's way is
-// skipped where the kernel has none.
-class ResolvingTest : public testing::TestWithParam<Resolution> {
-protected:
-    void SetUp() override
-    {
-        kqv::forceWalkBelowFolder(GetParam() == Resolution::walk);
-        if (GetParam() == Resolution::kernel && !kqv::kernelResolvesBelowFolder())
-            GTEST_SKIP() << "this kernel resolves no names beneath a folder";
-    }
-    void TearDown() override { kqv::forceWalkBelowFolder(false); }
-};
+using kqvtest::split;
 
 kqv::FileIdentity identityOf(int descriptor)
 {
@@ -101,7 +76,8 @@ protected:
     FileBelowStatus read(const std::string& name, std::string& content, const std::string& folder = {},
                          size_t limit = 1024)
     {
-        return kqv::readFileBelowFolder(folder.empty() ? data : folder, split(name), limit, content);
+        kqv::FolderTree tree(folder.empty() ? data : folder);
+        return kqv::readFileBelowFolder(tree, split(name), limit, content);
     }
 
     static std::string madeFolder(const std::string& path)
@@ -118,7 +94,8 @@ protected:
 TEST_P(FileBelowFolderTest, RegularFilesBelowTheFolderAreReadUnderEveryName)
 {
     ASSERT_TRUE(fifo.ok());
-    const kqv::FileBelowFolder direct(data, {"gfx", "knob.png"});
+    kqv::FolderTree load(data);
+    const kqv::FileBelowFolder direct(load, {"gfx", "knob.png"});
     ASSERT_TRUE(direct.isOpen());
     EXPECT_EQ(direct.size(), 11u);
     for (const char* name : {"gfx/knob.png", "absolute.png", "a/gfx/knob.png", "a/a/a/a/gfx/knob.png",
@@ -127,9 +104,10 @@ TEST_P(FileBelowFolderTest, RegularFilesBelowTheFolderAreReadUnderEveryName)
         std::string content;
         EXPECT_EQ(read(name, content), FileBelowStatus::opened);
         EXPECT_EQ(content, "knob pixels");
-        const kqv::FileBelowFolder file(data, split(name));
+        const kqv::FileBelowFolder file(load, split(name));
         EXPECT_EQ(file.identity(), direct.identity()) << "one file, one identity";
     }
+    EXPECT_EQ(load.foldersOpened(), 1u) << "gfx, once for all names";
     std::string content;
     EXPECT_EQ(read("gfx/knob.png", content, root.file("data-link")), FileBelowStatus::opened)
         << "the folder itself may be reached through a link";
@@ -153,7 +131,7 @@ TEST_P(FileBelowFolderTest, PipesDevicesAndLinksOutOfTheFolderAreRefused)
         {"up/secret.txt", FileBelowStatus::outside},
         {"gfx/../../secret.txt", FileBelowStatus::outside},
         {"dangling.png", FileBelowStatus::unreadable},
-        {"loop.png", FileBelowStatus::unreadable},
+        {"loop.png", FileBelowStatus::overBudget},
         {"a", FileBelowStatus::outside},
         {"missing.png", FileBelowStatus::missing},
         {"missing/knob.png", FileBelowStatus::missing},
@@ -174,9 +152,11 @@ TEST_P(FileBelowFolderTest, PipesDevicesAndLinksOutOfTheFolderAreRefused)
     EXPECT_EQ(read("gfx/knob.png", content, data, 10), FileBelowStatus::tooLarge);
     EXPECT_EQ(read("gfx/knob.png", content, data, 11), FileBelowStatus::opened);
     EXPECT_EQ(read("gfx/knob.png", content, root.file("none")), FileBelowStatus::missing);
-    EXPECT_EQ(kqv::readFileBelowFolder("", {"gfx", "knob.png"}, 100, content), FileBelowStatus::missing);
-    EXPECT_EQ(kqv::readFileBelowFolder(data, {}, 100, content), FileBelowStatus::missing);
-    EXPECT_EQ(kqv::readFileBelowFolder(data, {"gfx/knob.png"}, 100, content), FileBelowStatus::outside)
+    kqv::FolderTree none, noPath(""), load(data);
+    EXPECT_EQ(kqv::readFileBelowFolder(none, {"gfx", "knob.png"}, 100, content), FileBelowStatus::missing);
+    EXPECT_EQ(kqv::readFileBelowFolder(noPath, {"gfx", "knob.png"}, 100, content), FileBelowStatus::missing);
+    EXPECT_EQ(kqv::readFileBelowFolder(load, {}, 100, content), FileBelowStatus::missing);
+    EXPECT_EQ(kqv::readFileBelowFolder(load, {"gfx/knob.png"}, 100, content), FileBelowStatus::outside)
         << "a part holding a separator";
 }
 
@@ -208,13 +188,14 @@ TEST_P(FileBelowFolderTest, ParentFolderOfAName)
         {"a", FileBelowStatus::outside, "", ""},
         {"missing/new.ini", FileBelowStatus::missing, "", ""},
         {"gfx/knob.png/new.ini", FileBelowStatus::missing, "", ""},
-        {"loop.png", FileBelowStatus::unreadable, "", ""},
+        {"loop.png", FileBelowStatus::overBudget, "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         kqv::Folder parent(::open(data.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); // let go on failure
         std::string entry = "left over";
-        EXPECT_EQ(kqv::openParentBelowFolder(data, split(c.name), parent, entry), c.status);
+        kqv::FolderTree load(data);
+        EXPECT_EQ(kqv::openParentBelowFolder(load, split(c.name), parent, entry), c.status);
         if (c.status != FileBelowStatus::opened) {
             EXPECT_FALSE(parent.isOpen());
             EXPECT_EQ(entry, "");
@@ -280,14 +261,15 @@ protected:
             while ((reads < 400 || insideRead == 0 || refused == 0) && std::chrono::steady_clock::now() < deadline) {
                 const std::vector<std::string> parts = {"h", "r", "p" + std::to_string(reads % c.files) + ".png"};
                 std::string content;
-                const FileBelowStatus status = kqv::readFileBelowFolder(data, parts, 100, content);
+                kqv::FolderTree load(data), parentLoad(data);
+                const FileBelowStatus status = kqv::readFileBelowFolder(load, parts, 100, content);
                 if (status == FileBelowStatus::opened)
                     ++(content == "inside" ? insideRead : outsideRead);
                 else
                     ++(status == FileBelowStatus::outside || status == c.alsoRefusedAs ? refused : otherRefusals);
                 kqv::Folder parent;
                 std::string name;
-                if (kqv::openParentBelowFolder(data, parts, parent, name) == FileBelowStatus::opened
+                if (kqv::openParentBelowFolder(parentLoad, parts, parent, name) == FileBelowStatus::opened
                     && identityOf(parent.descriptor()) == outsideFolder)
                     ++outsideParents;
                 ++reads;
@@ -321,9 +303,7 @@ TEST_P(SwappedFolderTest, NoFileOutsideIsOpenedThroughAFolderSwappedForALinkOut)
         readWhileSwapping(c);
 }
 
-INSTANTIATE_TEST_SUITE_P(Resolution, FileBelowFolderTest, testing::Values(Resolution::kernel, Resolution::walk),
-                         resolutionName);
-INSTANTIATE_TEST_SUITE_P(Resolution, SwappedFolderTest, testing::Values(Resolution::kernel, Resolution::walk),
-                         resolutionName);
+INSTANTIATE_TEST_SUITE_P(Resolution, FileBelowFolderTest, kqvtest::kBothResolutions, kqvtest::resolutionName);
+INSTANTIATE_TEST_SUITE_P(Resolution, SwappedFolderTest, kqvtest::kBothResolutions, kqvtest::resolutionName);
 
 } // namespace
