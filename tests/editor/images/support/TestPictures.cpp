@@ -143,17 +143,38 @@ std::vector<jpeg_scan_info> scanInfos(const std::vector<JpegScan>& script)
     return scans;
 }
 
+// libjpeg's encoder writing into memory; its errors end the test program.
+struct JpegEncoder {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr error{};
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+
+    JpegEncoder()
+    {
+        info.err = jpeg_std_error(&error);
+        jpeg_create_compress(&info);
+        jpeg_mem_dest(&info, &out, &size);
+    }
+    JpegEncoder(const JpegEncoder&) = delete;
+    JpegEncoder& operator=(const JpegEncoder&) = delete;
+
+    Bytes finish()
+    {
+        jpeg_finish_compress(&info);
+        jpeg_destroy_compress(&info);
+        Bytes bytes(out, out + size);
+        std::free(out);
+        return bytes;
+    }
+};
+
 } // namespace
 
 Bytes jpegOf(const JpegLayout& layout)
 {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr error{};
-    info.err = jpeg_std_error(&error); // the encoder's errors end the test program
-    jpeg_create_compress(&info);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &out, &size);
+    JpegEncoder encoder;
+    jpeg_compress_struct& info = encoder.info;
     const int width = layout.width;
     info.image_width = JDIMENSION(width);
     info.image_height = JDIMENSION(layout.height);
@@ -203,22 +224,13 @@ Bytes jpegOf(const JpegLayout& layout)
         JSAMPROW rows[1] = {row.data()};
         jpeg_write_scanlines(&info, rows, 1);
     }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    Bytes bytes(out, out + size);
-    std::free(out);
-    return bytes;
+    return encoder.finish();
 }
 
 Bytes jpegOfCoefficients(const JpegLayout& layout, int dc, int ac)
 {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr error{};
-    info.err = jpeg_std_error(&error); // the encoder's errors end the test program
-    jpeg_create_compress(&info);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &out, &size);
+    JpegEncoder encoder;
+    jpeg_compress_struct& info = encoder.info;
     info.image_width = JDIMENSION(layout.width);
     info.image_height = JDIMENSION(layout.height);
     info.input_components = layout.components;
@@ -265,11 +277,7 @@ Bytes jpegOfCoefficients(const JpegLayout& layout, int dc, int ac)
                 std::fill(blocks[0][b] + 1, blocks[0][b] + DCTSIZE2, JCOEF(ac));
             }
         }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    Bytes bytes(out, out + size);
-    std::free(out);
-    return bytes;
+    return encoder.finish();
 }
 
 Bytes jpeg(int width, int height, JpegKind kind)
