@@ -38,6 +38,10 @@
 //                     folder and back ("d/../") to about 4 KB and ends in a
 //                     link that does the same again, looping
 //   511 link names    the same with 511 names
+//   arithmetic JPEGs  two 4096 x 4096 progressive arithmetic-coded JPEGs of
+//                     44 scans, a flat grey picture (1 KB each)
+//   zero JPEGs        4 distinct 4096 x 4096 progressive JPEGs of 44 scans,
+//                     all their coefficients zero (a flat grey picture)
 // The worst skin holds the pictures of every case but the FIFO skin file
 // and the control lines, each named by a control line, on the default
 // background. --without-stalls leaves out the FIFO cases (an editor that opens a FIFO
@@ -284,6 +288,30 @@ void linkNames(HostileSkin& skin, int names)
     }
 }
 
+// A 4096 x 4096 flat grey picture in 44 progressive scans: each scan, of a
+// few bytes, still visits every block of its components.
+Bytes flatDeepJpeg(bool arithmetic)
+{
+    testpictures::JpegLayout layout;
+    layout.width = layout.height = 4096;
+    layout.content = testpictures::JpegContent::flat;
+    layout.arithmetic = arithmetic;
+    layout.scans = testpictures::deepProgression(3);
+    return testpictures::jpegOf(layout);
+}
+
+void arithmeticJpegs(HostileSkin& skin, const Options&)
+{
+    static const Bytes picture = flatDeepJpeg(true);
+    copiesOf(skin, picture, ".arithmetic.jpg", 2);
+}
+
+void zeroJpegs(HostileSkin& skin, const Options&)
+{
+    static const Bytes picture = flatDeepJpeg(false);
+    copiesOf(skin, picture, ".zero.jpg", 4);
+}
+
 struct Figures {
     double milliseconds = 0.0;
     long peakMiB = -1;
@@ -411,6 +439,8 @@ int main(int argc, char** argv)
         {"JPEG copies", jpegCopies, true, false},
         {"50 link names", [](HostileSkin& skin, const Options&) { linkNames(skin, 50); }, false, false},
         {"511 link names", [](HostileSkin& skin, const Options&) { linkNames(skin, 511); }, false, false},
+        {"arithmetic JPEGs", arithmeticJpegs, false, false},
+        {"zero JPEGs", zeroJpegs, false, false},
     };
     const auto print = [](const char* name, const Figures& f) {
         std::printf("  %-17s %9.1f ms %7ld MiB %6.1f %%   status: %s\n", name, f.milliseconds, f.peakMiB,

@@ -27,7 +27,9 @@
 //   - the files read add up to at most the budget's bytes.
 // Past a budget, images are empty. The work budget bounds what a skin keeps
 // the editor from opening its window: some 1 s of decoding, however many
-// large pictures it names.
+// large pictures it names and whatever decoder path they take (the work is
+// charged by what each path does: per block of each JPEG scan, however few
+// its bytes; see kqv::DecodeWork).
 
 #include "editor/images/CheckedImage.h"
 
@@ -47,10 +49,11 @@ struct SkinImageBudgets {
     // Bytes of picture files read (the default skin's are 0.26 MiB): a
     // second or less from a disk.
     size_t fileBytes = size_t(64) << 20;
-    // Work of decoding (kqv::DecodeWork): some 1 s on a current desktop
-    // machine, what one 4096 x 4096 PNG takes, or every picture of a skin
-    // drawn at four times the default skin's size. The default skin needs
-    // 0.9 M.
+    // Work of decoding (kqv::DecodeWork): some 1 s of decoding on any path,
+    // what one 4096 x 4096 8-bit PNG takes, or every picture of a skin drawn
+    // at four times the default skin's size. The default skin needs 0.9 M;
+    // a 4096 x 4096 JPEG of 44 progressive scans is refused, however few
+    // its bytes.
     kqv::DecodeWork work = kqv::DecodeWork(20) << 20;
 };
 

@@ -29,14 +29,19 @@ struct PixelTarget {
     bool holds(long long width) const { return pixels != nullptr && rowBytes >= size_t(width) * 4; }
 };
 
-// The work of decoding a picture, in units of what one pixel of an 8-bit
-// PNG takes (some 50 ns on a current desktop machine), told before any pixel
-// is decoded so that a caller may refuse work as well as memory:
-//   PNG:  one unit a pixel; three for 16-bit samples, which are turned into
-//         8-bit colours one by one;
-//   JPEG: half a unit a pixel, and one and a half for each byte of its
-//         scans (the entropy decoding; a progressive file's bytes cost
-//         most), twelve of arithmetic-coded scans.
+// The work of decoding a picture, told before any pixel is decoded so that
+// a caller may refuse work as well as memory: what each decoder path does,
+// weighed by its measured time, in units of what a pixel of an 8-bit RGBA
+// PNG takes (some 50 ns on the machine it was measured on; the benchmark
+// kqv_decode_work_bench shows the time per unit of every path):
+//   PNG:  per pixel, by the bytes of its row data (unpacked twice and
+//         unfiltered), more for 16-bit samples and for the seven passes of
+//         an interlaced picture (PngDecoder.cpp);
+//   JPEG: per 8 x 8 block of each scan, whatever its bytes or spectral band
+//         (a progressive or arithmetic-coded scan of a few bytes still
+//         visits every block of its components), per byte of its scans, per
+//         block of a picture kept whole (progressive), and per pixel for
+//         colour conversion and upsampling (JpegDecodeWork.h).
 using DecodeWork = uint64_t;
 
 // Asked once the picture's size is known and within the limits, before any

@@ -1,5 +1,7 @@
 #include "editor/images/decoding/JpegDecoder.h"
 
+#include "editor/images/decoding/JpegDecodeWork.h"
+
 #include <csetjmp>
 #include <cstdio> // jpeglib.h needs FILE
 #include <cstring>
@@ -48,59 +50,6 @@ void limitScans(j_common_ptr common)
 {
     if (common->is_decompressor && reinterpret_cast<j_decompress_ptr>(common)->input_scan_number > kMaxJpegScans)
         leaveDecoder(common);
-}
-
-// What the markers of a JPEG file show before anything is decoded: its
-// scans (start-of-scan markers), counted up to one more than the limit, the
-// bytes of their entropy-coded data, whether a frame header tells of
-// arithmetic coding, and whether it reaches its end-of-image marker. Marker
-// segments are stepped over by their lengths, and the entropy-coded data
-// after a scan header up to the next marker other than a restart marker (a
-// 0xFF byte within the data is followed by 0).
-struct JpegMarkers {
-    int scans = 0;
-    uint64_t scanBytes = 0;
-    bool arithmetic = false; // a frame of arithmetic coding
-    bool ended = false;
-};
-
-JpegMarkers walkMarkers(const uint8_t* data, size_t size, int scanLimit)
-{
-    JpegMarkers found;
-    size_t at = 2; // after the start-of-image marker
-    while (at + 1 < size && found.scans <= scanLimit) {
-        const uint8_t marker = data[at + 1];
-        if (data[at] != 0xFF || marker == 0xFF) { // junk, or fill bytes before a marker
-            ++at;
-            continue;
-        }
-        at += 2;
-        if (marker == 0xD9) {
-            found.ended = true;
-            break;
-        }
-        if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) // no segment
-            continue;
-        if (marker == 0xC9 || marker == 0xCA || marker == 0xCB || marker == 0xCD || marker == 0xCE || marker == 0xCF)
-            found.arithmetic = true;
-        if (size - at < 2)
-            break;
-        const size_t length = size_t(data[at]) << 8 | data[at + 1];
-        if (length < 2)
-            break;
-        at += length;
-        if (marker != 0xDA)
-            continue;
-        ++found.scans;
-        const size_t scanStart = at;
-        for (; at + 1 < size; ++at) {
-            const uint8_t next = data[at + 1];
-            if (data[at] == 0xFF && next != 0x00 && (next < 0xD0 || next > 0xD7))
-                break;
-        }
-        found.scanBytes += at > scanStart ? at - scanStart : 0;
-    }
-    return found;
 }
 
 // Creates the decoder and reads the header; false at any error.
@@ -180,7 +129,7 @@ ImageDecodeResult decodeJpeg(const uint8_t* data, size_t size, const ImageLimits
     // Each scan may take the decoder over the whole picture: a file of too
     // many is refused before any of them is decoded. So is a file cut off
     // before its end, which the decoder would refuse only at that end.
-    const JpegMarkers markers = walkMarkers(data, size, kMaxJpegScans);
+    const JpegMarkers markers = walkJpegMarkers(data, size, kMaxJpegScans);
     if (markers.scans > kMaxJpegScans)
         return ImageDecodeResult::tooManyScans;
     if (!markers.ended)
@@ -193,11 +142,7 @@ ImageDecodeResult decodeJpeg(const uint8_t* data, size_t size, const ImageLimits
     const JDIMENSION height = d.info.image_height;
     if (!limits.allow(width, height))
         return ImageDecodeResult::tooLarge;
-    // Arithmetic decoding takes some eight times as long a byte as Huffman
-    // decoding.
-    const DecodeWork perTwoBytes = markers.arithmetic ? 24 : 3;
-    const DecodeWork work = DecodeWork(width) * height / 2 + markers.scanBytes * perTwoBytes / 2;
-    const PixelTarget target = targetFor(int(width), int(height), work);
+    const PixelTarget target = targetFor(int(width), int(height), jpegDecodeWork(markers));
     if (!target.holds(width))
         return ImageDecodeResult::refused;
     if (!readPixels(d, target.pixels, target.rowBytes))

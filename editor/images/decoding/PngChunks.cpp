@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include <zlib.h>
+
 namespace kqv {
 
 uint32_t pngBigEndian32(const uint8_t* p)
@@ -12,6 +14,12 @@ uint32_t pngBigEndian32(const uint8_t* p)
 bool PngChunk::is(const char* name) const
 {
     return std::memcmp(type, name, 4) == 0;
+}
+
+bool pngChunkCrcHolds(const PngChunk& chunk)
+{
+    const uLong crc = crc32(crc32(0, chunk.type, 4), chunk.data, uInt(chunk.length));
+    return crc == pngBigEndian32(chunk.data + chunk.length);
 }
 
 bool pngChunkAt(const uint8_t* bytes, size_t size, size_t at, PngChunk& chunk)

@@ -28,6 +28,9 @@ struct PngChunk {
     size_t end() const { return at + 12 + size_t(length); }
 };
 
+// Whether the chunk's CRC (of its type and data) is the one it holds.
+bool pngChunkCrcHolds(const PngChunk& chunk);
+
 // The chunk at `at`, when the whole of it (length, type, data and CRC) lies
 // within the file.
 bool pngChunkAt(const uint8_t* bytes, size_t size, size_t at, PngChunk& chunk);

@@ -154,8 +154,7 @@ PngDataCheck checkPngData(const uint8_t* data, size_t size)
             return PngDataCheck::damaged;
         const bool pictureData = chunk.is("IDAT");
         if (inData || pictureData) {
-            const uLong crc = crc32(crc32(0, chunk.type, 4), chunk.data, uInt(chunk.length));
-            if (crc != pngBigEndian32(chunk.data + chunk.length))
+            if (!pngChunkCrcHolds(chunk))
                 return PngDataCheck::damaged;
             // After the picture data only ancillary chunks and the end chunk
             // may follow.

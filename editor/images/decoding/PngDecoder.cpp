@@ -21,6 +21,29 @@ struct PngReader {
     PngReader& operator=(const PngReader&) = delete;
 };
 
+// A pixel of an 8-bit RGBA picture takes a unit: the row bytes it unpacks
+// (twice: once measured, PngDataBound.h, once by libpng) and unfilters cost
+// most, three eighths of a unit for each byte; a fourth of a unit the
+// pixel's conversion into RGBA, three eighths more from 16-bit samples
+// (turned into 8-bit colours one by one), and a fourth again the seven
+// passes of an interlaced picture, whose pixels are spread over the rows
+// one pass after another.
+DecodeWork pngDecodeWork(const uint8_t* data, size_t size)
+{
+    // The header chunk, first after the signature: width, height, bit
+    // depth, colour type, compression, filter and interlace method.
+    PngChunk header;
+    if (!pngChunkAt(data, size, kPngSignatureBytes, header) || header.length != 13)
+        return 0;
+    const uint8_t* h = header.data;
+    const DecodeWork pixels = DecodeWork(pngBigEndian32(h)) * pngBigEndian32(h + 4);
+    const int colourType = h[9];
+    const DecodeWork samples = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
+    const DecodeWork bitsPerPixel = samples * h[8];
+    const DecodeWork perPixel128 = 3 * bitsPerPixel + 32 + (h[8] == 16 ? 48 : 0) + (h[12] == 1 ? 32 : 0);
+    return (pixels * perPixel128 + 127) / 128;
+}
+
 } // namespace
 
 bool hasPngSignature(const uint8_t* data, size_t size)
@@ -39,19 +62,21 @@ ImageDecodeResult decodePng(const uint8_t* file, size_t fileSize, const ImageLim
     if (!pngChunksWithinFile(file, fileSize))
         return ImageDecodeResult::damaged;
     const PngDrawnChunks drawn(file, fileSize);
+    if (!drawn.crcsHold())
+        return ImageDecodeResult::damaged;
     const uint8_t* data = drawn.data();
     const size_t size = drawn.size();
     PngReader reader;
     png_image& png = reader.png;
-    if (png_image_begin_read_from_memory(&png, data, size) == 0)
+    // libpng only warns of some damage (a chunk out of place, a value out
+    // of range) and goes on without what is damaged: a warning refuses the
+    // picture as an error does.
+    if (png_image_begin_read_from_memory(&png, data, size) == 0 || png.warning_or_error != 0)
         return ImageDecodeResult::damaged;
     if (!limits.allow(png.width, png.height))
         return ImageDecodeResult::tooLarge;
-    // The header chunk, first after the signature, holds the bit depth at 8.
-    const DecodeWork perPixel = data[kPngSignatureBytes + 8 + 8] == 16 ? 3 : 1;
     png.format = PNG_FORMAT_RGBA;
-    const DecodeWork work = DecodeWork(png.width) * png.height * perPixel;
-    const PixelTarget target = targetFor(int(png.width), int(png.height), work);
+    const PixelTarget target = targetFor(int(png.width), int(png.height), pngDecodeWork(data, size));
     if (!target.holds(png.width) || target.rowBytes > size_t(INT_MAX))
         return ImageDecodeResult::refused;
     // libpng would unpack any surplus data after the last row: it is
@@ -64,7 +89,8 @@ ImageDecodeResult decodePng(const uint8_t* file, size_t fileSize, const ImageLim
     case PngDataCheck::damaged:
         return ImageDecodeResult::damaged;
     }
-    if (png_image_finish_read(&png, nullptr, target.pixels, png_int_32(target.rowBytes), nullptr) == 0)
+    if (png_image_finish_read(&png, nullptr, target.pixels, png_int_32(target.rowBytes), nullptr) == 0
+        || png.warning_or_error != 0)
         return ImageDecodeResult::damaged;
     return ImageDecodeResult::decoded;
 }

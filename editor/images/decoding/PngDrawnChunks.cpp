@@ -14,10 +14,12 @@ PngDrawnChunks::PngDrawnChunks(const uint8_t* bytes, size_t size) : drawn(bytes)
     size_t end = kPngSignatureBytes;
     size_t kept = kPngSignatureBytes;
     for (size_t at = kPngSignatureBytes; pngChunkAt(bytes, size, at, chunk); at = chunk.end()) {
-        if (drawnChunk(chunk))
+        if (drawnChunk(chunk)) {
             kept += chunk.end() - chunk.at;
-        else
+            crcsGood = crcsGood && (chunk.is("IDAT") || pngChunkCrcHolds(chunk));
+        } else {
             ++omitted;
+        }
         end = chunk.end();
         if (chunk.is("IEND"))
             break;

@@ -8,6 +8,9 @@
 // (iCCP) and every other ancillary chunk are left out unread: libpng would
 // unpack each compressed one and keep it, so that a file of a thousand text
 // chunks cost it seconds and gigabytes before the picture's first row.
+// libpng would draw a picture whose ancillary chunk has a wrong CRC without
+// that chunk, after a mere warning: the CRC of each chunk given to it is
+// checked here (the picture data's as it is unpacked, PngDataBound.h).
 
 #include "editor/images/decoding/PngChunks.h"
 
@@ -28,6 +31,9 @@ public:
     size_t size() const { return drawnSize; }
     // The chunks left out.
     size_t leftOut() const { return omitted; }
+    // Whether every chunk given to libpng, but the picture data, holds its
+    // CRC.
+    bool crcsHold() const { return crcsGood; }
 
     // Whether a chunk of this type is given to libpng.
     static bool drawnChunk(const PngChunk& chunk);
@@ -37,6 +43,7 @@ private:
     const uint8_t* drawn = nullptr;
     size_t drawnSize = 0;
     size_t omitted = 0;
+    bool crcsGood = true;
 };
 
 } // namespace kqv

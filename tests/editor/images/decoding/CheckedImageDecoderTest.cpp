@@ -127,6 +127,15 @@ TEST(CheckedImageDecoder, HostileFilesGiveNoPicture)
     const Bytes pngLastRowFilter5 = testpictures::pngOfFilteredRows(3, 3, rows);
     Bytes pngWithoutEnd = testpictures::png(8, 8);
     pngWithoutEnd.resize(pngWithoutEnd.size() - 12);
+    // The last byte of the CRC of the chunk right after the header.
+    const auto withBadCrc = [](Bytes bytes) {
+        const size_t length = size_t(bytes[33]) << 24 | size_t(bytes[34]) << 16 | size_t(bytes[35]) << 8 | bytes[36];
+        bytes[33 + 8 + length + 3] ^= 1;
+        return bytes;
+    };
+    const Bytes rgb = testpictures::pngOf(4, 4, 8, 2, false);
+    const Bytes tRnsBadCrc = withBadCrc(testpictures::withChunkAfterHeader(rgb, "tRNS", {0, 0, 0, 0, 0, 128}));
+    const Bytes gAmaBadCrc = withBadCrc(testpictures::withChunkAfterHeader(rgb, "gAMA", {0, 0, 0xB1, 0x8F}));
     Bytes jpegWithoutEnd = testpictures::jpeg(16, 16);
     jpegWithoutEnd.resize(jpegWithoutEnd.size() - 2);
     struct Case {
@@ -154,6 +163,9 @@ TEST(CheckedImageDecoder, HostileFilesGiveNoPicture)
         {"a GIF", testpictures::gif(), ImageDecodeResult::notPngOrJpeg, true},
         {"a PNG cut in half", pngCut, ImageDecodeResult::damaged, true},
         {"a PNG whose data chunk's CRC is wrong", pngBadCrc, ImageDecodeResult::damaged, false},
+        // libpng would draw it without its transparency, after a warning.
+        {"a PNG whose transparency chunk's CRC is wrong", tRnsBadCrc, ImageDecodeResult::damaged, true},
+        {"a PNG whose gamma chunk's CRC is wrong", gAmaBadCrc, ImageDecodeResult::damaged, true},
         {"a PNG whose last row has filter type 5", pngLastRowFilter5, ImageDecodeResult::damaged, false},
         {"a PNG of a critical chunk after its data", testpictures::pngWithChunkBeforeItsEnd("ABCD", {1, 2}),
          ImageDecodeResult::damaged, false},
@@ -207,26 +219,13 @@ TEST(CheckedImageDecoder, TheTargetIsAskedOnceAndMayRefuse)
     }
 }
 
-// The work of a decode is told with the picture's size: a unit a pixel of
-// an 8-bit PNG, three of a 16-bit one; half a unit a JPEG pixel and one and
-// a half for each byte of its scans (most of its file), twelve when they are
-// arithmetic-coded.
+// The work of a decode is told with the picture's size, before any pixel
+// is decoded (DecodeWorkTest holds what each path is charged).
 TEST(CheckedImageDecoder, TheWorkOfADecodeIsToldBeforeIt)
 {
     EXPECT_EQ(decode(testpictures::pngOf(13, 7, 8, 6, false)).work, 13u * 7);
-    EXPECT_EQ(decode(testpictures::pngOf(13, 7, 16, 6, true)).work, 13u * 7 * 3);
-    EXPECT_EQ(decode(testpictures::pngOf(13, 7, 1, 3, false)).work, 13u * 7);
-    for (const auto kind : {testpictures::JpegKind::baseline, testpictures::JpegKind::noise}) {
-        const Bytes bytes = testpictures::jpeg(256, 256, kind);
-        const kqv::DecodeWork work = decode(bytes).work;
-        EXPECT_GT(work, 256u * 256 / 2 + bytes.size()) << int(kind);
-        EXPECT_LE(work, 256u * 256 / 2 + bytes.size() * 3 / 2) << int(kind);
-    }
-    const Bytes arithmetic = testpictures::jpeg(256, 256, testpictures::JpegKind::arithmetic);
-    const Decoded d = decode(arithmetic);
-    EXPECT_EQ(d.result, ImageDecodeResult::decoded);
-    EXPECT_GT(d.work, 256u * 256 / 2 + arithmetic.size() * 8);
-    EXPECT_LE(d.work, 256u * 256 / 2 + arithmetic.size() * 12);
+    EXPECT_EQ(decode(testpictures::jpeg(13, 7), kLimits, true).work, decode(testpictures::jpeg(13, 7)).work);
+    EXPECT_GT(decode(testpictures::jpeg(13, 7), kLimits, true).work, 0u);
 }
 
 // Peak resident memory of this process since the last reset, in KiB; -1

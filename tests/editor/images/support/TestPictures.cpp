@@ -5,6 +5,7 @@
 #include <cstdio> // jpeglib.h needs FILE
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <jpeglib.h>
 #include <zlib.h>
 
@@ -71,7 +72,7 @@ void putSample(std::vector<uint8_t>& row, size_t i, int bitDepth, int c)
 
 } // namespace
 
-Bytes pngOf(int width, int height, int bitDepth, int colourType, bool interlaced)
+Bytes pngOf(int width, int height, int bitDepth, int colourType, bool interlaced, bool noise)
 {
     Bytes bytes;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -89,10 +90,21 @@ Bytes pngOf(int width, int height, int bitDepth, int colourType, bool interlaced
         png_set_PLTE(png, info, palette, 1 << std::min(bitDepth, 4));
     }
     const int channels = png_get_channels(png, info);
+    if (noise)
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_PAETH);
     png_write_info(png, info);
     std::vector<std::vector<uint8_t>> rows(size_t(height), std::vector<uint8_t>(png_get_rowbytes(png, info), 0));
     std::vector<png_bytep> rowPointers;
+    uint32_t random = 1;
     for (int y = 0; y < height; ++y) {
+        if (noise) {
+            for (uint8_t& byte : rows[size_t(y)]) {
+                random = random * 1664525u + 1013904223u;
+                byte = uint8_t(random >> 24 & (bitDepth < 4 ? (1 << bitDepth) - 1 : 15));
+            }
+            rowPointers.push_back(rows[size_t(y)].data());
+            continue;
+        }
         for (int x = 0; x < width; ++x) {
             const Rgba c = pixelColour(x, y);
             const int samples[4] = {c.r, c.g, c.b, c.a};
@@ -112,32 +124,73 @@ Bytes pngOf(int width, int height, int bitDepth, int colourType, bool interlaced
     return bytes;
 }
 
-Bytes jpeg(int width, int height, JpegKind kind)
+namespace {
+
+std::vector<jpeg_scan_info> scanInfos(const std::vector<JpegScan>& script)
 {
+    std::vector<jpeg_scan_info> scans;
+    for (const JpegScan& scan : script) {
+        jpeg_scan_info s{};
+        s.comps_in_scan = int(scan.components.size());
+        for (size_t i = 0; i < scan.components.size() && i < MAX_COMPS_IN_SCAN; ++i)
+            s.component_index[i] = scan.components[i];
+        s.Ss = scan.ss;
+        s.Se = scan.se;
+        s.Ah = scan.ah;
+        s.Al = scan.al;
+        scans.push_back(s);
+    }
+    return scans;
+}
+
+// libjpeg's encoder writing into memory; its errors end the test program.
+struct JpegEncoder {
     jpeg_compress_struct info{};
     jpeg_error_mgr error{};
-    info.err = jpeg_std_error(&error); // the encoder's errors end the test program
-    jpeg_create_compress(&info);
     unsigned char* out = nullptr;
     unsigned long size = 0;
-    jpeg_mem_dest(&info, &out, &size);
+
+    JpegEncoder()
+    {
+        info.err = jpeg_std_error(&error);
+        jpeg_create_compress(&info);
+        jpeg_mem_dest(&info, &out, &size);
+    }
+    JpegEncoder(const JpegEncoder&) = delete;
+    JpegEncoder& operator=(const JpegEncoder&) = delete;
+
+    Bytes finish()
+    {
+        jpeg_finish_compress(&info);
+        jpeg_destroy_compress(&info);
+        Bytes bytes(out, out + size);
+        std::free(out);
+        return bytes;
+    }
+};
+
+} // namespace
+
+Bytes jpegOf(const JpegLayout& layout)
+{
+    JpegEncoder encoder;
+    jpeg_compress_struct& info = encoder.info;
+    const int width = layout.width;
     info.image_width = JDIMENSION(width);
-    info.image_height = JDIMENSION(height);
-    info.input_components = kind == JpegKind::grey ? 1 : kind == JpegKind::cmyk ? 4 : 3;
-    info.in_color_space = kind == JpegKind::grey ? JCS_GRAYSCALE : kind == JpegKind::cmyk ? JCS_CMYK : JCS_RGB;
+    info.image_height = JDIMENSION(layout.height);
+    info.input_components = layout.components;
+    info.in_color_space = layout.components == 1 ? JCS_GRAYSCALE : layout.components == 4 ? JCS_CMYK : JCS_RGB;
     jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 95, TRUE);
-    if (kind == JpegKind::progressive || kind == JpegKind::noise)
+    jpeg_set_quality(&info, layout.quality, TRUE);
+    for (int c = 0; c < info.num_components && c < 4; ++c) {
+        info.comp_info[c].h_samp_factor = layout.h[c];
+        info.comp_info[c].v_samp_factor = layout.v[c];
+    }
+    if (layout.progressive)
         jpeg_simple_progression(&info);
-    info.arith_code = kind == JpegKind::arithmetic ? TRUE : FALSE;
-    // One scan of the DC coefficients, then the AC coefficients of each
-    // component three at a time: 64 scans.
-    std::vector<jpeg_scan_info> scans;
-    if (kind == JpegKind::manyScans) {
-        scans.push_back({3, {0, 1, 2, 0}, 0, 0, 0, 0});
-        for (int c = 0; c < 3; ++c)
-            for (int k = 1; k <= 63; k += 3)
-                scans.push_back({1, {c, 0, 0, 0}, k, k + 2, 0, 0});
+    info.arith_code = layout.arithmetic ? TRUE : FALSE;
+    const std::vector<jpeg_scan_info> scans = scanInfos(layout.scans);
+    if (!scans.empty()) {
         info.scan_info = scans.data();
         info.num_scans = int(scans.size());
     }
@@ -148,29 +201,124 @@ Bytes jpeg(int width, int height, JpegKind kind)
         const int y = int(info.next_scanline);
         for (int x = 0; x < width; ++x) {
             Rgba c = pixelColour(x, y);
-            if (kind == JpegKind::noise) {
+            if (layout.content == JpegContent::noise) {
                 noise = noise * 1664525u + 1013904223u;
                 c = {uint8_t(noise >> 24), uint8_t(noise >> 16), uint8_t(noise >> 8), 255};
+            } else if (layout.content == JpegContent::flat) {
+                c = {128, 128, 128, 255};
+            } else if (layout.content == JpegContent::tile) {
+                const uint32_t n = uint32_t(x % 8 + 8 * (y % 8) + 1) * 2654435761u;
+                c = {uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), 255};
             }
             uint8_t* p = row.data() + size_t(x) * size_t(info.input_components);
-            if (kind == JpegKind::grey) {
+            if (layout.components == 1) {
                 p[0] = c.g;
             } else {
                 p[0] = c.r;
                 p[1] = c.g;
                 p[2] = c.b;
-                if (kind == JpegKind::cmyk)
+                if (layout.components == 4)
                     p[3] = 0;
             }
         }
         JSAMPROW rows[1] = {row.data()};
         jpeg_write_scanlines(&info, rows, 1);
     }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    Bytes bytes(out, out + size);
-    std::free(out);
-    return bytes;
+    return encoder.finish();
+}
+
+Bytes jpegOfCoefficients(const JpegLayout& layout, int dc, int ac)
+{
+    JpegEncoder encoder;
+    jpeg_compress_struct& info = encoder.info;
+    info.image_width = JDIMENSION(layout.width);
+    info.image_height = JDIMENSION(layout.height);
+    info.input_components = layout.components;
+    info.in_color_space = layout.components == 1 ? JCS_GRAYSCALE : JCS_YCbCr;
+    jpeg_set_defaults(&info);
+    unsigned int ones[DCTSIZE2];
+    std::fill(std::begin(ones), std::end(ones), 1u);
+    for (int table = 0; table < 2; ++table)
+        jpeg_add_quant_table(&info, table, ones, 100, FALSE);
+    int hMax = 1, vMax = 1;
+    for (int c = 0; c < info.num_components && c < 4; ++c) {
+        info.comp_info[c].h_samp_factor = layout.h[c];
+        info.comp_info[c].v_samp_factor = layout.v[c];
+        hMax = std::max(hMax, layout.h[c]);
+        vMax = std::max(vMax, layout.v[c]);
+    }
+    if (layout.progressive)
+        jpeg_simple_progression(&info);
+    info.arith_code = layout.arithmetic ? TRUE : FALSE;
+    const std::vector<jpeg_scan_info> scans = scanInfos(layout.scans);
+    if (!scans.empty()) {
+        info.scan_info = scans.data();
+        info.num_scans = int(scans.size());
+    }
+    // Each component's blocks, whole units of its sampling factors.
+    std::vector<jvirt_barray_ptr> arrays;
+    for (int c = 0; c < info.num_components; ++c) {
+        const jpeg_component_info& component = info.comp_info[c];
+        const auto blocks = [](long pixels, int factor, int largest) {
+            const long across = (pixels * factor + 8L * largest - 1) / (8L * largest);
+            return JDIMENSION((across + factor - 1) / factor * factor);
+        };
+        arrays.push_back(info.mem->request_virt_barray(
+            reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE, TRUE, blocks(layout.width, component.h_samp_factor, hMax),
+            blocks(layout.height, component.v_samp_factor, vMax), JDIMENSION(component.v_samp_factor)));
+    }
+    jpeg_write_coefficients(&info, arrays.data());
+    for (int c = 0; c < info.num_components; ++c)
+        for (JDIMENSION row = 0; row < info.comp_info[c].height_in_blocks; ++row) {
+            JBLOCKARRAY blocks = info.mem->access_virt_barray(reinterpret_cast<j_common_ptr>(&info),
+                                                              arrays[size_t(c)], row, 1, TRUE);
+            for (JDIMENSION b = 0; b < info.comp_info[c].width_in_blocks; ++b) {
+                blocks[0][b][0] = JCOEF(dc);
+                std::fill(blocks[0][b] + 1, blocks[0][b] + DCTSIZE2, JCOEF(ac));
+            }
+        }
+    return encoder.finish();
+}
+
+Bytes jpeg(int width, int height, JpegKind kind)
+{
+    JpegLayout layout;
+    layout.width = width;
+    layout.height = height;
+    if (kind == JpegKind::grey || kind == JpegKind::cmyk) {
+        layout.components = kind == JpegKind::grey ? 1 : 4;
+        layout.h[0] = layout.v[0] = 1;
+    }
+    layout.progressive = kind == JpegKind::progressive || kind == JpegKind::noise;
+    layout.arithmetic = kind == JpegKind::arithmetic;
+    layout.content = kind == JpegKind::noise ? JpegContent::noise : JpegContent::pattern;
+    // One scan of the DC coefficients, then the AC coefficients of each
+    // component three at a time: 64 scans.
+    if (kind == JpegKind::manyScans) {
+        layout.scans.push_back({{0, 1, 2}, 0, 0, 0, 0});
+        for (int c = 0; c < 3; ++c)
+            for (int k = 1; k <= 63; k += 3)
+                layout.scans.push_back({{c}, k, k + 2, 0, 0});
+    }
+    return jpegOf(layout);
+}
+
+std::vector<JpegScan> deepProgression(int components)
+{
+    std::vector<int> all;
+    for (int c = 0; c < components; ++c)
+        all.push_back(c);
+    // libjpeg's encoder leaves out at most 10 bits.
+    constexpr int kBits = 10;
+    std::vector<JpegScan> scans = {{all, 0, 0, 0, kBits}};
+    for (int bit = kBits; bit > 0; --bit)
+        scans.push_back({all, 0, 0, bit, bit - 1});
+    for (int c = 0; c < components; ++c) {
+        scans.push_back({{c}, 1, 63, 0, kBits});
+        for (int bit = kBits; bit > 0; --bit)
+            scans.push_back({{c}, 1, 63, bit, bit - 1});
+    }
+    return scans;
 }
 
 size_t findMarker(const Bytes& bytes, uint8_t marker, int n)

@@ -23,8 +23,11 @@ Bytes png(int width, int height, PngKind kind = PngKind::rgba);
 
 // PNG of any bit depth and colour type (PNG_COLOR_TYPE_...), interlaced
 // (Adam7) or not, through libpng's full writer; its samples follow
-// pixelColour, cut to the depth (a palette of 16 greys).
-Bytes pngOf(int width, int height, int bitDepth, int colourType, bool interlaced);
+// pixelColour, cut to the depth (a palette of 16 greys). Of noise, its bytes
+// are pseudo-random of 4 bits each (at most the depth), every row
+// Paeth-filtered: what takes a reader longest to unpack and unfilter (the
+// data are coded literals, not copies or stored bytes).
+Bytes pngOf(int width, int height, int bitDepth, int colourType, bool interlaced, bool noise = false);
 
 // manyScans: progressive, of 64 scans (the most the reader takes).
 // noise: progressive, of pseudo-random pixels, which compress least (a
@@ -33,6 +36,48 @@ Bytes pngOf(int width, int height, int bitDepth, int colourType, bool interlaced
 enum class JpegKind { baseline, progressive, grey, cmyk, manyScans, noise, arithmetic };
 // JPEG at quality 95.
 Bytes jpeg(int width, int height, JpegKind kind = JpegKind::baseline);
+
+// One scan of a JPEG's scan script: the components it holds (indices into
+// the frame's), its spectral band ss..se and its successive approximation
+// (ah, al), as libjpeg's jpeg_scan_info.
+struct JpegScan {
+    std::vector<int> components;
+    int ss = 0, se = 63, ah = 0, al = 0;
+};
+
+// What a JPEG's pixels show: pixelColour, pseudo-random colours (which
+// compress least), flat grey 128 (every coefficient zero), or one 8 x 8
+// tile of pseudo-random colours repeated (every block alike, of many
+// coefficients: arithmetic coding, which adapts, writes them in few bytes).
+enum class JpegContent { pattern, noise, flat, tile };
+
+// A JPEG of any layout libjpeg writes.
+struct JpegLayout {
+    int width = 16, height = 16;
+    int components = 3; // 1 grey, 3 YCbCr (4 CMYK)
+    // Sampling factors of each component (1..4); the default is 2 x 2
+    // luma and 1 x 1 chroma.
+    int h[4] = {2, 1, 1, 1};
+    int v[4] = {2, 1, 1, 1};
+    bool progressive = false; // libjpeg's own progression, unless `scans` are given
+    bool arithmetic = false;  // arithmetic coding in place of Huffman coding
+    std::vector<JpegScan> scans;
+    JpegContent content = JpegContent::pattern;
+    int quality = 95;
+};
+Bytes jpegOf(const JpegLayout& layout);
+
+// A JPEG of the layout (its size, components, sampling, coding and scans;
+// not its content) whose coefficients are written as they are, without a
+// picture: every block's DC coefficient is `dc` and its 63 AC coefficients
+// `ac`, all quantised by 1.
+Bytes jpegOfCoefficients(const JpegLayout& layout, int dc, int ac);
+
+// A progression of as many scans as libjpeg's successive approximation
+// writes: the DC coefficients of all components less 10 bits, then one
+// refining scan for each of those bits; then for each component its AC
+// coefficients 1..63 likewise: 11 + 11 x components scans (44 of YCbCr).
+std::vector<JpegScan> deepProgression(int components);
 
 // A baseline JPEG whose scan header claims 200 components.
 Bytes jpegScanOf200Components();

@@ -1,0 +1,23 @@
+#pragma once
+// The work of decoding a JPEG file (kqv::DecodeWork), from what its markers
+// show before anything is decoded (JpegMarkers.h): what each part of the
+// decoder does, weighed by its measured time (kqv_decode_work_bench):
+//   - each scan decodes every block of its components, whatever its bytes:
+//     a block of a scan costs by the scan's kind and coding, and so does
+//     each byte of its entropy-coded data (a byte of progressive refinement
+//     is decoded bit by bit; arithmetic decoding is slowest a byte);
+//   - a picture that the decoder keeps whole (progressive, or scans of
+//     fewer components than the frame) costs its coefficient memory, 128
+//     bytes a block, fresh for each picture;
+//   - every block is turned into pixels once, and every pixel is converted
+//     into RGBA, and upsampled for each component of less than the frame's
+//     largest sampling.
+
+#include "editor/images/decoding/ImageDecoding.h"
+#include "editor/images/decoding/JpegMarkers.h"
+
+namespace kqv {
+
+DecodeWork jpegDecodeWork(const JpegMarkers& markers);
+
+} // namespace kqv
