@@ -32,14 +32,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ++asked;
         check(w >= 1 && h >= 1 && w <= limits.maxSide && h <= limits.maxSide
               && (long long)w * h <= limits.maxPixels);
-        // At least a sixteenth of a unit a pixel; at most two a pixel, the
+        // At least a 64th of a unit a pixel; at most two a pixel, the
         // most a block of a scan and a kept block cost for every block the
         // most scans could cover (units of 32 x 32 pixels of at most 48
         // blocks, padded at the edges), and four a byte of the input.
-        const kqv::DecodeWork pixels = kqv::DecodeWork(w) * kqv::DecodeWork(h);
+        const kqv::DecodeWork pixelCount = kqv::DecodeWork(w) * kqv::DecodeWork(h);
         const kqv::DecodeWork blocks = 48 * (kqv::DecodeWork(w) / 32 + 2) * (kqv::DecodeWork(h) / 32 + 2);
-        check(work >= pixels / 16
-              && work <= pixels * 2 + blocks * (25 + 6 * (kqv::kMaxJpegScans + 1)) + kqv::DecodeWork(size) * 4);
+        check(work >= pixelCount / 64
+              && work <= pixelCount * 2 + blocks * (25 + 6 * (kqv::kMaxJpegScans + 1)) + kqv::DecodeWork(size) * 4);
         width = w;
         height = h;
         // Rows padded as the framework's images may be; the padding must

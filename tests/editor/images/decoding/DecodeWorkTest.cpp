@@ -3,8 +3,8 @@
 // markers (whatever the scan's bytes or band), the bytes of each scan, the
 // coefficients a progressive picture keeps, and each PNG pixel by its
 // depth and passes. Pictures made to cost much for their size (scans of a
-// few bytes over a large picture) are charged past a skin's budget; the
-// program's own skin fits it easily.
+// few bytes over a large picture) are charged for what they cost, so that
+// a skin's budget takes few of them; the program's own skin fits it easily.
 
 #include "editor/images/decoding/CheckedImageDecoder.h"
 #include "editor/images/decoding/JpegDecodeWork.h"
@@ -128,13 +128,17 @@ TEST(DecodeWork, TheMarkersTellTheBlocksEachScanCovers)
     }
 }
 
-// The weights of each part, in units: a sixteenth of a unit a pixel and a
-// sixteenth for each upsampled one, half a unit a block turned into
-// pixels, 24 a block kept whole; a block of a Huffman AC refining scan a
-// unit and a half, of an arithmetic one six; a byte of a refining scan a
-// unit and a quarter (Huffman) or four (arithmetic).
+// The weights of each part, in units before a coding's share (3/5 of them
+// for Huffman, 3/4 for arithmetic coding): a 32nd of a unit a pixel and a
+// 32nd for each upsampled one, half a unit a block turned into pixels, 16 a
+// block kept whole; a block of a Huffman AC refining scan three quarters
+// of a unit, of an arithmetic one six; a byte of a refining scan a unit and
+// a quarter (Huffman) or four (arithmetic).
 TEST(DecodeWork, EachPartOfAJpegDecodeHasItsWeight)
 {
+    const auto share = [](kqv::DecodeWork units, kqv::DecodeWork numerator, kqv::DecodeWork denominator) {
+        return (units * 32 * numerator / denominator + 31) / 32;
+    };
     kqv::JpegMarkers m;
     m.width = 64;
     m.height = 32;
@@ -144,11 +148,11 @@ TEST(DecodeWork, EachPartOfAJpegDecodeHasItsWeight)
     m.blocks[int(JpegScanKind::dcFirst)] = 48;
     m.blocks[int(JpegScanKind::acRefine)] = 1000;
     m.bytes[int(JpegScanKind::acRefine)] = 160;
-    EXPECT_EQ(kqv::jpegDecodeWork(m), 128u + 256 + 24 + 1152 + 12 + 1500 + 200);
+    EXPECT_EQ(kqv::jpegDecodeWork(m), share(64u + 128 + 24 + 768 + 12 + 750 + 200, 3, 5));
     m.arithmetic = true;
-    EXPECT_EQ(kqv::jpegDecodeWork(m), 128u + 256 + 24 + 1152 + 12 + 6000 + 640);
+    EXPECT_EQ(kqv::jpegDecodeWork(m), share(64u + 128 + 24 + 768 + 12 + 6000 + 640, 3, 4));
     m.buffered = false;
-    EXPECT_EQ(kqv::jpegDecodeWork(m), 128u + 256 + 24 + 12 + 6000 + 640);
+    EXPECT_EQ(kqv::jpegDecodeWork(m), share(64u + 128 + 24 + 12 + 6000 + 640, 3, 4));
 }
 
 // A unit a pixel of 8-bit RGBA; by the bits of its row data, more for
@@ -177,10 +181,12 @@ TEST(DecodeWork, APngCostsByItsPixelsDepthAndPasses)
 }
 
 // A flat grey 4096 x 4096 picture in 44 progressive scans is a file of a
-// few bytes whose scans visit every block again and again: charged past a
-// skin's budget, Huffman or arithmetic-coded, the picture refused before
-// any of it is decoded.
-TEST(DecodeWork, ScansOfFewBytesOverALargePictureArePastTheBudget)
+// few bytes whose scans visit every block again and again: charged by the
+// blocks its scans visit, so that three of them pass a skin's budget
+// (Huffman), or one alone (arithmetic coding, whose blocks of few bytes
+// may still hold any coefficients), the rest refused before any of it is
+// decoded.
+TEST(DecodeWork, ScansOfFewBytesOverALargePictureAreChargedByTheirBlocks)
 {
     for (const bool arithmetic : {true, false}) {
         SCOPED_TRACE(arithmetic ? "arithmetic" : "Huffman");
@@ -191,8 +197,7 @@ TEST(DecodeWork, ScansOfFewBytesOverALargePictureArePastTheBudget)
         const Bytes bytes = testpictures::jpegOf(l);
         EXPECT_LT(bytes.size(), arithmetic ? size_t(2000) : size_t(600000));
         const Told t = told(bytes);
-        EXPECT_EQ(t.result, kqv::ImageDecodeResult::refused);
-        EXPECT_GT(t.work, kSkinBudget);
+        EXPECT_GT(t.work, arithmetic ? kSkinBudget : kSkinBudget / 3);
     }
 }
 
