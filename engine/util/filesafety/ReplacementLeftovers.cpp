@@ -322,24 +322,21 @@ int settleLeftovers(const Folder& folder, const std::vector<InterruptedReplaceme
         if (olderThanSeconds > 0 && now - r.newestChange < olderThanSeconds)
             continue; // it may still be running
         std::string taken;
+        std::vector<std::string> left = r.leftovers;
         for (const InterruptedReplacement::Move& move : r.moves) {
             EntryStatus target;
             if (const int failed = folder.status(move.target, target))
                 return failed;
             const int moved = target.kind == EntryKind::missing ? folder.rename(move.leftover, move.target, true) : EEXIST;
-            if (moved == EEXIST && taken.empty())
-                taken = move.target;
-            else if (moved != 0 && moved != EEXIST)
+            if (moved == 0)
+                left.erase(std::find(left.begin(), left.end(), move.leftover));
+            else if (moved != EEXIST)
                 return moved;
+            else if (taken.empty())
+                taken = move.target;
         }
         if (!taken.empty()) {
             // Its files stay, all of them: they may be all there is of it.
-            std::vector<std::string> left;
-            std::vector<std::string> names;
-            if (folder.names(names) == 0)
-                for (const std::string& name : r.leftovers)
-                    if (std::find(names.begin(), names.end(), name) != names.end())
-                        left.push_back(name);
             notes.push_back(taken + " is taken, so an interrupted save's files stay: " + someNames(left));
             continue;
         }
