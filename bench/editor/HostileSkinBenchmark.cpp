@@ -4,10 +4,10 @@
 // is a data folder whose Gui.ini names its skin; the time runs from the
 // editor's construction to the end of its first repaint (the processor
 // exists before). Prints one line per case: that time, the process's peak
-// memory while the editor opened, the share of a core the open window then
-// takes (see idleShare below), stopped and with a pattern playing, and what
-// the status line shows; last the worst skin. Run it with a display (under
-// xvfb-run): the window is shown.
+// memory while the editor opened, the share of a core the shown window then
+// takes beyond what an empty window takes (see windowShare below), stopped
+// and with a pattern playing, and what the status line shows; last the
+// worst skin. Run it with a display (under xvfb-run): the window is shown.
 //
 //   kqv_hostile_skin_bench [--without-stalls] [--unpacked-gib N (31)] [--names N (200)]
 //                          [--copies N (300)] [--only TEXT]
@@ -73,6 +73,12 @@
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
+
+namespace juce {
+// The framework's message loop step: dispatches the next message, waiting
+// for one (juce_linux_Messaging.cpp).
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+} // namespace juce
 
 namespace {
 
@@ -325,7 +331,10 @@ void jpegCopies(HostileSkin& skin, const Options& options)
 struct Figures {
     double milliseconds = 0.0;
     long peakMiB = -1;
-    double idleStopped = 0.0; // share of one core
+    // Shares of one core: an empty window's, and the open window's beyond
+    // it, stopped and playing.
+    double idleFloor = 0.0;
+    double idleStopped = 0.0;
     double idlePlaying = 0.0;
     juce::String status;
 };
@@ -444,11 +453,14 @@ bool makeWindowManagerAtoms()
     return true;
 }
 
-// Runs the message loop for `milliseconds`, then paints what is left to
-// paint.
+// Runs the message loop for `milliseconds` as a program runs it, waiting
+// for each next event (runDispatchLoopUntil would instead wake every
+// millisecond and count its own polling), then paints what is left to paint.
 void runWindow(juce::Component& window, int milliseconds)
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
+    const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
+    while (Clock::now() < end)
+        juce::dispatchNextMessageOnSystemQueue(false);
     if (auto* peer = window.getPeer())
         peer->performAnyPendingRepaintsNow();
 }
@@ -457,7 +469,7 @@ void runWindow(juce::Component& window, int milliseconds)
 // shown window's message loop runs for `seconds`: the timer's ticks, the
 // repaints they ask for as the window's peer paints them, and everything
 // else the framework does meanwhile; by the time that really passed.
-double idleShare(juce::Component& window, const AudioHost& host, double seconds)
+double windowShare(juce::Component& window, const AudioHost& host, double seconds)
 {
     const double cpu = cpuSeconds(), audio = host.cpuSeconds();
     const auto start = Clock::now();
@@ -465,6 +477,26 @@ double idleShare(juce::Component& window, const AudioHost& host, double seconds)
     const double passed = std::chrono::duration<double>(Clock::now() - start).count();
     return ((cpuSeconds() - cpu) - (host.cpuSeconds() - audio)) / passed;
 }
+
+// What any shown window of that size costs, whatever it shows: an empty one
+// shown as long. The framework wakes its timer thread and the message
+// thread at the display's refresh rate (100 Hz under Xvfb) for every window.
+double emptyWindowShare(juce::Rectangle<int> size, const AudioHost& host, double seconds)
+{
+    struct Empty : juce::Component {
+        void paint(juce::Graphics& g) override { g.fillAll(juce::Colours::black); }
+    } empty;
+    empty.setOpaque(true);
+    empty.setBounds(size);
+    empty.addToDesktop(juce::ComponentPeer::windowIsTemporary);
+    empty.setVisible(true);
+    runWindow(empty, 500);
+    const double share = windowShare(empty, host, seconds);
+    empty.removeFromDesktop();
+    return share;
+}
+
+constexpr double kIdleSeconds = 4.0;
 
 // Opens the editor on the skin and closes it again.
 Figures openEditor(const HostileSkin& skin)
@@ -488,17 +520,19 @@ Figures openEditor(const HostileSkin& skin)
         figures.milliseconds = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         figures.peakMiB = peakMiB();
         figures.status = editor.patchDisplay->getText();
-        // The window shown with its timer running, once its first paint is
-        // done: two seconds stopped, then two seconds (a bar) playing.
+        // The idle window: what the window shown with its timer running
+        // takes once its first paint is done, beyond what an empty window
+        // takes; four seconds stopped, then four (two bars) playing.
         const AudioHost host(processor);
+        figures.idleFloor = emptyWindowShare(editor.getBounds(), host, kIdleSeconds);
         editor.addToDesktop(juce::ComponentPeer::windowIsTemporary);
         editor.setVisible(true);
         editor.startTimer(PluginEditor::kTimerIntervalMs);
         runWindow(editor, 500);
-        figures.idleStopped = idleShare(editor, host, 2.0);
+        figures.idleStopped = windowShare(editor, host, kIdleSeconds) - figures.idleFloor;
         startPattern(processor);
         runWindow(editor, 200);
-        figures.idlePlaying = idleShare(editor, host, 2.0);
+        figures.idlePlaying = windowShare(editor, host, kIdleSeconds) - figures.idleFloor;
         editor.removeFromDesktop();
     }
     return figures;
@@ -564,14 +598,16 @@ int main(int argc, char** argv)
         {"LED over panel", ledOverPanel, false, false, false},
     };
     const auto print = [](const char* name, const Figures& f) {
-        std::printf("  %-19s %9.1f ms %7ld MiB %6.1f %% %6.1f %%   status: %s\n", name, f.milliseconds,
-                    f.peakMiB, f.idleStopped * 100.0, f.idlePlaying * 100.0, f.status.toRawUTF8());
+        std::printf("  %-19s %9.1f ms %7ld MiB %6.1f %% %6.1f %% %6.1f %%   status: %s\n", name, f.milliseconds,
+                    f.peakMiB, f.idleStopped * 100.0, f.idlePlaying * 100.0, f.idleFloor * 100.0,
+                    f.status.toRawUTF8());
         std::fflush(stdout);
     };
     std::printf("hostile skin benchmark: time from the editor's construction to its first repaint\n");
     std::printf("(%d names per damaged picture, PNG unpacking to %d GiB, %d copies%s)\n", options.names,
                 options.unpackedGib, options.copies, options.stalls ? "" : ", without FIFOs and copies");
-    std::printf("  %-19s %12s %11s %8s %8s\n", "case", "to window", "peak", "stopped", "playing");
+    std::printf("idle: the shown window's share of a core beyond an empty window's (\"empty\")\n");
+    std::printf("  %-19s %12s %11s %8s %8s %8s\n", "case", "to window", "peak", "stopped", "playing", "empty");
     HostileSkin worst{root.getChildFile("worst/KQV1x"), {}, false};
     int index = 0;
     for (const Case& c : cases) {
