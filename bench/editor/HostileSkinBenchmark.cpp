@@ -465,6 +465,18 @@ void runWindow(juce::Component& window, int milliseconds)
         peer->performAnyPendingRepaintsNow();
 }
 
+// Runs the message loop until the window's first paints are done (a new
+// window is painted whole more than once): until a second passes in four
+// quarters of little work each, at most for ten seconds.
+void settle(juce::Component& window)
+{
+    for (int slot = 0, quiet = 0; slot < 40 && quiet < 4; ++slot) {
+        const double cpu = cpuSeconds();
+        runWindow(window, 250);
+        quiet = cpuSeconds() - cpu < 0.025 ? quiet + 1 : 0;
+    }
+}
+
 // The share of a core the process takes, its audio thread aside, while the
 // shown window's message loop runs for `seconds`: the timer's ticks, the
 // repaints they ask for as the window's peer paints them, and everything
@@ -490,7 +502,7 @@ double emptyWindowShare(juce::Rectangle<int> size, const AudioHost& host, double
     empty.setBounds(size);
     empty.addToDesktop(juce::ComponentPeer::windowIsTemporary);
     empty.setVisible(true);
-    runWindow(empty, 500);
+    settle(empty);
     const double share = windowShare(empty, host, seconds);
     empty.removeFromDesktop();
     return share;
@@ -528,7 +540,7 @@ Figures openEditor(const HostileSkin& skin)
         editor.addToDesktop(juce::ComponentPeer::windowIsTemporary);
         editor.setVisible(true);
         editor.startTimer(PluginEditor::kTimerIntervalMs);
-        runWindow(editor, 500);
+        settle(editor);
         figures.idleStopped = windowShare(editor, host, kIdleSeconds) - figures.idleFloor;
         startPattern(processor);
         runWindow(editor, 200);
