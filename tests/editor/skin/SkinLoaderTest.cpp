@@ -232,7 +232,7 @@ TEST_F(SkinTest, StatusLinePlaceAndPanelSize)
     EXPECT_EQ(panel.getBounds(), juce::Rectangle<int>(0, 0, 1140, 1345)) << "no BACKGROUND: the default size";
     build("BACKGROUND \"img/bg.png\", 0,0,760,897\n");
     EXPECT_EQ(panel.getStatusDisplayBounds(), juce::Rectangle<int>(0, 877, 760, 20)) << "a strip at the bottom";
-    build("OFFSET 4,0\nSTATUSDISPLAY \"\", 16,866,728,20,9\n", 1.5f);
+    build("OFFSET 4,0\nBACKGROUND \"img/bg.png\", 0,0,760,897\nSTATUSDISPLAY \"\", 16,866,728,20,9\n", 1.5f);
     EXPECT_EQ(panel.getStatusDisplayBounds(), juce::Rectangle<int>(30, 1299, 1092, 30));
     EXPECT_EQ(panel.controls.size(), 1u) << "the status line is no control";
 }
