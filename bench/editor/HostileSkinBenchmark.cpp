@@ -467,10 +467,12 @@ void runWindow(juce::Component& window, int milliseconds)
 
 // Runs the message loop until the window's first paints are done (a new
 // window is painted whole more than once): until a second passes in four
-// quarters of little work each, at most for ten seconds.
+// quarters of little work each, or ten seconds in all (a window that is
+// never idle).
 void settle(juce::Component& window)
 {
-    for (int slot = 0, quiet = 0; slot < 40 && quiet < 4; ++slot) {
+    const auto end = Clock::now() + std::chrono::seconds(10);
+    for (int quiet = 0; quiet < 4 && Clock::now() < end;) {
         const double cpu = cpuSeconds();
         runWindow(window, 250);
         quiet = cpuSeconds() - cpu < 0.025 ? quiet + 1 : 0;
