@@ -107,13 +107,11 @@ private:
 // of what is left covers it. What is left then goes in equal shares to the
 // rest as credit towards their cost, so a costly repaint comes once its
 // credit has grown to it and a cheap one is never held up by it. A credit
-// never passes its cost, and a gate that stops waiting loses it.
+// is only ever paid from the pool and never passes its cost; a gate keeps
+// it while its picture changes back and forth (a blinking light).
 void RepaintBudget::Core::serve()
 {
     pool = std::min(pool + kAllowancePerTick, kBurst);
-    for (Gate* gate : waiting)
-        if (!gate->changed())
-            gate->credit = 0;
     waiting.erase(std::remove_if(waiting.begin(), waiting.end(), [](Gate* g) { return !g->changed(); }),
                   waiting.end());
     struct Need {

@@ -138,9 +138,13 @@ private:
 
 juce::Rectangle<int> SkinLoader::panelAreaOf(const kqv::SkinDocument& skin, juce::Rectangle<int> current)
 {
-    for (auto line = skin.lines.rbegin(); line != skin.lines.rend(); ++line)
-        if (line->kind == kqv::SkinLine::Kind::Background)
-            return {0, 0, line->bounds.width, line->bounds.height};
+    for (auto line = skin.lines.rbegin(); line != skin.lines.rend(); ++line) {
+        if (line->kind != kqv::SkinLine::Kind::Background)
+            continue;
+        if (line->bounds.width <= 0 || line->bounds.height <= 0) // the editor gives it the default size
+            return {0, 0, kqv::kDefaultPanelWidth, kqv::kDefaultPanelHeight};
+        return {0, 0, line->bounds.width, line->bounds.height};
+    }
     if (!current.isEmpty())
         return current.withZeroOrigin();
     return {0, 0, int(float(kqv::kDefaultPanelWidth) * skin.skinScale),

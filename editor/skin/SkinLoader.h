@@ -66,7 +66,8 @@ public:
     static juce::String buildSkin(KQV2Display& panel, const kqv::SkinDocument& skin, SkinImageSource& images,
                                   SkinImageList& imageList, juce::Slider::Listener* editor);
 
-    // The panel a skin builds on, at (0, 0): the last background's size,
+    // The panel a skin builds on, at (0, 0): the last background's size
+    // (the default size when that is empty, as the editor then makes it),
     // else the panel's own size when it has one, else the default size
     // times the skin's scale.
     static juce::Rectangle<int> panelAreaOf(const kqv::SkinDocument& skin, juce::Rectangle<int> current);
