@@ -33,14 +33,16 @@
 class RepaintBudget {
 public:
     // Pixels the timer's repaints may cover in a second, layers counted:
-    // at most some 0.4 % of a core (a pixel of a layer costs 3 ns to draw
+    // at most some 0.25 % of a core (a pixel of a layer costs 3 ns to draw
     // unscaled, up to 10 ns stretched). The program's own skin needs some
-    // 10 000 a second, 150 000 at once when a patch moves every knob.
-    static constexpr juce::int64 kLayerPixelsPerSecond = 400000;
+    // 10 000 a second.
+    static constexpr juce::int64 kLayerPixelsPerSecond = 250000;
     static constexpr int kTicksPerSecond = 20;
     static constexpr juce::int64 kAllowancePerTick = kLayerPixelsPerSecond / kTicksPerSecond;
-    // What may pass at once after a quiet while: a second's allowance.
-    static constexpr juce::int64 kBurst = kLayerPixelsPerSecond;
+    // What may pass at once after a quiet while: four seconds' allowance,
+    // more than a patch that moves every knob of the program's own skin
+    // needs (150 000).
+    static constexpr juce::int64 kBurst = 4 * kLayerPixelsPerSecond;
 
     // `layers`: the panel, whose area is the background and whose children
     // are the controls drawn over it.
