@@ -2,7 +2,9 @@
 // text in the floating label under the control the mouse is over, and its
 // fade; the front panel's refresh; the text screen; the MIDI map flag; a
 // held rocker's repeat; the status line (StatusLine.cpp). The label is only
-// touched when the parameter or its value changes, and then faded.
+// touched when the parameter or its value changes, and then faded. The
+// repaints the tick asks of the panel's controls and the status line go
+// through the panel's repaint budget (RepaintBudget.h).
 
 #include "editor/PluginEditor.h"
 
@@ -24,15 +26,19 @@ using namespace kqv::command;
 
 void PluginEditor::timerCallback()
 {
+    if (frontPanel != nullptr)
+        frontPanel->repaints.beginTick();
     showParameterLabel();
     fadeParameterLabel();
     if (frontPanel != nullptr)
         frontPanel->refreshFromProcessor();
-    textScreen.repaint();
+    textScreen.repaintWhileCounting();
     pluginProcessor->midiMapChanged = false;
     repeatHeldRocker();
     stepStatus();
     ++tickCount;
+    if (frontPanel != nullptr)
+        frontPanel->repaints.endTick();
 }
 
 // A new last-touched parameter or a new value of it shows its text just
@@ -52,7 +58,8 @@ void PluginEditor::showParameterLabel()
         x = engine.getEffectiveParameter(i);
         engine.getParameterText(i, x, text);
     });
-    if (x != lastShownValue || i != lastShownParameter) {
+    const bool sameValue = x == lastShownValue || (std::isnan(x) && std::isnan(lastShownValue));
+    if (!sameValue || i != lastShownParameter) {
         juce::Component* c = componentUnderMouse ? componentUnderMouse()
                                                  : juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse();
         if (c != nullptr && c->getName().isNotEmpty() && isParentOf(c)) {
@@ -61,7 +68,6 @@ void PluginEditor::showParameterLabel()
             versionLabel.setInterceptsMouseClicks(false, false);
             const float textWidth = versionLabel.getFont().getStringWidthFloat(t);
             const int w = juce::jmax(kLabelMinimumWidth, int(std::ceil(textWidth)));
-            versionLabel.setBounds(versionLabel.getX(), versionLabel.getY(), w, kLabelHeight);
             versionLabel.setVisible(true);
             versionLabel.setAlpha(1.0f);
             if (versionLabel.getJustificationType() != juce::Justification::centred)
@@ -75,12 +81,13 @@ void PluginEditor::showParameterLabel()
     lastShownValue = x;
 }
 
-// Ten ticks after the label was filled it fades, to nothing ten ticks later.
+// Ten ticks after the label was filled it fades, to nothing ten ticks later;
+// then it is left alone.
 void PluginEditor::fadeParameterLabel()
 {
     const juce::int64 age = juce::int64(tickCount) - lastLabelChangeTick;
-    if (age > kLabelShownTicks)
-        versionLabel.setAlpha(1.0f - float(age) * kLabelFadePerTick);
+    if (age > kLabelShownTicks && age <= 2 * kLabelShownTicks)
+        versionLabel.setAlpha(juce::jmax(0.0f, 1.0f - float(age) * kLabelFadePerTick));
 }
 
 // A rocker held past its first ten ticks repeats its step on every tick.

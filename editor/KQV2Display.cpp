@@ -1,5 +1,6 @@
 #include "editor/KQV2Display.h"
 
+#include "editor/controls/CBitmapSlider.h"
 #include "editor/controls/CIlluButton.h"
 #include "editor/controls/CMovieBitmap.h"
 #include "processor/parameters/ControlBindings.h"
@@ -108,6 +109,8 @@ void KQV2Display::setLamp(const juce::String& name, int level)
 
 void KQV2Display::addControl(std::unique_ptr<juce::Component> control)
 {
+    if (auto* bitmap = dynamic_cast<CBitmapSlider*>(control.get()))
+        repaints.add(*bitmap, [bitmap] { return bitmap->pictureKey(); });
     control->setVisible(true);
     addChildComponent(control.get());
     controls.push_back(std::move(control));
@@ -126,8 +129,11 @@ void KQV2Display::setStatusDisplayBounds(juce::Rectangle<int> bounds)
 
 juce::Rectangle<int> KQV2Display::getStatusDisplayBounds() const
 {
-    if (statusDisplayBounds)
-        return *statusDisplayBounds;
+    if (statusDisplayBounds) {
+        const auto onPanel = statusDisplayBounds->getIntersection(getLocalBounds());
+        if (!onPanel.isEmpty())
+            return onPanel;
+    }
     return getLocalBounds().removeFromBottom(kStatusStripHeight);
 }
 
@@ -235,8 +241,10 @@ void KQV2Display::refreshPartLamps()
             continue;
         lamp->setLit(i == engine.editPart ? 1 : 0);
         if (marks.rows[i] > 0 && i != engine.editPart && lamp->litLevel != 0.5f) {
+            const PictureKey shown = lamp->pictureKey();
             lamp->litLevel = 0.5f;
-            lamp->repaint();
+            if (lamp->pictureKey() != shown)
+                lamp->repaint();
         }
     }
 }

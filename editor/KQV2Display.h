@@ -8,8 +8,11 @@
 // Controls are found by component ID, which the skin loader sets to the
 // control's name; a control the skin does not define is skipped. IDs are
 // fixed once a control is on the panel. Nothing the refresh sets notifies a
-// listener.
+// listener. Every bitmap control is under the panel's repaint budget
+// (RepaintBudget.h): within the editor's ticks it repaints only when its
+// picture changed, and as the budget allows.
 
+#include "editor/RepaintBudget.h"
 #include "processor/host/EngineDisplay.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -35,13 +38,14 @@ public:
     juce::Component* findControl(const juce::String& name);
 
     // Used by the skin loader: a control becomes a visible child owned by
-    // the panel; the background image (owned by the editor) is drawn
-    // scaled into the whole panel.
+    // the panel (a bitmap control under the repaint budget); the background
+    // image (owned by the editor) is drawn scaled into the whole panel.
     void addControl(std::unique_ptr<juce::Component> control);
     void setBackgroundImage(juce::Image* image);
     void setStatusDisplayBounds(juce::Rectangle<int> bounds);
-    // Where the status line goes: the skin's STATUSDISPLAY line, else a
-    // strip of kStatusStripHeight along the bottom of the panel.
+    // Where the status line goes: the skin's STATUSDISPLAY line cut to the
+    // panel, else (also when none of it lies on the panel) a strip of
+    // kStatusStripHeight along the bottom of the panel.
     juce::Rectangle<int> getStatusDisplayBounds() const;
     static constexpr int kStatusStripHeight = 20;
 
@@ -54,6 +58,8 @@ public:
     void fileDragExit(const juce::StringArray& files) override;
     void filesDropped(const juce::StringArray& files, int x, int y) override;
 
+    // The timer's repaints of the panel's controls and the status line.
+    RepaintBudget repaints{*this};
     juce::Image* backgroundImage = nullptr;
     int ledBlinkPhase = 0;
     bool fileDragActive = false;

@@ -114,6 +114,7 @@ void PluginEditor::buildWindow()
     patchDisplay->endStatusHold = [this] { clearStatusHold(); };
     patchDisplay->setBounds(frontPanel->getStatusDisplayBounds());
     addAndMakeVisible(*patchDisplay);
+    frontPanel->repaints.add(*patchDisplay, [display = patchDisplay.get()] { return display->pictureKey(); });
     patchDisplay->setText("Hello World");
     // The first settings file, skin file or skin image that was refused
     // (not a regular file, outside the data folder, a name too long,

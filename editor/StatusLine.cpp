@@ -37,8 +37,8 @@ void PluginEditor::showStatusMessage(const juce::String& text, int holdTicks)
     if (statusMode == kFailureMode && holdTicks > 0)
         return;
     if (patchDisplay != nullptr && patchDisplay->getText() != text) {
-        patchDisplay->repaint();
         patchDisplay->setText(text);
+        patchDisplay->repaint();
     }
     if (holdTicks > 0) {
         statusHold = holdTicks;

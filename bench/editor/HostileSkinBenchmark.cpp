@@ -4,9 +4,10 @@
 // is a data folder whose Gui.ini names its skin; the time runs from the
 // editor's construction to the end of its first repaint (the processor
 // exists before). Prints one line per case: that time, the process's peak
-// memory while the editor opened, the share of a core the open window then
-// takes for a second (20 ticks of its timer, each followed by the repaint it
-// asked for), and what the status line shows; last the worst skin.
+// memory while the editor opened, the share of a core the shown window then
+// takes beyond what an empty window takes (see windowShare below), stopped
+// and with a pattern playing, and what the status line shows; last the
+// worst skin. Run it with a display (under xvfb-run): the window is shown.
 //
 //   kqv_hostile_skin_bench [--without-stalls] [--unpacked-gib N (31)] [--names N (200)]
 //                          [--copies N (300)] [--only TEXT]
@@ -31,6 +32,12 @@
 //                     64 KiB
 //   control lines     the default skin's text with control lines added up to
 //                     1 MiB
+//   stretched controls 511 control lines of the default skin's controls,
+//                     STEPLED01 first, each stretched over the panel
+//   huge panel LED    an 8192 x 8192 background and an 8192 x 8192 STEPLED01
+//   huge panel controls the stretched controls on an 8192 x 8192 panel
+//   LED over panel    the default skin with its STEPLED01 stretched over the
+//                     panel
 //   PNG copies        N distinct copies of a 4096 x 4096 PNG
 //   JPEG copies       N distinct copies of a 4096 x 4096 progressive JPEG of
 //                     pseudo-random pixels (17 MB)
@@ -43,7 +50,7 @@
 //   zero JPEGs        4 distinct 4096 x 4096 progressive JPEGs of 44 scans,
 //                     all their coefficients zero (a flat grey picture)
 // The worst skin holds the pictures of every case but the FIFO skin file
-// and the control lines, each named by a control line, on the default
+// and the control lines and the drawing cases, each named by a control line, on the default
 // background. --without-stalls leaves out the FIFO cases (an editor that opens a FIFO
 // never opens its window) and the copies (each costs as much as the single
 // file), to measure an editor that reads them all. --only runs the cases
@@ -53,10 +60,11 @@
 #include "processor/PluginProcessor.h"
 #include "processor/settings/DataFolder.h"
 #include "tests/editor/images/support/TestPictures.h"
-#include "tests/editor/support/RepaintCounter.h"
 
 #include "util/Trace.h"
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -64,12 +72,21 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <dlfcn.h>
 #include <malloc.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
+
+namespace juce {
+// The framework's message loop step: dispatches the next message, waiting
+// for one (juce_linux_Messaging.cpp).
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+} // namespace juce
 
 namespace {
 
@@ -248,6 +265,55 @@ void controlLines(HostileSkin& skin, const Options&)
     skin.lines << lines;
 }
 
+// The default skin's control lines (STATUSDISPLAY aside), each stretched
+// over a panel of width x height, STEPLED01 first and 511 in all, on the
+// default background drawn at that size.
+void stretchedControlLines(HostileSkin& skin, int width, int height)
+{
+    std::string text;
+    SkinLoader::readSkinText({}, kqv::kDefaultSkinFileName, text);
+    const kqv::SkinDocument document = kqv::parseSkinText(text, 1.0f);
+    std::vector<const kqv::SkinLine*> controls;
+    for (const kqv::SkinLine& line : document.lines)
+        if (line.kind == kqv::SkinLine::Kind::Control)
+            controls.push_back(&line);
+    std::stable_partition(controls.begin(), controls.end(),
+                          [](const kqv::SkinLine* line) { return line->name == "STEPLED01"; });
+    const juce::String size = juce::String(width) + "," + juce::String(height);
+    skin.start = "BACKGROUND \"Coal-Medium/background.png\", 0,0," + size + "\n";
+    for (size_t n = 0; n < kqv::kMaxSkinLines - 1; ++n) {
+        const kqv::SkinLine& line = *controls[n % controls.size()];
+        skin.lines << juce::String(line.name) << " \"" << juce::String(line.imageName) << "\", 0,0," << size << ","
+                   << line.type << "\n";
+    }
+}
+
+void stretchedControls(HostileSkin& skin, const Options&)
+{
+    stretchedControlLines(skin, 760, 897);
+}
+
+void hugePanelControls(HostileSkin& skin, const Options&)
+{
+    stretchedControlLines(skin, 8192, 8192);
+}
+
+void hugePanelLed(HostileSkin& skin, const Options&)
+{
+    skin.start = "BACKGROUND \"Coal-Medium/background.png\", 0,0,8192,8192\n"
+                 "STEPLED01 \"Coal-Medium/led.png\", 0,0,8192,8192,7\n";
+}
+
+// The default skin, its STEPLED01 in its place in the file but over the
+// whole panel.
+void ledOverPanel(HostileSkin& skin, const Options&)
+{
+    std::string text;
+    SkinLoader::readSkinText({}, kqv::kDefaultSkinFileName, text);
+    skin.start = juce::String(text).replace("\"Coal-Medium/led.png\", 35,734,12,12,7",
+                                            "\"Coal-Medium/led.png\", 0,0,760,897,7");
+}
+
 // `copies` distinct files of one picture.
 void copiesOf(HostileSkin& skin, const Bytes& bytes, const char* extension, int copies)
 {
@@ -315,7 +381,11 @@ void zeroJpegs(HostileSkin& skin, const Options&)
 struct Figures {
     double milliseconds = 0.0;
     long peakMiB = -1;
-    double idleCore = 0.0; // share of one core
+    // Shares of one core: an empty window's, and the open window's beyond
+    // it, stopped and playing.
+    double idleFloor = 0.0;
+    double idleStopped = 0.0;
+    double idlePlaying = 0.0;
     juce::String status;
 };
 
@@ -346,6 +416,152 @@ double cpuSeconds()
            + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+double threadCpuSeconds()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// A host's audio thread: 256-sample blocks at 44.1 kHz in real time, each
+// under the callback lock, keeping its own CPU time.
+class AudioHost {
+public:
+    explicit AudioHost(PluginProcessor& p) : processor(p)
+    {
+        processor.prepareToPlay(kSampleRate, kBlockSize);
+        thread = std::thread([this] { run(); });
+    }
+    ~AudioHost()
+    {
+        running = false;
+        thread.join();
+    }
+    double cpuSeconds() const { return cpu.load(); }
+
+private:
+    void run()
+    {
+        juce::AudioBuffer<float> buffer(std::max(2, processor.getTotalNumOutputChannels()), kBlockSize);
+        juce::MidiBuffer midi;
+        auto next = Clock::now();
+        while (running) {
+            {
+                const juce::ScopedLock lock(processor.getCallbackLock());
+                processor.processBlock(buffer, midi);
+            }
+            cpu = threadCpuSeconds();
+            next += std::chrono::microseconds(int64_t(kBlockSize * 1e6 / kSampleRate));
+            std::this_thread::sleep_until(next);
+        }
+    }
+
+    static constexpr double kSampleRate = 44100.0;
+    static constexpr int kBlockSize = 256;
+    PluginProcessor& processor;
+    std::atomic<bool> running{true};
+    std::atomic<double> cpu{0.0};
+    std::thread thread; // last: started once the rest is there
+};
+
+// A pattern of hi-hats on every second step and kicks on every fourth
+// playing at 120 BPM, started as the start button starts it.
+void startPattern(PluginProcessor& p)
+{
+    p.tempo = 120.0;
+    p.editEngine([&p](kqv::Synth808& engine) {
+        kqv::Pattern& pattern = engine.getCurrentPattern();
+        for (int step = 0; step < 16; step += 2)
+            pattern.steps[step].rows[step % 4 == 0 ? kqv::BD : kqv::CH] = 1;
+        p.setRunning(true);
+        p.startStopLatch = true;
+        engine.stepPhase = 0.0;
+        engine.currentStep = 0;
+        engine.stepSampleCounter = -1;
+    });
+}
+
+// JUCE looks up the window manager's atoms when it opens the display and
+// uses them unchecked; a bare X server (xvfb-run) has not made them. They are
+// made here, through an X connection kept open (a server that loses its
+// last client forgets its atoms). Xlib is loaded as JUCE loads it.
+bool makeWindowManagerAtoms()
+{
+    void* xlib = ::dlopen("libX11.so.6", RTLD_LAZY);
+    if (xlib == nullptr)
+        return false;
+    using OpenDisplay = void* (*)(const char*);
+    using InternAtom = unsigned long (*)(void*, const char*, int);
+    const auto open = reinterpret_cast<OpenDisplay>(::dlsym(xlib, "XOpenDisplay"));
+    const auto intern = reinterpret_cast<InternAtom>(::dlsym(xlib, "XInternAtom"));
+    void* const display = open != nullptr ? open(nullptr) : nullptr;
+    if (display == nullptr || intern == nullptr)
+        return false;
+    for (const char* name : {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
+                             "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN"})
+        intern(display, name, 0);
+    return true;
+}
+
+// Runs the message loop for `milliseconds` as a program runs it, waiting
+// for each next event (runDispatchLoopUntil would instead wake every
+// millisecond and count its own polling), then paints what is left to paint.
+void runWindow(juce::Component& window, int milliseconds)
+{
+    const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
+    while (Clock::now() < end)
+        juce::dispatchNextMessageOnSystemQueue(false);
+    if (auto* peer = window.getPeer())
+        peer->performAnyPendingRepaintsNow();
+}
+
+// Runs the message loop until the window's first paints are done (a new
+// window is painted whole more than once): until a second passes in four
+// quarters of little work each, or ten seconds in all (a window that is
+// never idle).
+void settle(juce::Component& window)
+{
+    const auto end = Clock::now() + std::chrono::seconds(10);
+    for (int quiet = 0; quiet < 4 && Clock::now() < end;) {
+        const double cpu = cpuSeconds();
+        runWindow(window, 250);
+        quiet = cpuSeconds() - cpu < 0.025 ? quiet + 1 : 0;
+    }
+}
+
+// The share of a core the process takes, its audio thread aside, while the
+// shown window's message loop runs for `seconds`: the timer's ticks, the
+// repaints they ask for as the window's peer paints them, and everything
+// else the framework does meanwhile; by the time that really passed.
+double windowShare(juce::Component& window, const AudioHost& host, double seconds)
+{
+    const double cpu = cpuSeconds(), audio = host.cpuSeconds();
+    const auto start = Clock::now();
+    runWindow(window, int(seconds * 1000.0));
+    const double passed = std::chrono::duration<double>(Clock::now() - start).count();
+    return ((cpuSeconds() - cpu) - (host.cpuSeconds() - audio)) / passed;
+}
+
+// What any shown window of that size costs, whatever it shows: an empty one
+// shown as long. The framework wakes its timer thread and the message
+// thread at the display's refresh rate (100 Hz under Xvfb) for every window.
+double emptyWindowShare(juce::Rectangle<int> size, const AudioHost& host, double seconds)
+{
+    struct Empty : juce::Component {
+        void paint(juce::Graphics& g) override { g.fillAll(juce::Colours::black); }
+    } empty;
+    empty.setOpaque(true);
+    empty.setBounds(size);
+    empty.addToDesktop(juce::ComponentPeer::windowIsTemporary);
+    empty.setVisible(true);
+    settle(empty);
+    const double share = windowShare(empty, host, seconds);
+    empty.removeFromDesktop();
+    return share;
+}
+
+constexpr double kIdleSeconds = 4.0;
+
 // Opens the editor on the skin and closes it again.
 Figures openEditor(const HostileSkin& skin)
 {
@@ -368,21 +584,20 @@ Figures openEditor(const HostileSkin& skin)
         figures.milliseconds = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         figures.peakMiB = peakMiB();
         figures.status = editor.patchDisplay->getText();
-        // A second of the open window: 20 ticks, each followed by the
-        // repaint of what it asked to repaint, as the window's own paint
-        // would draw it.
-        const editortest::RepaintCounter repaints(editor);
-        const double before = cpuSeconds();
-        for (int tick = 0; tick < 1000 / PluginEditor::kTimerIntervalMs; ++tick) {
-            const size_t seen = repaints.areas().size();
-            editor.timerCallback();
-            juce::Rectangle<int> dirty;
-            for (size_t i = seen; i < repaints.areas().size(); ++i)
-                dirty = dirty.getUnion(repaints.areas()[i]);
-            if (!dirty.isEmpty())
-                editor.createComponentSnapshot(dirty);
-        }
-        figures.idleCore = cpuSeconds() - before;
+        // The idle window: what the window shown with its timer running
+        // takes once its first paint is done, beyond what an empty window
+        // takes; four seconds stopped, then four (two bars) playing.
+        const AudioHost host(processor);
+        figures.idleFloor = emptyWindowShare(editor.getBounds(), host, kIdleSeconds);
+        editor.addToDesktop(juce::ComponentPeer::windowIsTemporary);
+        editor.setVisible(true);
+        editor.startTimer(PluginEditor::kTimerIntervalMs);
+        settle(editor);
+        figures.idleStopped = windowShare(editor, host, kIdleSeconds) - figures.idleFloor;
+        startPattern(processor);
+        runWindow(editor, 200);
+        figures.idlePlaying = windowShare(editor, host, kIdleSeconds) - figures.idleFloor;
+        editor.removeFromDesktop();
     }
     return figures;
 }
@@ -408,6 +623,10 @@ int main(int argc, char** argv)
                                  " [--copies N] [--only TEXT]\n");
             return 2;
         }
+    }
+    if (!makeWindowManagerAtoms()) {
+        std::fprintf(stderr, "kqv_hostile_skin_bench: no X display (run it under xvfb-run)\n");
+        return 2;
     }
     juce::ScopedJuceInitialiser_GUI juce;
     kqv::setTraceSink({});
@@ -441,16 +660,22 @@ int main(int argc, char** argv)
         {"511 link names", [](HostileSkin& skin, const Options&) { linkNames(skin, 511); }, false, false},
         {"arithmetic JPEGs", arithmeticJpegs, false, false},
         {"zero JPEGs", zeroJpegs, false, false},
+        {"stretched controls", stretchedControls, false, false, false},
+        {"huge panel LED", hugePanelLed, false, false, false},
+        {"huge panel controls", hugePanelControls, false, false, false},
+        {"LED over panel", ledOverPanel, false, false, false},
     };
     const auto print = [](const char* name, const Figures& f) {
-        std::printf("  %-17s %9.1f ms %7ld MiB %6.1f %%   status: %s\n", name, f.milliseconds, f.peakMiB,
-                    f.idleCore * 100.0, f.status.toRawUTF8());
+        std::printf("  %-19s %9.1f ms %7ld MiB %6.1f %% %6.1f %% %6.1f %%   status: %s\n", name, f.milliseconds,
+                    f.peakMiB, f.idleStopped * 100.0, f.idlePlaying * 100.0, f.idleFloor * 100.0,
+                    f.status.toRawUTF8());
         std::fflush(stdout);
     };
     std::printf("hostile skin benchmark: time from the editor's construction to its first repaint\n");
     std::printf("(%d names per damaged picture, PNG unpacking to %d GiB, %d copies%s)\n", options.names,
                 options.unpackedGib, options.copies, options.stalls ? "" : ", without FIFOs and copies");
-    std::printf("  %-17s %12s %11s %7s\n", "case", "to window", "peak", "idle");
+    std::printf("idle: the shown window's share of a core beyond an empty window's (\"empty\")\n");
+    std::printf("  %-19s %12s %11s %8s %8s %8s\n", "case", "to window", "peak", "stopped", "playing", "empty");
     HostileSkin worst{root.getChildFile("worst/KQV1x"), {}, false};
     int index = 0;
     for (const Case& c : cases) {

@@ -11,6 +11,7 @@ public:
 
     void mouseDown(const juce::MouseEvent&) override;
     void paint(juce::Graphics& g) override;
+    PictureKey pictureKey() const override;
 
     // int((value - minimum) / (maximum - minimum) x (frames - 1)), or with
     // inverted int((maximum - value) / (maximum - minimum) x (frames - 1)).

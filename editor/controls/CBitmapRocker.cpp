@@ -18,12 +18,19 @@ double CBitmapRocker::positionAt(int x, int y, int width, int height, bool horiz
 
 void CBitmapRocker::mouseDown(const juce::MouseEvent& e)
 {
-    moveTo(positionAt(e.x, e.y, getWidth(), getHeight(), horizontalRocker), true);
+    moveTo(positionOf(e), true);
 }
 
 void CBitmapRocker::mouseDrag(const juce::MouseEvent& e)
 {
-    moveTo(positionAt(e.x, e.y, getWidth(), getHeight(), horizontalRocker), true);
+    moveTo(positionOf(e), true);
+}
+
+double CBitmapRocker::positionOf(const juce::MouseEvent& e) const
+{
+    const juce::Rectangle<int> picture = pictureArea();
+    return positionAt(e.x - picture.getX(), e.y - picture.getY(), picture.getWidth(), picture.getHeight(),
+                      horizontalRocker);
 }
 
 void CBitmapRocker::mouseUp(const juce::MouseEvent&)
@@ -53,8 +60,14 @@ void CBitmapRocker::moveTo(double p, bool fromInput)
         setValue(p, juce::sendNotificationAsync);
 }
 
+PictureKey CBitmapRocker::pictureKey() const
+{
+    if (!hasPixels())
+        return {};
+    return {int(juce::jlimit(-1.0, 3.0, position)), 0, 0};
+}
+
 void CBitmapRocker::paint(juce::Graphics& g)
 {
-    drawFrame(g, int(juce::jlimit(-1.0, 3.0, position)), getLocalBounds(), rockerFrameWidth, rockerFrameHeight,
-              false);
+    drawFrame(g, int(juce::jlimit(-1.0, 3.0, position)), pictureArea(), rockerFrameWidth, rockerFrameHeight, false);
 }

@@ -15,10 +15,12 @@ public:
     void mouseDrag(const juce::MouseEvent& e) override;
     void mouseUp(const juce::MouseEvent&) override;
     void paint(juce::Graphics& g) override;
+    PictureKey pictureKey() const override;
 
     void setPosition(double p);
 
-    // The position a press at (x, y) of a w x h rocker takes.
+    // The position a press at (x, y) of a w x h rocker takes (both measured
+    // in its picture, which may reach past its bounds).
     static double positionAt(int x, int y, int width, int height, bool horizontalRocker);
 
     bool horizontalRocker;
@@ -32,4 +34,5 @@ private:
     // (setValueFromInput) or, set by the program, with the framework's
     // asynchronous report.
     void moveTo(double p, bool fromInput);
+    double positionOf(const juce::MouseEvent& e) const;
 };

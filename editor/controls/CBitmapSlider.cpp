@@ -49,7 +49,29 @@ void CBitmapSlider::drawVerticalFrame(juce::Graphics& g, int frame, int frames) 
 {
     if (!hasPixels())
         return;
-    drawFrame(g, frame, getLocalBounds(), image->getWidth(), image->getHeight() / juce::jmax(1, frames), false);
+    drawFrame(g, frame, pictureArea(), image->getWidth(), image->getHeight() / juce::jmax(1, frames), false);
+}
+
+void CBitmapSlider::place(juce::Rectangle<int> picture, juce::Rectangle<int> panel)
+{
+    const juce::Rectangle<int> shown = picture.getIntersection(panel);
+    setBounds(shown);
+    if (shown == picture)
+        cutPicture.reset();
+    else
+        cutPicture = picture - shown.getPosition();
+}
+
+juce::Rectangle<int> CBitmapSlider::pictureArea() const
+{
+    return cutPicture ? *cutPicture : getLocalBounds();
+}
+
+PictureKey CBitmapSlider::pictureKey() const
+{
+    if (!hasPixels())
+        return {};
+    return {frameOfValue(getValue(), getMinimum(), getMaximum(), usableFrames(), inverted), 0, 0};
 }
 
 void CBitmapSlider::paint(juce::Graphics& g)
@@ -61,5 +83,5 @@ void CBitmapSlider::paint(juce::Graphics& g)
         frameWidth = image->getWidth();
     }
     const int frame = frameOfValue(getValue(), getMinimum(), getMaximum(), usableFrames(), inverted);
-    drawFrame(g, frame, getLocalBounds(), frameWidth, frameHeight, horizontal);
+    drawFrame(g, frame, pictureArea(), frameWidth, frameHeight, horizontal);
 }

@@ -4,9 +4,15 @@
 // k x frameHeight .. (k + 1) x frameHeight - 1; a frame is always drawn
 // scaled into the control's whole bounds, and a frame that lies outside the
 // strip draws nothing. The image belongs to the editor; the control only
-// points to it. A strip of 0 frames counts as 1.
+// points to it. A strip of 0 frames counts as 1. A control placed partly
+// outside its panel keeps the part inside as its bounds and draws its
+// picture cut there (place).
+
+#include "editor/controls/PictureKey.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <optional>
 
 class CBitmapSlider : public juce::Slider, public juce::ReferenceCountedObject {
 public:
@@ -14,6 +20,18 @@ public:
     CBitmapSlider(juce::Image* image, int numFrames, bool horizontal = false);
 
     void paint(juce::Graphics& g) override;
+
+    // Bounds from a skin line: the control's picture covers `picture` (in
+    // its parent's coordinates), of which it keeps the part within `panel`
+    // as its bounds.
+    void place(juce::Rectangle<int> picture, juce::Rectangle<int> panel);
+    // Where the whole picture lies in the control's own coordinates: its
+    // local bounds, or more when place cut it.
+    juce::Rectangle<int> pictureArea() const;
+
+    // What the control draws now (see PictureKey.h); a control without
+    // pixels draws nothing, whatever its value.
+    virtual PictureKey pictureKey() const;
 
     // The frame a value shows: int((value - minimum) / (maximum - minimum) x
     // (frames - 1)), counted from the end when inverted. Values outside the
@@ -45,4 +63,8 @@ protected:
     void drawVerticalFrame(juce::Graphics& g, int frame, int frames) const;
     int usableFrames() const { return juce::jmax(1, numFrames); }
     bool hasPixels() const { return image != nullptr && image->isValid(); }
+
+private:
+    // The picture's area in the control's coordinates when place cut it.
+    std::optional<juce::Rectangle<int>> cutPicture;
 };

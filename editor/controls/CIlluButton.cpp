@@ -18,14 +18,29 @@ int CIlluButton::frameOf(int litIndex, double value)
     return std::isfinite(frame) ? int(juce::jlimit(-1.0, 1.0e6, frame)) : -1;
 }
 
+int CIlluButton::opacityOf(float litLevel)
+{
+    return int(juce::jlimit(0.0f, 1.0f, litLevel) * 255.0f);
+}
+
+PictureKey CIlluButton::pictureKey() const
+{
+    if (!hasPixels())
+        return {};
+    const double value = getValue();
+    if (horizontal || !blendMode)
+        return {frameOf(litIndex, value), 0, 0};
+    return {frameOf(0, value), frameOf(1, value), opacityOf(litLevel)};
+}
+
 void CIlluButton::paint(juce::Graphics& g)
 {
     if (!hasPixels())
         return;
     const double value = getValue();
     if (horizontal) {
-        drawFrame(g, frameOf(litIndex, value), getLocalBounds(), image->getWidth() / usableFrames(),
-                  image->getHeight(), true);
+        drawFrame(g, frameOf(litIndex, value), pictureArea(), image->getWidth() / usableFrames(), image->getHeight(),
+                  true);
         return;
     }
     if (!blendMode) {
@@ -33,7 +48,7 @@ void CIlluButton::paint(juce::Graphics& g)
         return;
     }
     drawVerticalFrame(g, frameOf(0, value), usableFrames());
-    const float opacity = float(int(juce::jlimit(0.0f, 1.0f, litLevel) * 255.0f)) / 255.0f;
+    const float opacity = float(opacityOf(litLevel)) / 255.0f;
     if (opacity > 0.0f) {
         g.setColour(juce::Colours::white.withAlpha(opacity));
         drawVerticalFrame(g, frameOf(1, value), usableFrames());
@@ -42,11 +57,10 @@ void CIlluButton::paint(juce::Graphics& g)
 
 void CIlluButton::setLit(int level)
 {
-    if (level != litIndex)
-        repaint();
+    const PictureKey shown = pictureKey();
     litIndex = level;
-    if (std::abs(float(level) - litLevel) > 0.001f) {
+    if (std::abs(float(level) - litLevel) > 0.001f)
         litLevel += (float(level) - litLevel) * 0.5f;
+    if (pictureKey() != shown)
         repaint();
-    }
 }

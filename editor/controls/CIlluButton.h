@@ -4,7 +4,9 @@
 // panel's refresh) picks a pair of frames: dark up, dark down, lit up, lit
 // down, and a second lit level in a 6-frame strip. In blend mode the lamp
 // fades: the dark frame is drawn, then the lit one over it with the opacity
-// litLevel, which each setLit moves halfway towards the lamp level.
+// litLevel, which each setLit moves halfway towards the lamp level. The
+// button repaints only when its picture changes (pictureKey): a fade
+// repaints while the opacity drawn still changes, and only in blend mode.
 
 #include "editor/controls/CBitmapSlider.h"
 
@@ -16,11 +18,14 @@ public:
     void mouseDrag(const juce::MouseEvent&) override {}
     void mouseUp(const juce::MouseEvent&) override;
     void paint(juce::Graphics& g) override;
+    PictureKey pictureKey() const override;
 
     void setLit(int level);
 
     // The frame drawn without blend mode: int(2 x litIndex + value).
     static int frameOf(int litIndex, double value);
+    // The opacity of the lit frame in blend mode, in 255ths.
+    static int opacityOf(float litLevel);
 
     int litIndex = 0;
     float litLevel = 0.0f;

@@ -12,13 +12,20 @@ void CMovieBitmap::mouseUp(const juce::MouseEvent&)
     repaint();
 }
 
+PictureKey CMovieBitmap::pictureKey() const
+{
+    if (!hasPixels())
+        return {};
+    return {frameOfValue(frameValue, getMinimum(), getMaximum(), usableFrames(), false), highlighted ? 1 : 0, 0};
+}
+
 void CMovieBitmap::paint(juce::Graphics& g)
 {
     if (!hasPixels())
         return;
     frameHeight = image->getHeight() / usableFrames();
     frameWidth = image->getWidth();
-    drawFrame(g, frameOfValue(frameValue, getMinimum(), getMaximum(), usableFrames(), false), getLocalBounds(),
+    drawFrame(g, frameOfValue(frameValue, getMinimum(), getMaximum(), usableFrames(), false), pictureArea(),
               frameWidth, frameHeight, false);
     if (highlighted) {
         g.setColour(juce::Colour(0xFFFF0000));

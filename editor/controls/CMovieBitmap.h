@@ -16,6 +16,7 @@ public:
     void mouseDown(const juce::MouseEvent&) override;
     void mouseUp(const juce::MouseEvent&) override;
     void paint(juce::Graphics& g) override;
+    PictureKey pictureKey() const override;
 
     float frameValue = 0.0f;
     bool highlighted = false;

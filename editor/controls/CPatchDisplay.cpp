@@ -14,6 +14,13 @@ juce::Colour CPatchDisplay::colourOf(const kqv::DisplayColour& c)
                         juce::uint8(c.a & 0xFF));
 }
 
+void CPatchDisplay::setText(const juce::String& newText)
+{
+    if (newText != text)
+        ++textVersion;
+    text = newText;
+}
+
 void CPatchDisplay::paint(juce::Graphics& g)
 {
     g.setFont(14.0f * scale);

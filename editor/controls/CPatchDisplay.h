@@ -4,6 +4,7 @@
 // (left half) or host sync (right half) and ends the editor's status hold
 // (through endStatusHold, which the editor sets).
 
+#include "editor/controls/PictureKey.h"
 #include "editor/controls/ValueChangedListener.h"
 #include "editor/skin/formats/SkinSettings.h"
 
@@ -19,8 +20,10 @@ public:
                   float scale);
 
     // Stores the text; the caller repaints.
-    void setText(const juce::String& newText) { text = newText; }
+    void setText(const juce::String& newText);
     const juce::String& getText() const { return text; }
+    // What it draws: the text's version, which each new text counts up.
+    PictureKey pictureKey() const { return {textVersion, 0, 0}; }
 
     void paint(juce::Graphics& g) override;
     void mouseDown(const juce::MouseEvent& e) override;
@@ -39,4 +42,7 @@ public:
     int controlId;
     ValueChangedListener* listener;
     float scale;
+
+private:
+    juce::int64 textVersion = 0;
 };

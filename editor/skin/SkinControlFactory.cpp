@@ -105,7 +105,8 @@ void applyNameRules(const kqv::SkinLine& line, CBitmapSlider& control)
 } // namespace
 
 std::unique_ptr<CBitmapSlider> createSkinControl(const kqv::SkinLine& line, juce::Image* image,
-                                                 juce::Slider::Listener* editor, juce::Slider::Listener* panel)
+                                                 juce::Slider::Listener* editor, juce::Slider::Listener* panel,
+                                                 juce::Rectangle<int> panelArea)
 {
     auto control = makeControlOfType(line, image);
     if (control == nullptr)
@@ -114,7 +115,7 @@ std::unique_ptr<CBitmapSlider> createSkinControl(const kqv::SkinLine& line, juce
     control->setName(name);
     if (line.type != kqv::kSkinHorizontalSwitch)
         control->setComponentID(name);
-    control->setBounds(line.bounds.x, line.bounds.y, line.bounds.width, line.bounds.height);
+    control->place({line.bounds.x, line.bounds.y, line.bounds.width, line.bounds.height}, panelArea);
     if (line.type == kqv::kSkinMovie || line.type == kqv::kSkinDigits || line.type == kqv::kSkinToggle)
         control->drawScale = line.scale;
     if (editor != nullptr)

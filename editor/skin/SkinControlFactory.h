@@ -23,9 +23,11 @@
 #include <memory>
 
 // nullptr for type 9 and types not in the list. The control gets its name,
-// ID, bounds, range, style and listeners; rockers start at rest.
+// ID, range, style and listeners, and its bounds: the line's, cut to
+// panelArea (CBitmapSlider::place); rockers start at rest.
 std::unique_ptr<CBitmapSlider> createSkinControl(const kqv::SkinLine& line, juce::Image* image,
-                                                 juce::Slider::Listener* editor, juce::Slider::Listener* panel);
+                                                 juce::Slider::Listener* editor, juce::Slider::Listener* panel,
+                                                 juce::Rectangle<int> panelArea);
 
 // Frames of a strip for a control of the line's height: image height /
 // line height; 64 when the height is below 1 or there is no image; at

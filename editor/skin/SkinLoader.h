@@ -47,8 +47,8 @@ public:
     // never empty. False only when not even that could be read. The images
     // of one load share one set of budgets (SkinImageSource); refusal, when
     // given, receives the status message of a skin file that was found but
-    // refused, else of the first such image, else of the lines left out
-    // (linesLeftOut); "" when there was none.
+    // refused, else of the first thing the build refused (buildSkin), else
+    // of the lines left out (linesLeftOut); "" when there was none.
     static bool loadSkin(KQV2Display& panel, kqv::FolderTree& dataFolder, const std::string& skinFileName,
                          SkinImageList& imageList, juce::Slider::Listener* editor,
                          juce::String* refusal = nullptr);
@@ -58,9 +58,32 @@ public:
 
     // The building step of loadSkin on a parsed skin. SKIN_SCALE lines set
     // the process-wide scale. A skin without a BACKGROUND size leaves an
-    // empty panel at the default size times the scale.
-    static void buildSkin(KQV2Display& panel, const kqv::SkinDocument& skin, SkinImageSource& images,
-                          SkinImageList& imageList, juce::Slider::Listener* editor);
+    // empty panel at the default size times the scale. Each control is cut
+    // to the panel (panelAreaOf): one wholly outside it is not built, one
+    // partly outside keeps the part inside as its bounds and draws its
+    // picture cut there. The controls' areas within the panel add up to at
+    // most kMaxControlAreaInPanels times the panel's area; a control that
+    // would pass that is refused. Returns the first thing the build refused,
+    // in the file's order, for the status line ("" when none): an image
+    // (SkinImageSource::firstRefusal, or "Skin image refused: <name>
+    // (control characters in the name)", which is never looked up), a
+    // background held to the largest panel ("Skin background held: <as
+    // written> to <panel> (...)"), the controls refused for their area
+    // ("Skin control refused: <first> and <n> more (over the skin's control
+    // area of 2 times the panel)").
+    static juce::String buildSkin(KQV2Display& panel, const kqv::SkinDocument& skin, SkinImageSource& images,
+                                  SkinImageList& imageList, juce::Slider::Listener* editor);
+
+    // The panel a skin builds on, at (0, 0): the last background's size
+    // (the default size when that is empty, as the editor then makes it),
+    // else the panel's own size when it has one, else the default size
+    // times the skin's scale.
+    static juce::Rectangle<int> panelAreaOf(const kqv::SkinDocument& skin, juce::Rectangle<int> current);
+
+    // The controls of a skin cover at most this many times the panel's
+    // area (the program's own skins cover a fifth of theirs): every control
+    // is drawn whenever the window is.
+    static constexpr int kMaxControlAreaInPanels = 2;
 
     // "Skin control refused: <first> and <n> more (a skin builds at most
     // 512)" for the lines past kqv::kMaxSkinLines; "" when there are none.
@@ -69,7 +92,8 @@ public:
     // The text of a skin file below the data folder, else of the built-in
     // skin of that name. False when neither can be read. refusal, when
     // given, receives "Skin file refused: <name> (<why>)" when the data
-    // folder holds a file of that name that was refused, else "".
+    // folder holds a file of that name that was refused, or when the name
+    // has control bytes (never looked up), else "".
     static bool readSkinText(kqv::FolderTree& dataFolder, const std::string& skinFileName, std::string& text,
                              juce::String* refusal = nullptr);
     static bool readSkinText(const juce::File& dataFolder, const std::string& skinFileName, std::string& text,

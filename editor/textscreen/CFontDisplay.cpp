@@ -21,6 +21,14 @@ juce::Rectangle<int> CFontDisplay::glyphSourceCell(int code)
     return {(code % kGlyphsPerRow) * kGlyphSize, (code / kGlyphsPerRow) * kGlyphSize, kGlyphSize, kGlyphSize};
 }
 
+void CFontDisplay::repaintWhileCounting()
+{
+    // The figure drawn next is min(counter, limit); the last one drawn was
+    // 8 less, so it changes until the counter has passed the limit.
+    if (isShowing() && counter <= kCounterLimit)
+        repaint();
+}
+
 void CFontDisplay::paint(juce::Graphics& g)
 {
     g.fillAll(juce::Colours::black);

@@ -2,7 +2,8 @@
 // A character screen drawn from a bitmap font: a black screen with red-lit
 // text in the manner of a sampler's start-up display, whose memory figure
 // counts up by 8 each time it is painted, up to 512. The editor keeps one,
-// asks it to repaint on every timer tick and never shows it.
+// never shows it, and on every timer tick asks it to repaint only while
+// that would change what it shows (repaintWhileCounting).
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -25,6 +26,10 @@ public:
     ~CFontDisplay() override;
 
     void paint(juce::Graphics& g) override;
+
+    // Repaints while it is on screen and its next paint would show another
+    // figure; else does nothing.
+    void repaintWhileCounting();
 
     int getCounter() const { return counter; }
     // The character cells, one byte each, 0 for an empty cell.

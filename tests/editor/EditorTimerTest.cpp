@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -257,22 +258,68 @@ TEST_F(Tick, ValueLabelUnderTheControlAndItsFade)
 }
 
 // Stopped and untouched, a tick changes nothing on screen but the running
-// step's lamp, which blinks on every refresh.
+// step's lamp, which blinks on every refresh. The text screen, which is
+// never on screen, is not asked to repaint either.
 TEST_F(Tick, IdleStoppedWindowRepaintsOnlyTheRunningStepLamp)
 {
     editor->setVisible(true);
+    editor->textScreen.setVisible(true);
     pastBanner();
     tick(30);
     RepaintCounter window(*editor);
     RepaintCounter statusLine(*editor->patchDisplay);
     RepaintCounter label(editor->versionLabel);
+    RepaintCounter textScreen(editor->textScreen);
     tick(20);
     EXPECT_TRUE(statusLine.areas().empty());
     EXPECT_TRUE(label.areas().empty());
+    EXPECT_TRUE(textScreen.areas().empty());
     const auto lamp = editor->frontPanel->findControl("STEPLED01")->getBounds();
     EXPECT_EQ(window.areas().size(), 20u);
     for (const auto& area : window.areas())
         EXPECT_EQ(area, lamp);
+
+    // With the running step on the other page no lamp is lit: nothing at
+    // all is repainted, tick after tick.
+    engine().stepPageOffset = 16;
+    tick();
+    const size_t before = window.areas().size();
+    tick(20);
+    EXPECT_EQ(window.areas().size(), before);
+}
+
+// Playing, the running step moves on, one step every three ticks: each
+// tick repaints exactly the step lamps that went on or off, each within its
+// own bounds, and nothing else.
+TEST_F(Tick, ARunningStepRepaintsOnlyTheLampsThatChange)
+{
+    editor->setVisible(true);
+    pastBanner();
+    engine().samplesPerStep = 100.0;
+    engine().stepSampleCounter = 0;
+    std::vector<juce::Slider*> lamps;
+    for (int k = 1; k <= 16; ++k)
+        lamps.push_back(dynamic_cast<juce::Slider*>(
+            editor->frontPanel->findControl("STEPLED" + juce::String(k).paddedLeft('0', 2))));
+    RepaintCounter window(*editor);
+    int changes = 0;
+    for (int t = 0; t < 48; ++t) {
+        SCOPED_TRACE(t);
+        engine().currentStep = t / 3;
+        std::vector<double> before;
+        for (auto* lamp : lamps)
+            before.push_back(lamp->getValue());
+        const size_t seen = window.areas().size();
+        tick();
+        std::vector<juce::Rectangle<int>> changed;
+        for (size_t k = 0; k < lamps.size(); ++k)
+            if (lamps[k]->getValue() != before[k])
+                changed.push_back(lamps[k]->getBounds());
+        changes += int(changed.size());
+        EXPECT_EQ(std::vector<juce::Rectangle<int>>(window.areas().begin() + std::ptrdiff_t(seen), window.areas().end()),
+                  changed);
+    }
+    EXPECT_GE(changes, 32) << "every step's lamp lit and dark again";
 }
 
 } // namespace

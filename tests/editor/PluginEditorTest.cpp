@@ -102,8 +102,9 @@ TEST_F(EditorWindow, StatusLineNamesARefusedSkinImage)
 }
 
 // Every name a skin refuses is named, whatever the reason: a picture name
-// above the data folder or longer than a name may be, and the lines past the
-// limit of a skin.
+// above the data folder, longer than a name may be or holding a NUL (shown
+// escaped), the lines past the limit of a skin, a background past the
+// largest panel, the controls past the skin's control area.
 TEST_F(EditorWindow, StatusLineNamesEveryRefusedName)
 {
     std::string defaultSkin;
@@ -123,10 +124,20 @@ TEST_F(EditorWindow, StatusLineNamesEveryRefusedName)
          "Skin image refused: " + juce::String(std::string(28, 'n')) + "..." + juce::String(std::string(28, 'n'))
              + " (name over 255 bytes)"},
         {"1 MiB of control lines", defaultSkin + manyLines, "Skin control refused: K367 and "},
+        {"a picture name with a NUL",
+         std::string("BACKGROUND \"\", 0,0,760,897\nNUL \"Coal-Medium/knob.png\0.png\", 0,0,40,40,0\n", 72),
+         "Skin image refused: Coal-Medium/knob.png\\x00.png (control characters in the name)"},
+        {"a background of 8192 x 8192", "BACKGROUND \"\", 0,0,8192,8192\n",
+         "Skin background held: 8192 x 8192 to 4096 x 4096 (a panel is at most 4096 x 4096 before its scale, "
+         "8192 x 8192 after)"},
+        {"controls covering the panel three times",
+         "BACKGROUND \"\", 0,0,760,897\nA \"\", 0,0,760,897,7\nB \"\", 0,0,760,897,7\nC \"\", 0,0,760,897,7\n"
+         "D \"\", 0,0,9,9,7\n",
+         "Skin control refused: C and 1 more (over the skin's control area of 2 times the panel)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(data.file("Hostile.skn").replaceWithText(c.skin, false, false, "\n"));
+        ASSERT_TRUE(data.file("Hostile.skn").replaceWithData(c.skin.data(), c.skin.size()));
         data.file("Gui.ini").replaceWithText("Skin = \"Hostile.skn\"\n");
         auto& e = open();
         EXPECT_TRUE(e.patchDisplay->getText().startsWith(c.status)) << e.patchDisplay->getText();

@@ -17,6 +17,10 @@ constexpr int kDefaultPanelHeight = 897;
 // The largest panel, and so window, a skin or a stored size gives: pixels a
 // side after the skin's scale.
 constexpr int kMaxPanelSide = 8192;
+// The largest panel a skin's BACKGROUND gives before its scale (the
+// program's own panels are 760 x 897): a panel's every pixel is drawn
+// whenever the whole window is.
+constexpr int kMaxPanelSideBeforeScale = 4096;
 // Longest skin file name and background name kept (the settings' texts hold
 // 1023 bytes); a longer value read from a file is refused, never cut.
 constexpr size_t kMaxSkinSettingLength = 1023;

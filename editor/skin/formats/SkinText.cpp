@@ -20,6 +20,13 @@ int scaled(int v, float scale)
     return int(float(v) * scale);
 }
 
+// A side of a background as the panel takes it: held to the largest panel
+// before and after the scale.
+int panelSide(int written, float scale)
+{
+    return std::min(scaled(std::min(written, kMaxPanelSideBeforeScale), scale), kMaxPanelSide);
+}
+
 // scanf's " , %d,%d,..." : blanks, a comma, then n numbers each followed
 // directly by a comma but the last. Returns how many numbers were read.
 int scanNumbers(TextCursor& cursor, int* values, int n)
@@ -147,8 +154,11 @@ private:
         if (scanNumbers(cursor, v, 4) != 4)
             return;
         const float scale = document.skinScale;
-        line.bounds = {0, 0, std::min(scaled(clampCoordinate(v[2], 0), scale), kMaxPanelSide),
-                       std::min(scaled(clampCoordinate(v[3], 0), scale), kMaxPanelSide)};
+        line.writtenWidth = clampCoordinate(v[2], 0);
+        line.writtenHeight = clampCoordinate(v[3], 0);
+        line.bounds = {0, 0, panelSide(line.writtenWidth, scale), panelSide(line.writtenHeight, scale)};
+        line.sizeHeld = line.bounds.width < scaled(line.writtenWidth, scale)
+                        || line.bounds.height < scaled(line.writtenHeight, scale);
         line.blendMode = blendMode;
         line.scale = scale;
         keep(std::move(line));

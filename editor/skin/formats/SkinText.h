@@ -8,7 +8,8 @@
 //   SKIN_SCALE s                         scale of the positions and sizes that
 //                                        follow (unusable values count as 1)
 //   BLENDMODE n                          blend flag of the lamps that follow
-//   BACKGROUND "image", x,y,w,h          background image and panel size
+//   BACKGROUND "image", x,y,w,h          background image and panel size, each
+//                                        side held to kMaxPanelSideBeforeScale
 //   STATUSDISPLAY "", x,y,w,h,t          where the status line goes
 //   NAME-OF-CONTROL "image", x,y,w,h,t   a control of type t
 // Each comma must directly follow its number. A line whose numbers are
@@ -79,8 +80,12 @@ struct SkinLine {
     bool loadsImage = false; // adds an image entry (backgrounds always do)
     int type = 0;          // SkinControlType or any other number (builds nothing)
     int lineHeight = 0;    // the line's own height, unscaled (frame counts)
-    SkinRect bounds;       // offset added and scaled; a background's is (0, 0, w, h) scaled,
-                           // each side at most kMaxPanelSide
+    SkinRect bounds;       // offset added and scaled; a background's is (0, 0, w, h), each
+                           // side held to kMaxPanelSideBeforeScale, scaled, and held to
+                           // kMaxPanelSide
+    int writtenWidth = 0;  // a background's size as written (within kMaxSkinCoordinate)
+    int writtenHeight = 0;
+    bool sizeHeld = false; // a background's size was held to the largest panel
     int blendMode = 0;     // BLENDMODE in force
     float scale = 1.0f;    // SKIN_SCALE in force
 };

@@ -245,9 +245,119 @@ TEST_F(SkinTest, StatusLinePlaceAndPanelSize)
     EXPECT_EQ(panel.getBounds(), juce::Rectangle<int>(0, 0, 1140, 1345)) << "no BACKGROUND: the default size";
     build("BACKGROUND \"img/bg.png\", 0,0,760,897\n");
     EXPECT_EQ(panel.getStatusDisplayBounds(), juce::Rectangle<int>(0, 877, 760, 20)) << "a strip at the bottom";
-    build("OFFSET 4,0\nSTATUSDISPLAY \"\", 16,866,728,20,9\n", 1.5f);
+    build("OFFSET 4,0\nBACKGROUND \"img/bg.png\", 0,0,760,897\nSTATUSDISPLAY \"\", 16,866,728,20,9\n", 1.5f);
     EXPECT_EQ(panel.getStatusDisplayBounds(), juce::Rectangle<int>(30, 1299, 1092, 30));
     EXPECT_EQ(panel.controls.size(), 1u) << "the status line is no control";
+    // Cut to the panel like a control; wholly outside it, the strip.
+    build("BACKGROUND \"\", 0,0,100,100\nSTATUSDISPLAY \"\", 50,90,100,20,9\n");
+    EXPECT_EQ(panel.getStatusDisplayBounds(), juce::Rectangle<int>(50, 90, 50, 10));
+    build("STATUSDISPLAY \"\", 100,0,100,20,9\n");
+    EXPECT_EQ(panel.getStatusDisplayBounds(), juce::Rectangle<int>(0, 80, 100, 20));
+}
+
+// Each control is cut to the panel: one wholly outside is not built, one
+// partly outside keeps the part inside. Their areas within the panel add
+// up to at most twice the panel's; a control that would pass that is
+// refused, and the first of them named with how many more.
+TEST_F(SkinTest, ControlsAreCutToThePanelAndTheirAreaIsBounded)
+{
+    SkinImageSource source(data.folder);
+    const juce::String refusal = SkinLoader::buildSkin(
+        panel,
+        kqv::parseSkinText("INSIDE \"img/knob.png\", 10,10,40,40,0\n"    // 1600
+                           "BACKGROUND \"\", 0,0,100,100\n"              // the panel, wherever it stands
+                           "CUT \"\", 80,-20,40,40,0\n"                   // 400 of it on the panel
+                           "OUTSIDE \"\", 100,0,40,40,0\n"                // none
+                           "BIG \"\", -50,-50,200,200,0\n"                // 10000
+                           "TOOMUCH \"\", 0,0,100,90,0\n"                 // 9000: past 20000
+                           "SMALL \"\", 0,0,20,20,0\n"                    // 400: still within
+                           "AGAIN \"\", 0,0,100,80,0\n"                   // 8000: past
+                           "LATER \"\", 0,0,200,200,9\n",                 // builds nothing
+                           1.0f),
+        source, images, &editor);
+    EXPECT_EQ(panel.getBounds(), juce::Rectangle<int>(0, 0, 100, 100));
+    EXPECT_EQ(control("INSIDE")->getBounds(), juce::Rectangle<int>(10, 10, 40, 40));
+    EXPECT_EQ(control("INSIDE")->pictureArea(), juce::Rectangle<int>(0, 0, 40, 40));
+    EXPECT_EQ(control("CUT")->getBounds(), juce::Rectangle<int>(80, 0, 20, 20));
+    EXPECT_EQ(control("CUT")->pictureArea(), juce::Rectangle<int>(0, -20, 40, 40));
+    EXPECT_EQ(control("BIG")->getBounds(), juce::Rectangle<int>(0, 0, 100, 100));
+    EXPECT_EQ(control("BIG")->pictureArea(), juce::Rectangle<int>(-50, -50, 200, 200));
+    EXPECT_NE(control("SMALL"), nullptr);
+    for (const char* left : {"OUTSIDE", "TOOMUCH", "AGAIN", "LATER"})
+        EXPECT_EQ(control(left), nullptr) << left;
+    EXPECT_EQ(panel.controls.size(), 4u);
+    EXPECT_EQ(refusal, "Skin control refused: TOOMUCH and 1 more (over the skin's control area of 2 times the panel)");
+
+    // Whichever refusal comes first in the file is the one named.
+    KQV2Display other{processor};
+    SkinImageSource otherSource(data.folder);
+    EXPECT_EQ(SkinLoader::buildSkin(other,
+                                    kqv::parseSkinText("BACKGROUND \"\", 0,0,100,100\n"
+                                                       "A \"\", 0,0,100,100,0\nB \"\", 0,0,100,100,0\n"
+                                                       "C \"\", 0,0,10,10,0\nD \"../d.png\", 0,0,10,10,0\n",
+                                                       1.0f),
+                                    otherSource, images, &editor),
+              "Skin control refused: C and 1 more (over the skin's control area of 2 times the panel)");
+    KQV2Display third{processor};
+    SkinImageSource thirdSource(data.folder);
+    EXPECT_EQ(SkinLoader::buildSkin(third,
+                                    kqv::parseSkinText("BACKGROUND \"\", 0,0,100,100\n"
+                                                       "A \"../a.png\", 0,0,100,100,0\nB \"\", 0,0,100,100,0\n"
+                                                       "C \"\", 0,0,10,10,0\n",
+                                                       1.0f),
+                                    thirdSource, images, &editor),
+              "Skin image refused: ../a.png (outside the data folder)");
+}
+
+// A control cut by the panel draws the part of its picture that lies on
+// the panel, as the whole control would show there, not its whole picture
+// squeezed into what is left.
+TEST_F(SkinTest, ACutControlDrawsItsPictureCut)
+{
+    juce::Image strip(juce::Image::ARGB, 40, 80, true);
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 40; ++x)
+            strip.setPixelAt(x, y, juce::Colour(juce::uint8(x * 6), juce::uint8((y % 40) * 6), juce::uint8(y / 40 * 200)));
+    {
+        juce::FileOutputStream out(data.file("img/gradient.png"));
+        ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(strip, out));
+    }
+    build("BACKGROUND \"\", 0,0,100,100\nCUT \"img/gradient.png\", -15,-25,40,40,7\n");
+    KQV2Display whole{processor};
+    SkinImageSource source(data.folder);
+    SkinLoader::buildSkin(whole, kqv::parseSkinText("BACKGROUND \"\", 0,0,100,100\nW \"img/gradient.png\", 0,0,40,40,7\n", 1.0f),
+                          source, images, &editor);
+    CBitmapSlider* cut = control("CUT");
+    ASSERT_NE(cut, nullptr);
+    ASSERT_EQ(cut->getBounds(), juce::Rectangle<int>(0, 0, 25, 15));
+    auto* full = dynamic_cast<CBitmapSlider*>(whole.findControl("W"));
+    ASSERT_NE(full, nullptr);
+    for (const double value : {0.0, 1.0}) {
+        cut->setValue(value);
+        full->setValue(value);
+        const juce::Image shown = cut->createComponentSnapshot(cut->getLocalBounds(), false, 1.0f);
+        const juce::Image wanted = full->createComponentSnapshot({15, 25, 25, 15}, false, 1.0f);
+        int differing = 0;
+        for (int y = 0; y < 15; ++y)
+            for (int x = 0; x < 25; ++x)
+                differing += shown.getPixelAt(x, y) != wanted.getPixelAt(x, y) ? 1 : 0;
+        EXPECT_EQ(differing, 0) << "frame " << value;
+        EXPECT_EQ(shown.getPixelAt(0, 0).getRed(), 15 * 6) << "the picture's column 15 at the panel's edge";
+    }
+}
+
+// A background larger than the largest panel gives that panel, and the
+// build names it.
+TEST_F(SkinTest, PanelIsHeldTo4096PixelsASideBeforeItsScale)
+{
+    SkinImageSource source(data.folder);
+    const juce::String refusal = SkinLoader::buildSkin(
+        panel, kqv::parseSkinText("BACKGROUND \"img/bg.png\", 0,0,8192,5000\nA \"\", 0,5000,40,40,0\n", 1.0f), source,
+        images, &editor);
+    EXPECT_EQ(panel.getBounds(), juce::Rectangle<int>(0, 0, 4096, 4096));
+    EXPECT_EQ(control("A"), nullptr) << "below the panel it was held to";
+    EXPECT_EQ(refusal, "Skin background held: 8192 x 5000 to 4096 x 4096 (a panel is at most 4096 x 4096 before its "
+                       "scale, 8192 x 8192 after)");
 }
 
 TEST_F(SkinTest, HostileImagesGiveEmptyImages)

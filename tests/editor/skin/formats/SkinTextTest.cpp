@@ -99,10 +99,10 @@ const std::vector<Case> cases = {
     {"a word ending its line reads nothing after it", "STRAY\n\"a.png\", 1,2,3,4,0\nB\r\"\", 1,2,3,4,0\n", 1.0f,
      {}},
     {"empty", " \n\t ", 1.0f, {}},
-    {"the panel is at most 8192 pixels a side after scaling",
+    {"the panel is at most 4096 pixels a side before scaling and 8192 after",
      "SKIN_SCALE 4\nBACKGROUND \"bg.png\", 0,0,16384,2048\nSKIN_SCALE 1\nBACKGROUND \"\", 0,0,8193,900\n", 1.0f,
      {{Background, "", "bg.png", true, 0, 0, {0, 0, 8192, 8192}, 0, 4.0f},
-      {Background, "", "", true, 0, 0, {0, 0, 8192, 900}, 0, 1.0f}}},
+      {Background, "", "", true, 0, 0, {0, 0, 4096, 900}, 0, 1.0f}}},
 };
 
 TEST(SkinText, LinesOfSmallSkins)
@@ -145,6 +145,37 @@ TEST(SkinText, StatusDisplayScaleAndName)
     EXPECT_FALSE(plain.hasStatusDisplay);
     EXPECT_FALSE(plain.scaleSet);
     EXPECT_FLOAT_EQ(plain.skinScale, 1.0f) << "an unusable starting scale counts as 1";
+}
+
+// A background's size as written, and whether the panel was held to less:
+// at most 4096 a side before the scale, 8192 after it.
+TEST(SkinText, BackgroundSizeHeldToTheLargestPanel)
+{
+    struct Case {
+        const char* text;
+        SkinRect bounds;
+        int writtenWidth, writtenHeight;
+        bool held;
+    };
+    const Case cases[] = {
+        {"BACKGROUND \"\", 0,0,760,897", {0, 0, 760, 897}, 760, 897, false},
+        {"BACKGROUND \"\", 0,0,4096,4096", {0, 0, 4096, 4096}, 4096, 4096, false},
+        {"BACKGROUND \"\", 0,0,8192,8192", {0, 0, 4096, 4096}, 8192, 8192, true},
+        {"BACKGROUND \"\", 0,0,100,99999", {0, 0, 100, 4096}, 100, 16384, true},
+        {"SKIN_SCALE 2 BACKGROUND \"\", 0,0,4096,10", {0, 0, 8192, 20}, 4096, 10, false},
+        {"SKIN_SCALE 4 BACKGROUND \"\", 0,0,3000,10", {0, 0, 8192, 40}, 3000, 10, true},
+        {"SKIN_SCALE 0.5 BACKGROUND \"\", 0,0,8192,100", {0, 0, 2048, 50}, 8192, 100, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const kqv::SkinDocument doc = kqv::parseSkinText(c.text, 1.0f);
+        ASSERT_EQ(doc.lines.size(), 1u);
+        const SkinLine& line = doc.lines[0];
+        EXPECT_EQ(line.bounds, c.bounds) << line.bounds.width << " x " << line.bounds.height;
+        EXPECT_EQ(line.writtenWidth, c.writtenWidth);
+        EXPECT_EQ(line.writtenHeight, c.writtenHeight);
+        EXPECT_EQ(line.sizeHeld, c.held);
+    }
 }
 
 TEST(SkinText, ImagePathParts)
