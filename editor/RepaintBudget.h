@@ -33,10 +33,10 @@
 class RepaintBudget {
 public:
     // Pixels the timer's repaints may cover in a second, layers counted:
-    // at most some 0.25 % of a core (a pixel of a layer costs 3 ns to draw
+    // at most some 0.12 % of a core (a pixel of a layer costs 3 ns to draw
     // unscaled, up to 10 ns stretched). The program's own skin needs some
     // 10 000 a second.
-    static constexpr juce::int64 kLayerPixelsPerSecond = 250000;
+    static constexpr juce::int64 kLayerPixelsPerSecond = 125000;
     static constexpr int kTicksPerSecond = 20;
     static constexpr juce::int64 kAllowancePerTick = kLayerPixelsPerSecond / kTicksPerSecond;
     // What may pass at once after a quiet while: four seconds' allowance,

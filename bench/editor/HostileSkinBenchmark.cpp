@@ -10,7 +10,7 @@
 // worst skin. Run it with a display (under xvfb-run): the window is shown.
 //
 //   kqv_hostile_skin_bench [--without-stalls] [--unpacked-gib N (31)] [--names N (200)]
-//                          [--copies N (300)] [--only TEXT]
+//                          [--copies N (300)] [--idle-seconds N (4)] [--only TEXT]
 //
 // Cases (each beside the default skin's pictures, built in):
 //   default skin      the built-in default skin alone, for comparison
@@ -560,7 +560,9 @@ double emptyWindowShare(juce::Rectangle<int> size, const AudioHost& host, double
     return share;
 }
 
-constexpr double kIdleSeconds = 4.0;
+// How long each idle share is measured (--idle-seconds): the longer, the
+// less the share varies from run to run.
+double idleSeconds = 4.0;
 
 // Opens the editor on the skin and closes it again.
 Figures openEditor(const HostileSkin& skin)
@@ -586,17 +588,17 @@ Figures openEditor(const HostileSkin& skin)
         figures.status = editor.patchDisplay->getText();
         // The idle window: what the window shown with its timer running
         // takes once its first paint is done, beyond what an empty window
-        // takes; four seconds stopped, then four (two bars) playing.
+        // takes; idleSeconds stopped, then as long playing.
         const AudioHost host(processor);
-        figures.idleFloor = emptyWindowShare(editor.getBounds(), host, kIdleSeconds);
+        figures.idleFloor = emptyWindowShare(editor.getBounds(), host, idleSeconds);
         editor.addToDesktop(juce::ComponentPeer::windowIsTemporary);
         editor.setVisible(true);
         editor.startTimer(PluginEditor::kTimerIntervalMs);
         settle(editor);
-        figures.idleStopped = windowShare(editor, host, kIdleSeconds) - figures.idleFloor;
+        figures.idleStopped = windowShare(editor, host, idleSeconds) - figures.idleFloor;
         startPattern(processor);
         runWindow(editor, 200);
-        figures.idlePlaying = windowShare(editor, host, kIdleSeconds) - figures.idleFloor;
+        figures.idlePlaying = windowShare(editor, host, idleSeconds) - figures.idleFloor;
         editor.removeFromDesktop();
     }
     return figures;
@@ -618,9 +620,11 @@ int main(int argc, char** argv)
             options.copies = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc)
             options.only = argv[++i];
+        else if (std::strcmp(argv[i], "--idle-seconds") == 0 && i + 1 < argc)
+            idleSeconds = std::max(1.0, std::atof(argv[++i]));
         else {
             std::fprintf(stderr, "usage: kqv_hostile_skin_bench [--without-stalls] [--unpacked-gib N] [--names N]"
-                                 " [--copies N] [--only TEXT]\n");
+                                 " [--copies N] [--idle-seconds N] [--only TEXT]\n");
             return 2;
         }
     }
