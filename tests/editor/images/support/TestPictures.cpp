@@ -149,6 +149,7 @@ struct JpegEncoder {
     jpeg_error_mgr error{};
     unsigned char* out = nullptr;
     unsigned long size = 0;
+    std::vector<jpeg_scan_info> scans;
 
     JpegEncoder()
     {
@@ -158,6 +159,24 @@ struct JpegEncoder {
     }
     JpegEncoder(const JpegEncoder&) = delete;
     JpegEncoder& operator=(const JpegEncoder&) = delete;
+
+    // After the defaults: the layout's sampling factors, progression, coding
+    // and scans (kept here until the picture is written).
+    void setSamplingAndScans(const JpegLayout& layout)
+    {
+        for (int c = 0; c < info.num_components && c < 4; ++c) {
+            info.comp_info[c].h_samp_factor = layout.h[c];
+            info.comp_info[c].v_samp_factor = layout.v[c];
+        }
+        if (layout.progressive)
+            jpeg_simple_progression(&info);
+        info.arith_code = layout.arithmetic ? TRUE : FALSE;
+        scans = scanInfos(layout.scans);
+        if (!scans.empty()) {
+            info.scan_info = scans.data();
+            info.num_scans = int(scans.size());
+        }
+    }
 
     Bytes finish()
     {
@@ -182,18 +201,7 @@ Bytes jpegOf(const JpegLayout& layout)
     info.in_color_space = layout.components == 1 ? JCS_GRAYSCALE : layout.components == 4 ? JCS_CMYK : JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, layout.quality, TRUE);
-    for (int c = 0; c < info.num_components && c < 4; ++c) {
-        info.comp_info[c].h_samp_factor = layout.h[c];
-        info.comp_info[c].v_samp_factor = layout.v[c];
-    }
-    if (layout.progressive)
-        jpeg_simple_progression(&info);
-    info.arith_code = layout.arithmetic ? TRUE : FALSE;
-    const std::vector<jpeg_scan_info> scans = scanInfos(layout.scans);
-    if (!scans.empty()) {
-        info.scan_info = scans.data();
-        info.num_scans = int(scans.size());
-    }
+    encoder.setSamplingAndScans(layout);
     jpeg_start_compress(&info, TRUE);
     std::vector<uint8_t> row(size_t(width) * size_t(info.input_components));
     uint32_t noise = 1;
@@ -241,19 +249,10 @@ Bytes jpegOfCoefficients(const JpegLayout& layout, int dc, int ac)
     for (int table = 0; table < 2; ++table)
         jpeg_add_quant_table(&info, table, ones, 100, FALSE);
     int hMax = 1, vMax = 1;
+    encoder.setSamplingAndScans(layout);
     for (int c = 0; c < info.num_components && c < 4; ++c) {
-        info.comp_info[c].h_samp_factor = layout.h[c];
-        info.comp_info[c].v_samp_factor = layout.v[c];
         hMax = std::max(hMax, layout.h[c]);
         vMax = std::max(vMax, layout.v[c]);
-    }
-    if (layout.progressive)
-        jpeg_simple_progression(&info);
-    info.arith_code = layout.arithmetic ? TRUE : FALSE;
-    const std::vector<jpeg_scan_info> scans = scanInfos(layout.scans);
-    if (!scans.empty()) {
-        info.scan_info = scans.data();
-        info.num_scans = int(scans.size());
     }
     // Each component's blocks, whole units of its sampling factors.
     std::vector<jvirt_barray_ptr> arrays;
