@@ -33,10 +33,12 @@
 class RepaintBudget {
 public:
     // Pixels the timer's repaints may cover in a second, layers counted:
-    // at most some 0.12 % of a core (a pixel of a layer costs 3 ns to draw
-    // unscaled, up to 10 ns stretched). The program's own skin needs some
-    // 10 000 a second.
-    static constexpr juce::int64 kLayerPixelsPerSecond = 125000;
+    // some 0.3 % of a core. A pixel of a layer costs 3 ns to draw unscaled
+    // and up to 10 ns stretched, but a repaint of a large area also pays for
+    // the window's own work around it (the hostile skin benchmark measures
+    // some 50 ns a layer pixel for a light stretched over the whole panel).
+    // The program's own skin needs some 10 000 a second.
+    static constexpr juce::int64 kLayerPixelsPerSecond = 60000;
     static constexpr int kTicksPerSecond = 20;
     static constexpr juce::int64 kAllowancePerTick = kLayerPixelsPerSecond / kTicksPerSecond;
     // What may pass at once after a quiet while: four seconds' allowance,

@@ -174,8 +174,10 @@ TEST_F(EditorWindow, TheRefreshOfAHostileSkinCostsWhatTheDefaultSkinsDoes)
     const auto own = repaintsOver40Ticks(defaultSkin);
     std::string hostile = defaultSkin;
     const char* lamps[] = {"STEPLED01", "STARTSTOPBUTTON", "STEPBUTTON01", "BDSELECT", "MIDILED"};
+    // Lamps side by side over the panel, 19 x 22 of them, again and again.
     for (int n = 0; hostile.size() < (size_t(1) << 20) - 64; ++n)
-        hostile += std::string(lamps[n % 5]) + " \"\", " + std::to_string(n % 700) + ",40,40,40,7\n";
+        hostile += std::string(lamps[n % 5]) + " \"\", " + std::to_string(n % 19 * 40) + ","
+                   + std::to_string(n / 19 % 22 * 40) + ",40,40,7\n";
     const auto many = repaintsOver40Ticks(hostile);
     ASSERT_GT(own.first.back(), 0u) << "the running-step lamp blinks";
     EXPECT_EQ(own.second, 144u);

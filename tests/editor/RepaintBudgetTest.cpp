@@ -146,7 +146,8 @@ TEST(RepaintBudget, ACostlyLightWaitsWhileCheapOnesGoOn)
     int bigRepaints = 0, smallRepaints = 0;
     juce::int64 passed = 0;
     const RepaintCounter repaints(p.panel);
-    const int ticks = 1000;
+    // Ticks whose allowance pays for three of the big light's repaints.
+    const int ticks = int(3 * bigCost / RepaintBudget::kAllowancePerTick);
     for (int tick = 0; tick < ticks; ++tick) {
         const size_t seen = repaints.areas().size();
         const double value = tick % 2 == 0 ? 1.0 : 0.0;
