@@ -109,6 +109,10 @@ juce::Image SkinImageSource::load(const std::string& imageName, bool nameTooLong
         refuse(imageName, "name over " + juce::String(int(kqv::kMaxSkinWordLength)) + " bytes");
         return {};
     }
+    if (hasControlBytes(imageName)) {
+        refuse(imageName, kControlBytesReason);
+        return {};
+    }
     const auto parts = kqv::skinPathParts(imageName);
     if (parts.empty()) {
         if (!imageName.empty())

@@ -76,7 +76,8 @@ public:
     static constexpr kqv::DecodeWork kMaxSkinDecodeWork = SkinImageBudgets{}.work;
 
     // The image of a name as a skin line gives it; nameTooLong tells that
-    // the name had more than the imageName's bytes (it is refused).
+    // the name had more than the imageName's bytes (it is refused, as is a
+    // name holding control bytes).
     juce::Image load(const std::string& imageName, bool nameTooLong = false);
 
     // Bytes of pixels charged so far: those of every picture whose size was

@@ -190,13 +190,8 @@ juce::String SkinLoader::buildSkin(KQV2Display& panel, const kqv::SkinDocument& 
     bool sized = false;
     for (const kqv::SkinLine& line : skin.lines) {
         if (line.loadsImage) {
-            if (hasControlBytes(line.imageName)) {
-                refusals.note(skinRefusal("Skin image", line.imageName, kControlBytesReason));
-                imageList.push_back(std::make_unique<juce::Image>());
-            } else {
-                imageList.push_back(std::make_unique<juce::Image>(images.load(line.imageName, line.imageNameTooLong)));
-                refusals.note(images.firstRefusal());
-            }
+            imageList.push_back(std::make_unique<juce::Image>(images.load(line.imageName, line.imageNameTooLong)));
+            refusals.note(images.firstRefusal());
             latest = imageList.back().get();
         }
         if (line.kind == kqv::SkinLine::Kind::Background) {

@@ -44,7 +44,6 @@ void readFrame(const uint8_t* segment, size_t length, JpegMarkers& found, Frame&
     const int count = segment[5];
     found.width = width;
     found.height = height;
-    found.components = count;
     if (count < 1 || count > kMaxFrameComponents || length < 6 + 3 * size_t(count) || width == 0 || height == 0)
         return;
     Frame read;

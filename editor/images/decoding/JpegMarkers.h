@@ -28,7 +28,6 @@ struct JpegMarkers {
     bool progressive = false;  // a progressive frame
     bool ended = false;        // reaches its end-of-image marker
     uint32_t width = 0, height = 0; // of the frame header (the last one, if several)
-    int components = 0;        // of the frame header
     uint64_t frameBlocks = 0;  // blocks of all the frame's components (each is turned into pixels once)
     uint64_t upsampledPixels = 0; // pixels of the components of less than the frame's largest sampling,
                                   // each of which is upsampled (per component)
@@ -40,9 +39,6 @@ struct JpegMarkers {
     // refuses it).
     uint64_t blocks[kJpegScanKinds] = {};
     uint64_t bytes[kJpegScanKinds] = {};
-
-    uint64_t blocksOf(JpegScanKind kind) const { return blocks[int(kind)]; }
-    uint64_t bytesOf(JpegScanKind kind) const { return bytes[int(kind)]; }
 };
 
 // Walks the markers after the start-of-image marker, counting scans up to

@@ -24,14 +24,6 @@ namespace kqv {
 #ifdef _WIN32
 namespace {
 
-bool allPlainNames(const std::vector<std::string>& parts)
-{
-    for (const auto& part : parts)
-        if (!isPlainEntryName(part))
-            return false;
-    return !parts.empty();
-}
-
 // True when `path` names something inside `folder` (both real paths).
 bool liesBelow(const std::wstring& path, const std::wstring& folder)
 {

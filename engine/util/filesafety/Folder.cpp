@@ -64,6 +64,14 @@ bool isPlainEntryName(const std::string& name)
            && name.find('\0') == std::string::npos;
 }
 
+bool allPlainNames(const std::vector<std::string>& parts)
+{
+    for (const auto& part : parts)
+        if (!isPlainEntryName(part))
+            return false;
+    return !parts.empty();
+}
+
 std::string folderOf(const std::string& path)
 {
     const size_t slash = path.find_last_of(kSeparator);

@@ -117,6 +117,8 @@ std::string fileNameOf(const std::string& path);
 // A single entry name of a folder: not empty, ".", ".." nor holding a
 // separator or a NUL.
 bool isPlainEntryName(const std::string& name);
+// Parts of a name below a folder, each a plain entry name; none is not a name.
+bool allPlainNames(const std::vector<std::string>& parts);
 
 // For tests.
 //  - Every step a replacement or a recovery makes on disk (a rename, a

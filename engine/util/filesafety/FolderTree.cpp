@@ -26,14 +26,6 @@ namespace {
 
 std::atomic<bool> walkForced{false};
 
-bool allPlainNames(const std::vector<std::string>& parts)
-{
-    for (const auto& part : parts)
-        if (!isPlainEntryName(part))
-            return false;
-    return !parts.empty();
-}
-
 #ifdef KQV_HAS_OPENAT2
 // 1: the kernel resolves names beneath a folder, 0: it does not (or a
 // sandbox forbids it), -1: not known yet.
@@ -115,12 +107,6 @@ size_t parentLength(const std::string& place)
 {
     const size_t slash = place.rfind('/');
     return slash == std::string::npos ? 0 : slash;
-}
-
-std::string lastName(const std::string& place)
-{
-    const size_t slash = place.rfind('/');
-    return slash == std::string::npos ? place : place.substr(slash + 1);
 }
 
 // Takes the status of `name` in the folder `at`, its link not followed:
@@ -261,7 +247,7 @@ public:
         // entry in the folder above it.
         if (above > 0 || place.empty())
             return end(FileBelowStatus::outside);
-        const std::string name = lastName(place);
+        const std::string name = fileNameOf(place);
         place.resize(parentLength(place));
         if (takeEntry(here(), name, found))
             end(FileBelowStatus::unreadable); // it turned into a link meanwhile
