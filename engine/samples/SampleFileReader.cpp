@@ -287,7 +287,7 @@ int readAiff(ChunkedFile& file, uint32_t formSize, int channel, SampleBuffer& de
 
 int decodeFile(const char* path, int channel, SampleBuffer& decoded)
 {
-    FileHandle handle(openRegularFile(path, false));
+    FileHandle handle(openRegularFile(path));
     if (!handle)
         return 0;
     trace("Reading input file: %s\n", path);

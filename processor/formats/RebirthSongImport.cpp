@@ -94,7 +94,7 @@ bool readSongFile(const char* path, RebirthChunks& chunks)
 {
     if (path == nullptr)
         return false;
-    std::FILE* file = openRegularFile(path, false);
+    std::FILE* file = openRegularFile(path);
     if (file == nullptr)
         return false;
     if (std::fseek(file, 0, SEEK_END) == 0) {

@@ -109,7 +109,7 @@ bool importTr909Sysex(Pattern* patterns, const char* path)
 {
     if (patterns == nullptr || path == nullptr)
         return false;
-    std::FILE* file = openRegularFile(path, false);
+    std::FILE* file = openRegularFile(path);
     if (file == nullptr)
         return false;
     static_assert(kTr909SysexReadSize + kTr909ImageSize < 16384, "small enough for the stack");

@@ -113,7 +113,7 @@ int readRegularFile(const char* path, size_t limit, std::string& content)
     return result;
 }
 
-std::FILE* openRegularFile(const char* path, bool textMode)
+std::FILE* openRegularFile(const char* path)
 {
     int fd = -1;
     if (const int failed = openRegular(path, fd)) {
@@ -121,9 +121,9 @@ std::FILE* openRegularFile(const char* path, bool textMode)
         return nullptr;
     }
 #ifndef _WIN32
-    std::FILE* file = ::fdopen(fd, textMode ? "r" : "rb");
+    std::FILE* file = ::fdopen(fd, "rb");
 #else
-    std::FILE* file = ::_fdopen(fd, textMode ? "r" : "rb");
+    std::FILE* file = ::_fdopen(fd, "rb");
 #endif
     if (file == nullptr) {
         const int failed = errno;

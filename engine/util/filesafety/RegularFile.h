@@ -14,10 +14,10 @@
 namespace kqv {
 
 // The file at `path` (UTF-8, either separator; links followed), open for
-// reading in text or binary mode; null with errno set when it cannot be:
+// reading (binary); null with errno set when it cannot be:
 // ENOENT when there is none, EISDIR for a folder, kNotRegularFileError
 // (util/filesafety/FileFault.h) for a FIFO, device or socket.
-std::FILE* openRegularFile(const char* path, bool textMode);
+std::FILE* openRegularFile(const char* path);
 
 // Reads an open file whole into `content`: 0 when it was read, EFBIG when it
 // holds more than `limit` bytes (told by its size before anything is read,

@@ -197,12 +197,6 @@ std::string leftoverName(const std::string& id, char kind, int index)
     return name;
 }
 
-bool isLeftoverName(const std::string& name)
-{
-    LeftoverName parsed;
-    return parseLeftoverName(name, parsed);
-}
-
 std::string journalText(const std::string& id, const std::vector<JournalEntry>& entries)
 {
     std::string text;
@@ -311,7 +305,7 @@ std::string standIn(const std::vector<InterruptedReplacement>& found, const std:
 }
 
 int settleLeftovers(const Folder& folder, const std::vector<InterruptedReplacement>& found,
-                    int64_t olderThanSeconds, std::vector<std::string>& notes)
+                    int64_t olderThanSeconds, std::vector<std::string>& notes, bool& changed)
 {
     const int64_t now = int64_t(std::time(nullptr));
     for (const InterruptedReplacement& r : found) {
@@ -328,9 +322,10 @@ int settleLeftovers(const Folder& folder, const std::vector<InterruptedReplaceme
             if (const int failed = folder.status(move.target, target))
                 return failed;
             const int moved = target.kind == EntryKind::missing ? folder.rename(move.leftover, move.target, true) : EEXIST;
-            if (moved == 0)
+            if (moved == 0) {
                 left.erase(std::find(left.begin(), left.end(), move.leftover));
-            else if (moved != EEXIST)
+                changed = true;
+            } else if (moved != EEXIST)
                 return moved;
             else if (taken.empty())
                 taken = move.target;
@@ -343,9 +338,13 @@ int settleLeftovers(const Folder& folder, const std::vector<InterruptedReplaceme
         if (!r.moves.empty())
             if (const int failed = folder.sync())
                 return failed;
-        for (const std::string& name : removals(r))
-            if (const int failed = folder.remove(name); failed != 0 && failed != ENOENT)
+        for (const std::string& name : removals(r)) {
+            const int failed = folder.remove(name);
+            if (failed == 0)
+                changed = true;
+            else if (failed != ENOENT)
                 return failed;
+        }
     }
     return 0;
 }

@@ -52,8 +52,6 @@ std::string newReplacementId();
 // The leftover of kind 'n' or 'o' of target `index`, or of kind 't' or 'j'
 // (the journal; index ignored), of the replacement `id`.
 std::string leftoverName(const std::string& id, char kind, int index = 0);
-// Whether a name has the form of a leftover's.
-bool isLeftoverName(const std::string& name);
 
 // One target of a set, as its journal records it.
 struct JournalEntry {
@@ -107,9 +105,10 @@ std::string standIn(const std::vector<InterruptedReplacement>& found, const std:
 // above 0 only replacements whose leftovers have not changed for that long
 // are settled (a folder that cannot be locked, where a younger one might
 // still be running). `notes` receives one clause for each replacement left
-// alone or kept. 0, or the first error met (then what was not done stays
-// for the next try).
+// alone or kept; `changed` turns true once a leftover was moved or removed.
+// 0, or the first error met (then what was not done stays for the next
+// try).
 int settleLeftovers(const Folder& folder, const std::vector<InterruptedReplacement>& found,
-                    int64_t olderThanSeconds, std::vector<std::string>& notes);
+                    int64_t olderThanSeconds, std::vector<std::string>& notes, bool& changed);
 
 } // namespace kqv

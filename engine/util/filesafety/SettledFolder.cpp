@@ -72,8 +72,11 @@ SettledFolder::SettledFolder(Folder&& folder) : held(std::move(folder)), lock(st
     }
     if (found.empty())
         return;
-    unsettled = settleLeftovers(held, found, olderThan, said);
-    findLeftovers(held, found);
+    bool changed = false;
+    unsettled = settleLeftovers(held, found, olderThan, said, changed);
+    // What a load reads aside is what is left.
+    if (changed)
+        findLeftovers(held, found);
 }
 
 } // namespace kqv
