@@ -173,10 +173,14 @@ TEST(AutomationFile, HostileFilesEndQuicklyAndMissingOnesReadNothing)
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(parseAutomationText(records.data(), records.size()).size(), size_t(AutomationTable::kCapacity));
     EXPECT_TRUE(parseAutomationText(junk.data(), junk.size()).empty());
-    std::vector<AutomationPoint> read;
+    std::vector<AutomationPoint> read(3, AutomationPoint{1, 2, 3, 4.0f});
+    errno = 0;
     EXPECT_FALSE(readAutomationFile(read, recordsPath.c_str()));
     EXPECT_EQ(errno, EFBIG);
+    read.assign(3, AutomationPoint{1, 2, 3, 4.0f});
+    errno = 0;
     EXPECT_FALSE(readAutomationFile(read, junkPath.c_str()));
+    EXPECT_EQ(errno, EFBIG);
     EXPECT_TRUE(read.empty());
     EXPECT_TRUE(readAutomationFile(read, folder.write("fits.pcf", records.substr(0, kMaxAutomationFileBytes)).c_str()));
     EXPECT_EQ(read.size(), size_t(AutomationTable::kCapacity));

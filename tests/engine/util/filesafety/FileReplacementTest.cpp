@@ -335,9 +335,17 @@ TEST(FileReplacement, ASaveThatDiedAtAnyStepComesBackWholeWhereverItsFolderWent)
                 EXPECT_EQ(snapshot(where), set.newFiles("newer"));
                 continue;
             }
-            if (then == Then::loadDyingFirst)
-                for (int recoveryStep = 1; runUntilStep(recoveryStep, [&] { loadSet(set.paths()); }); ++recoveryStep)
-                    ;
+            if (then == Then::loadDyingFirst) {
+                // A load killed at each step of its recovery in turn, until
+                // one runs to its end.
+                const bool leftovers = !leftoversIn(original).empty();
+                int killed = 0;
+                for (int recoveryStep = 1; runUntilStep(recoveryStep, [&] { loadSet(set.paths()); }); ++recoveryStep) {
+                    ASSERT_LT(recoveryStep, 200) << "a recovery that never ends";
+                    ++killed;
+                }
+                EXPECT_TRUE(!leftovers || killed > 0) << "a recovery with leftovers to settle takes steps";
+            }
             std::map<std::string, std::string> read;
             EXPECT_TRUE(loadSet(PatchSet(where, false).paths(), &read));
             EXPECT_EQ(read, expected);

@@ -145,6 +145,15 @@ TEST(ReplacementLeftovers, ForgedJournalsChangeNoFileAndReadNone)
     EXPECT_FALSE(kqv::fileNotes().empty());
 }
 
+// Entries of `count` different names.
+std::vector<kqv::JournalEntry> namedEntries(int count)
+{
+    std::vector<kqv::JournalEntry> entries;
+    for (int i = 0; i < count; ++i)
+        entries.push_back({"a" + std::to_string(i), true});
+    return entries;
+}
+
 // Journals are read only whole, of their own digits, with plain names.
 TEST(ReplacementLeftovers, AJournalIsReadOnlyWhole)
 {
@@ -171,10 +180,12 @@ TEST(ReplacementLeftovers, AJournalIsReadOnlyWhole)
         {"a separator", kqv::journalText(id, {{"a/b", true}})},
         {"a leftover's name", kqv::journalText(id, {{".kqv~x", true}})},
         {"one name twice", kqv::journalText(id, {{"a", true}, {"a", false}})},
-        {"too many", kqv::journalText(id, std::vector<kqv::JournalEntry>(17, {"a", true}))},
+        {"too many", kqv::journalText(id, namedEntries(17))},
     };
     for (const auto& r : refused)
         EXPECT_FALSE(kqv::parseJournal(r.text, id, read)) << r.what;
+    EXPECT_TRUE(kqv::parseJournal(kqv::journalText(id, namedEntries(16)), id, read)) << "as many as a set has";
+    EXPECT_EQ(read.size(), 16u);
 }
 
 // Runs `load` as the user nobody when the tests run as root, so that the
