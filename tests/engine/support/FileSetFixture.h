@@ -159,12 +159,16 @@ inline SaveSteps stepsOfAPatchSave(const std::string& emptyFolder)
 struct KilledSave {
     TempFolder folder;
     PatchSet set{folder.path()};
+    bool died = false;
+    // The set recovery gives, and what the folder held once the save died.
     std::map<std::string, std::string> expected;
+    std::map<std::string, std::string> before;
 
-    KilledSave(int dying, const SaveSteps& steps, bool& died)
+    KilledSave(int dying, const SaveSteps& steps)
     {
         died = runUntilStep(dying, [&] { kqv::replaceFiles(set.newSet()); });
         expected = dying > steps.commit ? set.newFiles() : set.oldFiles();
+        before = snapshot(folder.path());
     }
 };
 

@@ -237,34 +237,30 @@ TEST(ReplacementLeftovers, ALoadThatMayNotWriteTheFolderReadsTheWholeSet)
     const SaveSteps steps = stepsOfAPatchSave();
     for (int dying = 1; dying <= steps.count; ++dying) {
         SCOPED_TRACE(dying);
-        bool died = false;
-        const KilledSave killed(dying, steps, died);
-        ASSERT_TRUE(died);
-        const TempFolder& folder = killed.folder;
-        const PatchSet& set = killed.set;
-        const auto& expected = killed.expected;
-        const auto before = snapshot(folder.path());
+        const KilledSave killed(dying, steps);
+        ASSERT_TRUE(killed.died);
         std::map<std::string, std::string> read;
         {
             const ScriptedSteps scripted;
             ScriptedSteps::failIf = [](kqv::FileStep step, const std::string&, const std::string&) {
                 return step == kqv::FileStep::sync ? 0 : EACCES;
             };
-            ASSERT_TRUE(loadSet(set.paths(), &read));
+            ASSERT_TRUE(loadSet(killed.set.paths(), &read));
         }
-        EXPECT_EQ(read, expected);
-        EXPECT_EQ(snapshot(folder.path()), before);
+        EXPECT_EQ(read, killed.expected);
+        EXPECT_EQ(snapshot(killed.folder.path()), killed.before);
 
         if (geteuid() == 0 && (dying == steps.commit || dying == steps.commit + 1)) {
-            fs::permissions(folder.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec
-                                               | fs::perms::others_read | fs::perms::others_exec);
-            for (const std::string& name : namesIn(folder.path()))
-                fs::permissions(folder.file(name), fs::perms::owner_read | fs::perms::owner_write
-                                                       | fs::perms::group_read | fs::perms::others_read);
+            fs::permissions(killed.folder.path(), fs::perms::owner_all | fs::perms::group_read
+                                                      | fs::perms::group_exec | fs::perms::others_read
+                                                      | fs::perms::others_exec);
+            for (const std::string& name : namesIn(killed.folder.path()))
+                fs::permissions(killed.folder.file(name), fs::perms::owner_read | fs::perms::owner_write
+                                                              | fs::perms::group_read | fs::perms::others_read);
             std::map<std::string, std::string> readByNobody;
-            EXPECT_TRUE(loadAsNobody(set, readByNobody));
-            EXPECT_EQ(readByNobody, expected);
-            EXPECT_EQ(snapshot(folder.path()), before);
+            EXPECT_TRUE(loadAsNobody(killed.set, readByNobody));
+            EXPECT_EQ(readByNobody, killed.expected);
+            EXPECT_EQ(snapshot(killed.folder.path()), killed.before);
         }
     }
 }
@@ -277,25 +273,20 @@ TEST(ReplacementLeftovers, WithoutALockALoadReadsTheWholeSetAndSettlesOnlyWhatSt
     const SaveSteps steps = stepsOfAPatchSave();
     for (const int dying : {steps.commit, steps.commit + 1}) {
         SCOPED_TRACE(dying);
-        bool died = false;
-        const KilledSave killed(dying, steps, died);
-        ASSERT_TRUE(died);
-        const TempFolder& folder = killed.folder;
-        const PatchSet& set = killed.set;
-        const auto& expected = killed.expected;
-        const auto before = snapshot(folder.path());
+        const KilledSave killed(dying, steps);
+        ASSERT_TRUE(killed.died);
         kqv::FolderLock::setUnavailableForTests(true);
         std::map<std::string, std::string> read;
-        EXPECT_TRUE(loadSet(set.paths(), &read));
-        EXPECT_EQ(read, expected);
-        EXPECT_EQ(snapshot(folder.path()), before);
+        EXPECT_TRUE(loadSet(killed.set.paths(), &read));
+        EXPECT_EQ(read, killed.expected);
+        EXPECT_EQ(snapshot(killed.folder.path()), killed.before);
 
         kqv::setUnlockedSettleSecondsForTests(0);
-        EXPECT_TRUE(loadSet(set.paths(), &read));
+        EXPECT_TRUE(loadSet(killed.set.paths(), &read));
         kqv::setUnlockedSettleSecondsForTests(-1);
         kqv::FolderLock::setUnavailableForTests(false);
-        EXPECT_EQ(read, expected);
-        EXPECT_EQ(snapshot(folder.path()), expected);
+        EXPECT_EQ(read, killed.expected);
+        EXPECT_EQ(snapshot(killed.folder.path()), killed.expected);
     }
 }
 
