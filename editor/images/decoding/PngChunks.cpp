@@ -47,4 +47,39 @@ bool pngChunksWithinFile(const uint8_t* bytes, size_t size)
     return false;
 }
 
+bool readPngHeader(const uint8_t* bytes, size_t size, PngHeader& header)
+{
+    PngChunk chunk;
+    if (bytes == nullptr || size < kPngSignatureBytes
+        || !pngChunkAt(bytes, size, kPngSignatureBytes, chunk) || chunk.length != 13 || !chunk.is("IHDR"))
+        return false;
+    const uint8_t* h = chunk.data;
+    header.width = pngBigEndian32(h);
+    header.height = pngBigEndian32(h + 4);
+    header.bitDepth = h[8];
+    header.colourType = h[9];
+    header.interlaced = h[12] == 1;
+    return true;
+}
+
+int pngSamplesPerPixel(int colourType, int bitDepth)
+{
+    const bool eightOrSixteen = bitDepth == 8 || bitDepth == 16;
+    const bool upToEight = bitDepth == 1 || bitDepth == 2 || bitDepth == 4 || bitDepth == 8;
+    switch (colourType) {
+    case 0: // grey
+        return upToEight || bitDepth == 16 ? 1 : 0;
+    case 2: // RGB
+        return eightOrSixteen ? 3 : 0;
+    case 3: // palette
+        return upToEight ? 1 : 0;
+    case 4: // grey and alpha
+        return eightOrSixteen ? 2 : 0;
+    case 6: // RGBA
+        return eightOrSixteen ? 4 : 0;
+    default:
+        return 0;
+    }
+}
+
 } // namespace kqv

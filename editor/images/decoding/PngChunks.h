@@ -42,4 +42,16 @@ bool pngChunkAt(const uint8_t* bytes, size_t size, size_t at, PngChunk& chunk);
 // the read fails: such a file is refused first.
 bool pngChunksWithinFile(const uint8_t* bytes, size_t size);
 
+// The header chunk "IHDR", first after the signature, of 13 bytes: width,
+// height, bit depth, colour type, compression, filter and interlace method.
+struct PngHeader {
+    uint32_t width = 0, height = 0;
+    int bitDepth = 0, colourType = 0;
+    bool interlaced = false; // Adam7
+};
+bool readPngHeader(const uint8_t* bytes, size_t size, PngHeader& header);
+
+// Samples per pixel, or 0 when the colour type does not take the depth.
+int pngSamplesPerPixel(int colourType, int bitDepth);
+
 } // namespace kqv

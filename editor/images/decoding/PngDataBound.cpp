@@ -12,27 +12,6 @@
 namespace kqv {
 namespace {
 
-// Samples per pixel, or 0 when the colour type does not take the depth.
-int samplesPerPixel(int colourType, int bitDepth)
-{
-    const bool eightOrSixteen = bitDepth == 8 || bitDepth == 16;
-    const bool upToEight = bitDepth == 1 || bitDepth == 2 || bitDepth == 4 || bitDepth == 8;
-    switch (colourType) {
-    case 0: // grey
-        return upToEight || bitDepth == 16 ? 1 : 0;
-    case 2: // RGB
-        return eightOrSixteen ? 3 : 0;
-    case 3: // palette
-        return upToEight ? 1 : 0;
-    case 4: // grey and alpha
-        return eightOrSixteen ? 2 : 0;
-    case 6: // RGBA
-        return eightOrSixteen ? 4 : 0;
-    default:
-        return 0;
-    }
-}
-
 // The rows of one pass: how many, and the bytes of each, its filter byte
 // included.
 struct PassRows {
@@ -45,7 +24,7 @@ struct PassRows {
 std::vector<PassRows> passRows(uint32_t width, uint32_t height, int bitDepth, int colourType, bool interlaced)
 {
     std::vector<PassRows> passes;
-    const int samples = samplesPerPixel(colourType, bitDepth);
+    const int samples = pngSamplesPerPixel(colourType, bitDepth);
     if (samples == 0 || width == 0 || height == 0)
         return passes;
     const uint64_t bits = uint64_t(samples) * uint64_t(bitDepth);
@@ -127,12 +106,11 @@ PngDataCheck checkPngData(const uint8_t* data, size_t size)
 {
     // The signature, then IHDR (13 bytes and its CRC) as the first chunk.
     constexpr size_t kHeaderEnd = kPngSignatureBytes + 8 + 13 + 4;
-    PngChunk header;
+    PngHeader header;
     if (data == nullptr || size < kHeaderEnd || std::memcmp(data, kPngSignature, kPngSignatureBytes) != 0
-        || !pngChunkAt(data, size, kPngSignatureBytes, header) || header.length != 13 || !header.is("IHDR"))
+        || !readPngHeader(data, size, header))
         return PngDataCheck::damaged;
-    const uint8_t* h = header.data;
-    RowWalk rows(passRows(pngBigEndian32(h), pngBigEndian32(h + 4), h[8], h[9], h[12] == 1));
+    RowWalk rows(passRows(header.width, header.height, header.bitDepth, header.colourType, header.interlaced));
     const uint64_t needed = rows.bytes();
     if (needed == 0)
         return PngDataCheck::damaged;

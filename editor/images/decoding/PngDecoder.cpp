@@ -30,17 +30,14 @@ struct PngReader {
 // one pass after another.
 DecodeWork pngDecodeWork(const uint8_t* data, size_t size)
 {
-    // The header chunk, first after the signature: width, height, bit
-    // depth, colour type, compression, filter and interlace method.
-    PngChunk header;
-    if (!pngChunkAt(data, size, kPngSignatureBytes, header) || header.length != 13)
+    PngHeader header;
+    if (!readPngHeader(data, size, header))
         return 0;
-    const uint8_t* h = header.data;
-    const DecodeWork pixels = DecodeWork(pngBigEndian32(h)) * pngBigEndian32(h + 4);
-    const int colourType = h[9];
-    const DecodeWork samples = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
-    const DecodeWork bitsPerPixel = samples * h[8];
-    const DecodeWork perPixel128 = 3 * bitsPerPixel + 32 + (h[8] == 16 ? 48 : 0) + (h[12] == 1 ? 32 : 0);
+    const DecodeWork pixels = DecodeWork(header.width) * header.height;
+    const DecodeWork samples = DecodeWork(pngSamplesPerPixel(header.colourType, header.bitDepth));
+    const DecodeWork bitsPerPixel = samples * DecodeWork(header.bitDepth);
+    const DecodeWork perPixel128 =
+        3 * bitsPerPixel + 32 + (header.bitDepth == 16 ? 48 : 0) + (header.interlaced ? 32 : 0);
     return (pixels * perPixel128 + 127) / 128;
 }
 
