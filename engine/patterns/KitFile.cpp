@@ -26,7 +26,7 @@ std::string kitFileText(const char (&paths)[kPartCount][kKitPathSize])
 
 bool writeKitFile(const char (&paths)[kPartCount][kKitPathSize], const char* path)
 {
-    return replaceFile(path, kitFileText(paths), true);
+    return replaceFile(path, kitFileText(paths));
 }
 
 void parseKitFileText(const std::string& text, char (&paths)[kPartCount][kKitPathSize])

@@ -12,8 +12,7 @@ namespace kqv {
 constexpr int kKitPathSize = 256; // 255 characters and the terminating NUL
 
 // The most bytes a kit file may hold to be read. The largest the program
-// writes is some 2.9 KB (11 paths of 255 bytes, quoted, with CR LF line
-// ends on Windows).
+// writes is some 2.8 KB (11 paths of 255 bytes, quoted, with LF line ends).
 constexpr size_t kMaxKitFileBytes = 64 * 1024;
 
 // The file's text: the 11 paths (each at most 255 characters).

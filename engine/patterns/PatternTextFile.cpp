@@ -95,7 +95,7 @@ std::string patternFileText(const Pattern& pattern)
 
 int writePatternTextFile(const Pattern& pattern, const char* path)
 {
-    return replaceFile(path, patternFileText(pattern), true) ? 1 : 0;
+    return replaceFile(path, patternFileText(pattern)) ? 1 : 0;
 }
 
 void PatternFileContent::applyTo(Pattern& pattern) const

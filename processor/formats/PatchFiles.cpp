@@ -88,9 +88,9 @@ bool savePatch(const PatchAccess& access, const char* path)
         return false;
     const int pattern = clampPattern(access.pattern);
     return replaceFiles({
-        {files[kPatternFileIndex], patternFileText(access.patternRecord), true},
+        {files[kPatternFileIndex], patternFileText(access.patternRecord)},
         {files[kPatchParameterFileIndex], parameterFileText(access.hostParameterValue)},
-        {files[kPatchKitFileIndex], kitFileText(access.kitPaths), true},
+        {files[kPatchKitFileIndex], kitFileText(access.kitPaths)},
         {files[kAutomationFileIndex], automationFileText(access.automation, pattern)},
     });
 }
@@ -162,7 +162,7 @@ bool saveKit(const PatchAccess& access, const char* path)
         return false;
     return replaceFiles({
         {files[kKitParameterFileIndex], parameterFileText(access.hostParameterValue)},
-        {files[kKitFileIndex], kitFileText(access.kitPaths), true},
+        {files[kKitFileIndex], kitFileText(access.kitPaths)},
     });
 }
 

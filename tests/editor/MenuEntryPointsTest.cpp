@@ -15,6 +15,7 @@
 
 #include "util/filesafety/FileReplacement.h"
 #include "util/filesafety/Folder.h"
+#include "util/filesafety/ReplacementLeftovers.h"
 #include "voices/players/PCMPlayer.h"
 
 #include <csignal>
@@ -527,6 +528,29 @@ TEST_F(MenuEntryPoints, ALoadThatMeetsLeftoversItLeavesAloneNamesThem)
               "Groove.kqv: leftovers of an unknown save left alone: .kqv~0123456789abcdef.o0");
     EXPECT_EQ(editor->lastChosenFile, file("shipped/Groove.kqv").getFullPathName());
     EXPECT_TRUE(file("shipped/.kqv~0123456789abcdef.o0").existsAsFile());
+}
+
+// An interrupted save whose leftovers would fill names of a patch while
+// another of its names is taken (the pattern put back by hand, say) is
+// kept as it is: the patch does not load, and the status line says why and
+// names the leftovers.
+TEST_F(MenuEntryPoints, ALoadOfASetWhoseInterruptedSaveIsKeptSaysSo)
+{
+    const std::string id = "0123456789abcdef";
+    ASSERT_TRUE(file("kept/Groove.kqv").replaceWithText("put back by hand"));
+    const std::string journal = kqv::journalText(id, {{"Groove.kqv", true}, {"Groove.kqvp", true}});
+    ASSERT_TRUE(file("kept/.kqv~" + juce::String(id) + ".j").replaceWithData(journal.data(), journal.size()));
+    ASSERT_TRUE(file("kept/.kqv~" + juce::String(id) + ".n0").replaceWithText("new pattern"));
+    ASSERT_TRUE(file("kept/.kqv~" + juce::String(id) + ".n1").replaceWithText("new parameters"));
+    editor->showOptionsMenu();
+    editor->pick(kqv::kLoadPatchItem);
+    editor->choose({file("kept/Groove.kqv")});
+    EXPECT_EQ(editor->patchDisplay->getText(),
+              "Could not load Groove.kqv: an interrupted save of it left files that must be sorted out by hand; "
+              "Groove.kqv is taken, so an interrupted save's files stay: .kqv~0123456789abcdef.j, "
+              ".kqv~0123456789abcdef.n0 and 1 more");
+    EXPECT_EQ(file("kept").findChildFiles(juce::File::findFiles, false, "*").size(), 4) << "a leftover moved";
+    EXPECT_EQ(file("kept/Groove.kqv").loadFileAsString(), "put back by hand");
 }
 
 // Loads that fail say so too: a patch entry of the menu, a file of a load

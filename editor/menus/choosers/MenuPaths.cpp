@@ -40,6 +40,10 @@ juce::String fileErrorReason(int errorNumber)
     case ENOTDIR: return "a part of the path is no folder";
     case kNotRegularFileError: return "not a regular file";
     case kLinkIntoAnotherFolderError: return "a link into another folder (a set's files are saved in one folder)";
+    case kLeftoverShapedNameError: return "names starting with .kqv~ are kept for a save's leftover files";
+    case kInterruptedSaveKeptError: return "an interrupted save of it left files that must be sorted out by hand";
+    case EEXIST: return "another program wrote it while it was being saved";
+    case ENOTSUP: return "its folder can be neither locked nor renamed into safely";
     case EWOULDBLOCK: return "another save in its folder is still running";
     default: break;
     }

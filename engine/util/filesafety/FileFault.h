@@ -17,6 +17,14 @@ constexpr int kNotRegularFileError = 0x4b51;
 // A file of a set (a patch, a kit) that is a link into another folder: the
 // files of a set are replaced together in one folder.
 constexpr int kLinkIntoAnotherFolderError = 0x4b52;
+// A file named like the leftovers of a save (".kqv~..."): such names are
+// kept for those, so no file of that shape is saved or loaded.
+constexpr int kLeftoverShapedNameError = 0x4b53;
+// A file of a set that an interrupted save's leftovers would fill while
+// another of that save's names is taken: the leftovers are kept as they
+// are, and the set is not read until someone removes them or puts them
+// back by hand (fileNotes() names them).
+constexpr int kInterruptedSaveKeptError = 0x4b54;
 
 // A failure: its cause (an errno value, 0 for none) and the file, as it was
 // given, at fault (empty when none is).

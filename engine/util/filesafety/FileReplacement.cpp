@@ -1,6 +1,8 @@
 #include "util/filesafety/FileReplacement.h"
 
+#include "util/NativePath.h"
 #include "util/filesafety/FileFault.h"
+#include "util/filesafety/FolderLock.h"
 #include "util/filesafety/ReplacementLeftovers.h"
 #include "util/filesafety/SettledFolder.h"
 
@@ -14,38 +16,30 @@
 namespace kqv {
 namespace {
 
-// Fresh digits for a replacement whose names were taken (by an earlier
+// Fresh digits for a replacement whose own names were taken (by an earlier
 // leftover or another process).
 constexpr int kAttempts = 8;
-
-// What may be replaced: a regular file, or nothing yet.
-int replaceable(const EntryStatus& status)
-{
-    switch (status.kind) {
-    case EntryKind::file:
-    case EntryKind::missing: return 0;
-    case EntryKind::folder: return EISDIR;
-    case EntryKind::link: return ELOOP;
-    case EntryKind::other: break;
-    }
-    return kNotRegularFileError;
-}
+// The cause of a failure when a name of the replacement's own (a new file,
+// an old copy, its journal) was taken: it is tried again with other digits.
+// Never handed out.
+constexpr int kOwnNameTaken = -1;
 
 // The new file takes the old one's owner, group and mode (a shared or
 // read-only file stays so) where the system allows; a new target gets the
 // process's usual ones. The owner goes first: changing it may clear the
-// set-id bits of the mode.
-void keepAttributes(int fd, const EntryStatus& old)
+// set-id bits of the mode. `readableBy` adds read permissions.
+void keepAttributes(int fd, const EntryStatus& old, uint32_t readableBy = 0)
 {
 #ifndef _WIN32
     if (old.kind != EntryKind::file)
         return;
     if (fchown(fd, old.owner, old.group) != 0)
         (void)fchown(fd, static_cast<uid_t>(-1), old.group);
-    fchmod(fd, old.mode);
+    fchmod(fd, old.mode | readableBy);
 #else
     (void)fd;
     (void)old;
+    (void)readableBy;
 #endif
 }
 
@@ -58,13 +52,25 @@ struct Target {
     bool created = false, aside = false, placed = false;
 };
 
-// One replacement of the targets in a locked, settled folder.
+// "Groove.kqv stands", "Groove.kqv and 2 more stand".
+std::string standing(const std::vector<const Target*>& targets)
+{
+    if (targets.size() == 1)
+        return targets.front()->name + " stands as this save wrote it";
+    return targets.front()->name + " and " + std::to_string(targets.size() - 1) + " more stand as this save wrote them";
+}
+
+// One replacement of the targets in a folder that was settled where it
+// could be locked.
 class Replacement {
 public:
-    Replacement(const Folder& folder, std::vector<Target>& targets) : folder(folder), targets(targets) {}
+    Replacement(const Folder& folder, const LockedFolder* locked, std::vector<Target>& targets)
+        : folder(folder), locked(locked), targets(targets)
+    {
+    }
 
-    // The failure's cause is EEXIST when a name of its own was taken: the
-    // caller tries again with other digits.
+    // The failure's cause is kOwnNameTaken when a name of its own was
+    // taken: the caller tries again with other digits.
     FileFailure run(const std::string& replacementId)
     {
         id = replacementId;
@@ -77,11 +83,18 @@ public:
         }
         for (Target& t : targets)
             if (const int failed = writeNewFile(t))
-                return undo({failed, t.file->path});
+                return undo({failed == EEXIST ? kOwnNameTaken : failed, t.file->path});
         return targets.size() == 1 ? placeOne(targets[0]) : placeSet();
     }
 
 private:
+    // Renames onto a missing name: in one step, or, with the lock held,
+    // by a look and a rename where the file system has no such step.
+    int renameOntoMissing(const std::string& from, const std::string& to) const
+    {
+        return locked != nullptr ? locked->renameOntoMissing(from, to) : folder.renameOntoMissing(from, to);
+    }
+
     FileFailure placeOne(Target& t)
     {
         // The new file's entry reaches the disk before it replaces the old one.
@@ -90,8 +103,9 @@ private:
         if (const int failed = folder.rename(t.newFile, t.name))
             return undo({failed, t.file->path});
         t.created = false;
+        // The new file is in place; the failure is told, not undone.
         if (const int failed = folder.sync())
-            return {failed, t.file->path}; // the old file is gone already
+            return {failed, t.file->path};
         return {};
     }
 
@@ -99,25 +113,30 @@ private:
     {
         const std::string& path = targets.front().file->path;
         if (const int failed = writeJournal())
-            return undo({failed, path});
+            return undo({failed == EEXIST ? kOwnNameTaken : failed, path});
         if (const int failed = folder.sync())
             return undo({failed, path});
         for (Target& t : targets)
             if (t.old.kind == EntryKind::file) {
-                if (const int failed = folder.rename(t.name, t.oldFile, true))
-                    return undo({failed, t.file->path});
+                if (const int failed = renameOntoMissing(t.name, t.oldFile))
+                    return undo({failed == EEXIST ? kOwnNameTaken : failed, t.file->path});
                 t.aside = true;
             }
         if (const int failed = folder.sync())
             return undo({failed, path});
-        if (const int failed = folder.rename(leftoverName(id, 't'), leftoverName(id, 'j'), true))
-            return undo({failed, path});
+        if (const int failed = renameOntoMissing(leftoverName(id, 't'), leftoverName(id, 'j')))
+            return undo({failed == EEXIST ? kOwnNameTaken : failed, path});
         committed = true;
-        for (Target& t : targets) {
-            if (const int failed = folder.rename(t.newFile, t.name, true))
-                return undo({failed, t.file->path});
-            t.placed = true;
-            t.created = false;
+        // The first file, the one a load needs, goes in place last: leftovers
+        // that someone copies beside a file of that name never fill the rest
+        // of a set around it.
+        for (auto t = targets.rbegin(); t != targets.rend(); ++t) {
+            // A target taken here was written by someone else meanwhile:
+            // it is theirs, and the save fails.
+            if (const int failed = renameOntoMissing(t->newFile, t->name))
+                return undo({failed, t->file->path});
+            t->placed = true;
+            t->created = false;
         }
         if (const int failed = folder.sync())
             return undo({failed, path});
@@ -151,34 +170,46 @@ private:
         return 0;
     }
 
+    // The journal is as readable as the set's old files: whoever may read
+    // the set may tell what an interrupted save of it left.
     int writeJournal()
     {
         std::vector<JournalEntry> entries;
-        for (const Target& t : targets)
+        const EntryStatus* first = nullptr;
+        uint32_t readable = 0;
+        for (const Target& t : targets) {
             entries.push_back({t.name, t.old.kind == EntryKind::file});
+            if (t.old.kind == EntryKind::file) {
+                first = first != nullptr ? first : &t.old;
+                readable |= t.old.mode & 0444;
+            }
+        }
         int fd = -1;
         if (const int failed = folder.createExclusive(leftoverName(id, 't'), fd))
             return failed;
         prepared = true;
+        if (first != nullptr)
+            keepAttributes(fd, *first, readable);
         const int written = writeAllAndSync(fd, journalText(id, entries));
         closeFile(fd);
         return written;
     }
 
-    // After a failure: the old set comes back. Once committed, the files
-    // placed go back to their temporary names (each only while it is still
-    // the file this replacement wrote) and the journal is uncommitted; then
-    // the old files go back onto their names. Whatever cannot be put back
-    // stays under its leftover's name with the journal, for the next
-    // recovery, and is named.
+    // After a failure: the old set comes back. Once committed, the journal
+    // is uncommitted first, then the files placed go back to their
+    // temporary names (each only while it is still the file this
+    // replacement wrote); then the old files go back onto their names where
+    // those are free. Whatever cannot be put back stays under its
+    // leftover's name with the journal, for the next recovery, and is
+    // named.
     FileFailure undo(const FileFailure& failure)
     {
-        if (committed && !takeBackPlaced())
+        if (committed && !uncommitAndTakeBack())
             return failure;
         bool whole = true;
         for (Target& t : targets)
             if (t.aside) {
-                if (folder.rename(t.oldFile, t.name, true) == 0) {
+                if (renameOntoMissing(t.oldFile, t.name) == 0) {
                     t.aside = false;
                 } else {
                     whole = false;
@@ -194,29 +225,44 @@ private:
         return failure;
     }
 
-    bool takeBackPlaced()
+    // False when the save stays committed (its journal gone, or a file
+    // placed that cannot be taken back): then nothing more is changed.
+    bool uncommitAndTakeBack()
     {
-        for (auto t = targets.rbegin(); t != targets.rend(); ++t) {
+        if (renameOntoMissing(leftoverName(id, 'j'), leftoverName(id, 't')) != 0) {
+            std::vector<const Target*> placed;
+            for (const Target& t : targets)
+                if (t.placed)
+                    placed.push_back(&t);
+            addFileNote("the save's journal is gone, so nothing was taken back"
+                        + (placed.empty() ? std::string() : ": " + standing(placed)));
+            return false;
+        }
+        committed = false;
+        for (auto t = targets.begin(); t != targets.end(); ++t) {
             if (!t->placed)
                 continue;
             EntryStatus now;
             if (folder.status(t->name, now) != 0 || now.identity != t->written
-                || folder.rename(t->name, t->newFile, true) != 0) {
-                addFileNote(t->name + " could not be taken back: the next load finishes the save");
+                || renameOntoMissing(t->name, t->newFile) != 0) {
+                // Committed again, the save is finished by the next load
+                // instead of being left mixed.
+                if (renameOntoMissing(leftoverName(id, 't'), leftoverName(id, 'j')) == 0) {
+                    committed = true;
+                    addFileNote(t->name + " could not be taken back: the next load finishes the save");
+                } else {
+                    addFileNote(t->name + " could not be taken back, nor the save finished: its files stay aside");
+                }
                 return false;
             }
             t->placed = false;
             t->created = true;
         }
-        if (folder.rename(leftoverName(id, 'j'), leftoverName(id, 't'), true) != 0) {
-            addFileNote("the save could not be undone: the next load finishes it");
-            return false;
-        }
-        committed = false;
         return true;
     }
 
     const Folder& folder;
+    const LockedFolder* locked;
     std::vector<Target>& targets;
     std::string id;
     bool prepared = false, committed = false;
@@ -230,22 +276,22 @@ FileFailure replaceIn(Folder&& found, std::vector<Target>& targets)
         addFileNote(note);
     if (const int busy = settled.lockError())
         return {busy, {}};
-    if (const int failed = settled.settleError())
+    if (const int failed = settled.listError() != 0 ? settled.listError() : settled.settleError())
         return {failed, targets.front().file->path};
     const Folder& folder = settled.folder();
     for (Target& t : targets) {
         if (const int failed = folder.status(t.name, t.old))
             return {failed, t.file->path};
-        if (const int refused = replaceable(t.old))
+        if (const int refused = t.old.kind == EntryKind::missing ? 0 : entryKindError(t.old.kind))
             return {refused, t.file->path};
         for (const Target& other : targets)
             if (&other != &t && other.name == t.name)
                 return {EINVAL, t.file->path}; // two files of one set are one file
     }
-    Replacement replacement(folder, targets);
+    Replacement replacement(folder, settled.locked(), targets);
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         const FileFailure failure = replacement.run(newReplacementId());
-        if (failure.cause != EEXIST)
+        if (failure.cause != kOwnNameTaken)
             return failure;
     }
     return {EEXIST, targets.front().file->path};
@@ -258,13 +304,13 @@ bool replaceFile(const FileContent& file)
     return replaceFiles({file});
 }
 
-bool replaceFile(const char* path, const std::string& text, bool textMode)
+bool replaceFile(const char* path, const std::string& text)
 {
     if (path == nullptr) {
         errno = 0;
         return false;
     }
-    return replaceFiles({FileContent{path, text, textMode}});
+    return replaceFiles({FileContent{path, text}});
 }
 
 bool replaceFiles(const std::vector<FileContent>& files)
@@ -281,6 +327,8 @@ bool replaceFiles(const std::vector<FileContent>& files)
         Folder folder;
         if (const FileFailure failure = resolveFile(files[i].path, folder, t.name); failure.failed())
             return failWith(failure);
+        if (isLeftoverShapedName(t.name) || isLeftoverShapedName(fileNameOf(nativePath(files[i].path.c_str()))))
+            return failWith({kLeftoverShapedNameError, files[i].path});
         if (i == 0) {
             setFolder = std::move(folder);
         } else if (folder.identity() != setFolder.identity()) {
@@ -302,7 +350,9 @@ bool replaceFileInFolder(const Folder& folder, const std::string& name, const st
 {
     if (!folder.isOpen() || !isPlainEntryName(name))
         return failWith({EINVAL, name});
-    const FileContent file{name, text, false};
+    if (isLeftoverShapedName(name))
+        return failWith({kLeftoverShapedNameError, name});
+    const FileContent file{name, text};
     std::vector<Target> targets(1);
     targets[0].file = &file;
     targets[0].name = name;

@@ -1,15 +1,22 @@
 #include "util/filesafety/FileSetReading.h"
 
+#include "util/NativePath.h"
 #include "util/filesafety/FileFault.h"
 #include "util/filesafety/RegularFile.h"
 #include "util/filesafety/SettledFolder.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace kqv {
 namespace {
+
+// Where no lock can be taken, a load reads until what it read still stands
+// when it is done, at most this many times.
+constexpr int kUnlockedReads = 6;
 
 // A file of the set where it was found: its folder (an index into the
 // settled folders) and its name there.
@@ -19,36 +26,134 @@ struct Located {
     bool found = false; // false: its folder does not exist
 };
 
-FileFailure readOne(const SettledFolder& settled, const SetFileRequest& request, const std::string& name,
-                    SetFileContent& content)
-{
-    const Folder& folder = settled.folder();
-    FileIdentity leftover;
-    const std::string entry = standIn(settled.leftovers(), name, leftover);
+// What a load saw of a folder: its leftovers and what recovery makes of
+// them.
+struct FolderView {
+    const SettledFolder* settled = nullptr;
+    FolderLeftovers leftovers;
+};
+
+// The entry a file was read from, as it was.
+struct ReadFrom {
+    std::string entry;
     EntryStatus status;
-    if (const int failed = folder.status(entry, status))
+};
+
+FileFailure readOne(const FolderView& view, const SetFileRequest& request, const std::string& name,
+                    SetFileContent& content, ReadFrom& from, std::vector<std::string>& notes)
+{
+    const Folder& folder = view.settled->folder();
+    const StandIn stand = standIn(view.leftovers, name);
+    if (stand.keptBy != nullptr)
+        return {kInterruptedSaveKeptError, request.path};
+    from.entry = stand.entry;
+    if (const int failed = folder.status(stand.entry, from.status))
         return {failed, request.path};
-    if (entry != name && status.identity != leftover)
+    const EntryStatus& status = from.status;
+    if (stand.isLeftover && status.identity != stand.identity)
         return {kNotRegularFileError, request.path};
-    switch (status.kind) {
-    case EntryKind::missing: return {};
-    case EntryKind::file: break;
-    case EntryKind::folder: return {EISDIR, request.path};
-    default: return {kNotRegularFileError, request.path};
-    }
+    if (status.kind == EntryKind::missing)
+        return {};
+    if (const int refused = entryKindError(status.kind))
+        return {refused, request.path};
     if (status.size > request.limit)
         return {EFBIG, request.path};
     int fd = -1;
-    if (const int failed = folder.openRegular(entry, status.identity, false, fd))
+    if (const int failed = folder.openRegular(stand.entry, status.identity, false, fd))
         return {failed, request.path};
     const int read = readWhole(fd, request.limit, content.text);
     closeFile(fd);
     if (read != 0)
         return {read, request.path};
     content.exists = true;
-    if (entry != name)
-        addFileNote(fileNameOf(request.path) + " read from " + entry + ", which an interrupted save left");
+    if (stand.isLeftover)
+        notes.push_back(fileNameOf(request.path) + " read from " + stand.entry + ", which an interrupted save left");
     return {};
+}
+
+// The folder part of a request's path, as the user named it.
+std::string folderNamed(const SetFileRequest& request)
+{
+    const std::string folder = folderOf(nativePath(request.path.c_str()));
+    return folder.empty() ? "." : folder;
+}
+
+// Why a load cannot tell what stands in a folder: a journal there cannot be
+// read.
+FileFailure unreadableJournal(const FolderLeftovers& leftovers, const SetFileRequest& request)
+{
+    if (leftovers.unreadableError == 0)
+        return {};
+    return {leftovers.unreadableError, folderNamed(request) + "/" + leftovers.unreadableJournal};
+}
+
+// Whether two looks at a folder's leftovers found the same.
+bool sameLeftovers(const FolderLeftovers& a, const FolderLeftovers& b)
+{
+    if (a.replacements.size() != b.replacements.size() || a.unreadableError != b.unreadableError)
+        return false;
+    for (size_t i = 0; i < a.replacements.size(); ++i) {
+        const InterruptedReplacement &x = a.replacements[i], &y = b.replacements[i];
+        if (x.id != y.id || x.state != y.state || x.action != y.action || x.leftovers != y.leftovers
+            || x.moves.size() != y.moves.size())
+            return false;
+        for (size_t m = 0; m < x.moves.size(); ++m)
+            if (x.moves[m].leftover != y.moves[m].leftover || x.moves[m].identity != y.moves[m].identity)
+                return false;
+    }
+    return true;
+}
+
+bool stillStands(const Folder& folder, const ReadFrom& from)
+{
+    EntryStatus now;
+    return folder.status(from.entry, now) == 0 && now.kind == from.status.kind
+           && now.identity == from.status.identity && now.size == from.status.size
+           && now.statusChange == from.status.statusChange;
+}
+
+// One read of every file, from the views as they are.
+FileFailure readAll(const std::vector<SetFileRequest>& files, const std::vector<Located>& located,
+                    const std::vector<FolderView>& views, std::vector<SetFileContent>& contents,
+                    std::vector<ReadFrom>& from, std::vector<std::string>& notes)
+{
+    contents.assign(files.size(), {});
+    from.assign(files.size(), {});
+    notes.clear();
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (!located[i].found)
+            continue;
+        const FolderView& view = views[located[i].folder];
+        if (const FileFailure blind = unreadableJournal(view.leftovers, files[i]); blind.failed())
+            return blind;
+        if (const FileFailure failure = readOne(view, files[i], located[i].name, contents[i], from[i], notes);
+            failure.failed())
+            return failure;
+    }
+    return {};
+}
+
+// Where a folder could not be locked, whether what was read there still
+// stands: its leftovers as they were, and every entry read the same file.
+bool readStillStands(const std::vector<Located>& located, std::vector<FolderView>& views,
+                     const std::vector<ReadFrom>& from)
+{
+    for (FolderView& view : views) {
+        if (view.settled->locked() != nullptr)
+            continue;
+        FolderLeftovers now;
+        if (findLeftovers(view.settled->folder(), now) != 0 || !sameLeftovers(now, view.leftovers)) {
+            view.leftovers = std::move(now);
+            return false;
+        }
+    }
+    for (size_t i = 0; i < located.size(); ++i)
+        if (located[i].found && !from[i].entry.empty()) {
+            const FolderView& view = views[located[i].folder];
+            if (view.settled->locked() == nullptr && !stillStands(view.settled->folder(), from[i]))
+                return false;
+        }
+    return true;
 }
 
 FileFailure readSet(const std::vector<SetFileRequest>& files, std::vector<SetFileContent>& contents)
@@ -63,6 +168,8 @@ FileFailure readSet(const std::vector<SetFileRequest>& files, std::vector<SetFil
             continue;
         if (failure.failed())
             return failure;
+        if (isLeftoverShapedName(located[i].name) || isLeftoverShapedName(fileNameOf(nativePath(files[i].path.c_str()))))
+            return {kLeftoverShapedNameError, files[i].path};
         located[i].found = true;
         const auto same = std::find_if(folders.begin(), folders.end(),
                                        [&](const Folder& f) { return f.identity() == folder.identity(); });
@@ -77,20 +184,40 @@ FileFailure readSet(const std::vector<SetFileRequest>& files, std::vector<SetFil
     std::sort(order.begin(), order.end(),
               [&](size_t a, size_t b) { return folders[a].identity() < folders[b].identity(); });
     std::vector<std::unique_ptr<SettledFolder>> settled(folders.size());
+    std::vector<FolderView> views(folders.size());
+    bool allLocked = true;
     for (const size_t f : order) {
         settled[f] = std::make_unique<SettledFolder>(std::move(folders[f]));
         for (const std::string& note : settled[f]->notes())
             addFileNote(note);
         if (const int busy = settled[f]->lockError())
             return {busy, files.front().path};
+        views[f] = {settled[f].get(), settled[f]->leftovers()};
+        allLocked = allLocked && settled[f]->locked() != nullptr;
     }
-    contents.assign(files.size(), {});
+    // A folder whose leftovers cannot be listed may hold anything of an
+    // interrupted save.
     for (size_t i = 0; i < files.size(); ++i)
         if (located[i].found)
-            if (const FileFailure failure = readOne(*settled[located[i].folder], files[i], located[i].name, contents[i]);
-                failure.failed())
-                return failure;
-    return {};
+            if (const int failed = settled[located[i].folder]->listError()) {
+                addFileNote("its folder cannot be listed, so what an interrupted save left there cannot be told");
+                return {failed, folderNamed(files[i])};
+            }
+    // Under the locks nothing changes while the files are read. Without
+    // one, a save may run beside the load: what was read counts only when
+    // it still stands afterwards.
+    std::vector<ReadFrom> from;
+    std::vector<std::string> notes;
+    for (int attempt = 0; attempt < kUnlockedReads; ++attempt) {
+        const FileFailure failure = readAll(files, located, views, contents, from, notes);
+        if (allLocked || readStillStands(located, views, from)) {
+            for (const std::string& note : notes)
+                addFileNote(note);
+            return failure;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1 << attempt));
+    }
+    return {EWOULDBLOCK, files.front().path};
 }
 
 } // namespace

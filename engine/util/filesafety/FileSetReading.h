@@ -7,7 +7,12 @@
 // stands for it (the copy an interrupted save set aside, or its new file,
 // as the journal's state says), so the set read is the one that recovery
 // will give, and the folder is left as it was. A load never sees files of
-// two saves, nor a file missing that exists aside.
+// two saves, nor a file missing that exists aside: where it cannot tell (a
+// folder whose leftovers cannot be listed, a journal it cannot read, a
+// save's leftovers kept because a name of theirs is taken) it fails. Where
+// no lock can be taken, a save may run beside it: it reads again until what
+// it read still stands once it is done (the leftovers and the identity of
+// every file read), or fails.
 //
 // Every file is read whole, up to its own limit, which is checked against
 // its size before a byte of it is read; only regular files are read (a
@@ -32,11 +37,16 @@ struct SetFileContent {
 
 // Reads every file of the set into `contents` (one for each request; a
 // file that does not exist has exists false). False, with `contents` empty,
-// errno telling why and fileAtFault() naming the file, when a file exists
-// but cannot be read (kNotRegularFileError, EISDIR, EFBIG for one past its
-// limit, EACCES ...), or when a save in one of the folders did not end
-// within the wait (EWOULDBLOCK). fileNotes() gets what the folders hold of
-// interrupted saves that were left alone.
+// errno telling why and fileAtFault() naming the file (or the folder or
+// journal at fault), when a file exists but cannot be read
+// (kNotRegularFileError, EISDIR, EFBIG for one past its limit, EACCES ...),
+// is named like a leftover (kLeftoverShapedNameError) or by the kept
+// leftovers of an interrupted save (kInterruptedSaveKeptError), when a
+// folder's leftovers cannot be listed or a journal there cannot be read,
+// or when a save in one of the folders did not end within the wait, or
+// kept changing what a load without a lock read (EWOULDBLOCK). fileNotes()
+// gets what the folders hold of interrupted saves that were left alone or
+// kept.
 bool readFileSet(const std::vector<SetFileRequest>& files, std::vector<SetFileContent>& contents);
 
 } // namespace kqv

@@ -13,6 +13,7 @@
 #include <io.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <windows.h>
 #else
 #include <dirent.h>
 #include <fcntl.h>
@@ -32,6 +33,7 @@ constexpr char kSeparator = '/';
 
 std::atomic<StepCheck> stepCheck{nullptr};
 std::atomic<bool> caseFolding{false};
+std::atomic<NoReplaceRename> noReplaceRename{NoReplaceRename::system};
 
 std::string given(const std::string& name)
 {
@@ -57,6 +59,18 @@ int lastError()
 }
 
 } // namespace
+
+int entryKindError(EntryKind kind)
+{
+    switch (kind) {
+    case EntryKind::file: return 0;
+    case EntryKind::missing: return ENOENT;
+    case EntryKind::folder: return EISDIR;
+    case EntryKind::link: return ELOOP;
+    case EntryKind::other: break;
+    }
+    return kNotRegularFileError;
+}
 
 bool isPlainEntryName(const std::string& name)
 {
@@ -94,6 +108,11 @@ void setStepCheckForTests(StepCheck check)
 void setCaseFoldingForTests(bool on)
 {
     caseFolding = on;
+}
+
+void setNoReplaceRenameForTests(NoReplaceRename available)
+{
+    noReplaceRename = available;
 }
 
 Folder::Folder(Folder&& other) noexcept
@@ -202,7 +221,7 @@ int Folder::status(const std::string& name, EntryStatus& out, bool followLink) c
     out.mode = uint32_t(info.st_mode & 07777);
     out.owner = uint32_t(info.st_uid);
     out.group = uint32_t(info.st_gid);
-    out.changedSeconds = int64_t(info.st_ctime);
+    out.statusChange = int64_t(info.st_ctim.tv_sec) * 1000000000 + int64_t(info.st_ctim.tv_nsec);
     return 0;
 }
 
@@ -229,27 +248,44 @@ int Folder::openRegular(const std::string& name, const FileIdentity& expected, b
     return 0;
 }
 
-int Folder::rename(const std::string& from, const std::string& to, bool noReplace) const
+int Folder::rename(const std::string& from, const std::string& to) const
+{
+    if (const int refused = checked(FileStep::rename, from, to))
+        return refused;
+    return ::renameat(fd, given(from).c_str(), fd, given(to).c_str()) == 0 ? 0 : lastError();
+}
+
+int Folder::renameOntoMissing(const std::string& from, const std::string& to) const
 {
     if (const int refused = checked(FileStep::rename, from, to))
         return refused;
     const std::string source = given(from), target = given(to);
+    const NoReplaceRename available = noReplaceRename.load();
 #ifdef SYS_renameat2
-    if (noReplace) {
+    if (available == NoReplaceRename::system) {
         constexpr unsigned kNoReplace = 1; // RENAME_NOREPLACE
         if (::syscall(SYS_renameat2, fd, source.c_str(), fd, target.c_str(), kNoReplace) == 0)
             return 0;
         if (errno != EINVAL && errno != ENOSYS)
             return lastError();
-        // A file system that cannot tell: look, then rename.
     }
 #endif
-    if (noReplace) {
-        struct stat info {};
-        if (::fstatat(fd, target.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0)
+    // A second name made by a hard link fails when it is taken; then the
+    // first name goes. Should this stop between the two, both names are
+    // one file, which recovery tells by its identity.
+    if (available != NoReplaceRename::none) {
+        if (::linkat(fd, source.c_str(), fd, target.c_str(), 0) == 0) {
+            // The file is in place; a first name that cannot go stays a
+            // second name of it, which the next recovery removes.
+            ::unlinkat(fd, source.c_str(), 0);
+            return 0;
+        }
+        if (errno == EEXIST)
             return EEXIST;
+        if (errno != EPERM && errno != EOPNOTSUPP && errno != EXDEV && errno != EMLINK && errno != ENOSYS)
+            return lastError();
     }
-    return ::renameat(fd, source.c_str(), fd, target.c_str()) == 0 ? 0 : lastError();
+    return ENOTSUP;
 }
 
 int Folder::remove(const std::string& name) const
@@ -426,15 +462,23 @@ int Folder::openRegular(const std::string& name, const FileIdentity&, bool, int&
     return file >= 0 ? 0 : lastError();
 }
 
-int Folder::rename(const std::string& from, const std::string& to, bool noReplace) const
+int Folder::rename(const std::string& from, const std::string& to) const
 {
     if (const int refused = checked(FileStep::rename, from, to))
         return refused;
     std::error_code code;
-    if (noReplace && fs::exists(fs::symlink_status(entryPath(where, to), code)))
-        return EEXIST;
     fs::rename(entryPath(where, from), entryPath(where, to), code);
     return errorOf(code);
+}
+
+int Folder::renameOntoMissing(const std::string& from, const std::string& to) const
+{
+    if (const int refused = checked(FileStep::rename, from, to))
+        return refused;
+    // MoveFileExW without MOVEFILE_REPLACE_EXISTING fails on a taken name.
+    if (::MoveFileExW(entryPath(where, from).c_str(), entryPath(where, to).c_str(), 0))
+        return 0;
+    return ::GetLastError() == ERROR_ALREADY_EXISTS || ::GetLastError() == ERROR_FILE_EXISTS ? EEXIST : EIO;
 }
 
 int Folder::remove(const std::string& name) const

@@ -36,8 +36,17 @@ struct EntryStatus {
     uint64_t size = 0;
     uint32_t mode = 0; // permission bits
     uint32_t owner = 0, group = 0;
-    int64_t changedSeconds = 0; // when its status last changed (ctime)
+    // When its status last changed (ctime, in nanoseconds): with the
+    // identity, tells that an entry is still the very file that was looked
+    // at, should its inode have been reused meanwhile. Never an age.
+    int64_t statusChange = 0;
 };
+
+// The error of an entry where a regular file is wanted, one answer for
+// every caller: 0 for a file, ENOENT when it is missing, EISDIR for a
+// folder, ELOOP for a link (where links are not followed),
+// kNotRegularFileError (FileFault.h) for a FIFO, device or socket.
+int entryKindError(EntryKind kind);
 
 class Folder {
 public:
@@ -82,10 +91,15 @@ public:
     // `expected` (kNotRegularFileError when it is not: something was put in
     // its place). With `followLink` false a link is refused (ELOOP).
     int openRegular(const std::string& name, const FileIdentity& expected, bool followLink, int& fd) const;
-    // Renames within this folder; with `noReplace` an existing `to` makes it
-    // fail (EEXIST) instead of being replaced: by the system where it can
-    // tell, else by a look first (safe under the folder's lock).
-    int rename(const std::string& from, const std::string& to, bool noReplace = false) const;
+    // Renames within this folder, replacing `to` when it exists.
+    int rename(const std::string& from, const std::string& to) const;
+    // Renames within this folder only onto a name that is missing, in one
+    // step that fails (EEXIST) when `to` exists, however it came to exist:
+    // renameat2's RENAME_NOREPLACE, else a hard link to the new name and the
+    // removal of the old one. ENOTSUP when the file system can do neither;
+    // never a look followed by a rename (FolderLock.h allows that only to
+    // whoever holds the folder's lock).
+    int renameOntoMissing(const std::string& from, const std::string& to) const;
     int remove(const std::string& name) const;
     int readLink(const std::string& name, std::string& target) const;
     // The names of its entries ("." and ".." left out).
@@ -132,5 +146,9 @@ enum class FileStep { rename, remove, sync };
 using StepCheck = int (*)(FileStep step, const char* name, const char* to);
 void setStepCheckForTests(StepCheck check);
 void setCaseFoldingForTests(bool on);
+//  - A file system without renameat2's RENAME_NOREPLACE: `linkOnly` has
+//    hard links, `none` has neither.
+enum class NoReplaceRename { system, linkOnly, none };
+void setNoReplaceRenameForTests(NoReplaceRename available);
 
 } // namespace kqv

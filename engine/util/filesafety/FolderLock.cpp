@@ -21,6 +21,17 @@ std::atomic<bool> unavailableForTests{false};
 
 } // namespace
 
+int LockedFolder::renameOntoMissing(const std::string& from, const std::string& to) const
+{
+    const int renamed = held.renameOntoMissing(from, to);
+    if (renamed != ENOTSUP)
+        return renamed;
+    EntryStatus target;
+    if (const int failed = held.status(to, target))
+        return failed;
+    return target.kind == EntryKind::missing ? held.rename(from, to) : EEXIST;
+}
+
 void FolderLock::setWaitForTests(int milliseconds)
 {
     waitMilliseconds = milliseconds < 0 ? kDefaultWaitMilliseconds : milliseconds;
@@ -33,7 +44,7 @@ void FolderLock::setUnavailableForTests(bool unavailable)
 
 #ifndef _WIN32
 
-FolderLock::FolderLock(const Folder& folder)
+FolderLock::FolderLock(const Folder& folder) : proof(folder)
 {
     if (!folder.isOpen() || unavailableForTests.load())
         return;
@@ -74,7 +85,7 @@ FolderLock::~FolderLock()
 
 // Windows keeps open files from being renamed or removed instead; no
 // folder lock is taken there.
-FolderLock::FolderLock(const Folder&) {}
+FolderLock::FolderLock(const Folder& folder) : proof(folder) {}
 FolderLock::~FolderLock() = default;
 
 #endif

@@ -8,12 +8,36 @@
 // process, so a save that died holds nothing.
 //
 // Some file systems (network shares) cannot lock; the lock then counts as
-// `unavailable`, and whoever holds it must not remove anything that might
-// belong to a running save.
+// `unavailable`, and nothing of another save may be renamed or removed
+// there: only a held lock gives out the LockedFolder that recovery takes.
 
 #include "util/filesafety/Folder.h"
 
+#include <string>
+
 namespace kqv {
+
+class FolderLock;
+
+// A folder whose lock this thread holds, as only a held FolderLock gives it
+// out: the steps that are safe only while no other save or recovery of this
+// program can run in the folder take one.
+class LockedFolder {
+public:
+    LockedFolder(const LockedFolder&) = delete;
+    LockedFolder& operator=(const LockedFolder&) = delete;
+
+    const Folder& folder() const { return held; }
+    // Folder::renameOntoMissing; where the file system can do that in no
+    // single step, a look and then a rename, between which no save or
+    // recovery of this program can come while the lock is held.
+    int renameOntoMissing(const std::string& from, const std::string& to) const;
+
+private:
+    friend class FolderLock;
+    explicit LockedFolder(const Folder& folder) : held(folder) {}
+    const Folder& held;
+};
 
 class FolderLock {
 public:
@@ -27,6 +51,8 @@ public:
     FolderLock& operator=(const FolderLock&) = delete;
 
     State state() const { return current; }
+    // The folder while the lock is held, else null.
+    const LockedFolder* locked() const { return current == State::held ? &proof : nullptr; }
 
     // For tests: how long a lock waits for another holder, in milliseconds
     // (negative: the usual wait), and a file system that cannot lock.
@@ -34,6 +60,7 @@ public:
     static void setUnavailableForTests(bool unavailable);
 
 private:
+    LockedFolder proof;
     int descriptor = -1;
     State current = State::unavailable;
 };

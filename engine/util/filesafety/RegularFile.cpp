@@ -1,7 +1,6 @@
 #include "util/filesafety/RegularFile.h"
 
 #include "util/NativePath.h"
-#include "util/filesafety/FileFault.h"
 #include "util/filesafety/Folder.h"
 
 #include <algorithm>
@@ -34,12 +33,8 @@ int openRegular(const char* path, int& fd)
     EntryStatus before;
     if (const int failed = folder.status(name, before, true))
         return failed;
-    switch (before.kind) {
-    case EntryKind::file: break;
-    case EntryKind::missing: return ENOENT;
-    case EntryKind::folder: return EISDIR;
-    default: return kNotRegularFileError;
-    }
+    if (const int refused = entryKindError(before.kind))
+        return refused;
     return folder.openRegular(name, before.identity, true, fd);
 }
 

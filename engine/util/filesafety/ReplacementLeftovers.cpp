@@ -1,14 +1,14 @@
 #include "util/filesafety/ReplacementLeftovers.h"
 
+#include "util/filesafety/FileFault.h"
+#include "util/filesafety/FolderLock.h"
 #include "util/filesafety/RegularFile.h"
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <map>
 #include <random>
 
@@ -84,6 +84,7 @@ bool parseLeftoverName(const std::string& name, LeftoverName& out)
 }
 
 using State = InterruptedReplacement::State;
+using Action = InterruptedReplacement::Action;
 
 // What the listing found of one replacement.
 struct Found {
@@ -92,39 +93,92 @@ struct Found {
     bool prepared = false, committed = false, allRegular = true;
 };
 
-bool readJournal(const Folder& folder, const std::string& name, const EntryStatus& status, const std::string& id,
-                 std::vector<JournalEntry>& entries)
+// Reads a journal whole: 0, or why it could not be read. A journal larger
+// than any this program writes is read as no journal (an empty text).
+int readJournalText(const Folder& folder, const std::string& name, const EntryStatus& status, std::string& text)
 {
+    text.clear();
     if (status.size > kMaxJournalBytes)
-        return false;
+        return 0;
     int fd = -1;
-    if (folder.openRegular(name, status.identity, false, fd) != 0)
-        return false;
-    std::string text;
+    if (const int failed = folder.openRegular(name, status.identity, false, fd))
+        return failed;
     const int read = readWhole(fd, kMaxJournalBytes, text);
     closeFile(fd);
-    return read == 0 && parseJournal(text, id, entries);
+    return read == EFBIG ? 0 : read;
 }
 
-// The state a replacement's leftovers are in, and its moves.
-void classify(const Folder& folder, const Found& f, InterruptedReplacement& r)
+// Errors of a journal's read that say it changed while it was looked at
+// (a save running where no lock is held), not that it cannot be read.
+bool changedMeanwhile(int error)
+{
+    return error == ENOENT || error == ELOOP || error == kNotRegularFileError;
+}
+
+char otherCase(char c)
+{
+    if (c >= 'a' && c <= 'z')
+        return char(c - 'a' + 'A');
+    if (c >= 'A' && c <= 'Z')
+        return char(c - 'A' + 'a');
+    return c;
+}
+
+bool equalIgnoringCase(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size()
+           && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return otherCase(x) == y || x == y; });
+}
+
+// Whether the folder finds the entry `name` under its other-case spelling
+// too, as the same file.
+bool findsOtherCase(const Folder& folder, const std::string& name)
+{
+    std::string other = name;
+    std::transform(other.begin(), other.end(), other.begin(), otherCase);
+    EntryStatus asNamed, asOther;
+    return other != name && folder.status(name, asNamed) == 0 && asNamed.kind != EntryKind::missing
+           && folder.status(other, asOther) == 0 && asOther.kind == asNamed.kind
+           && asOther.identity == asNamed.identity;
+}
+
+bool sameName(const FolderLeftovers& found, const std::string& a, const std::string& b)
+{
+    return a == b || (found.foldsCase && equalIgnoringCase(a, b));
+}
+
+// The state a replacement's leftovers are in, its journal and its moves.
+void classify(const Folder& folder, const Found& f, InterruptedReplacement& r, FolderLeftovers& out)
 {
     r.state = State::unknown;
-    if (!f.allRegular || (f.prepared && f.committed))
+    if (f.prepared && f.committed)
         return;
     if (!f.prepared && !f.committed) {
-        if (f.oldFiles.empty())
+        if (f.allRegular && f.oldFiles.empty())
             r.state = State::stale;
         return;
     }
     const std::string journal = leftoverName(r.id, f.committed ? 'j' : 't');
+    const EntryStatus& status = f.entries.at(journal);
+    if (status.kind != EntryKind::file)
+        return; // no journal of this program's
+    std::string text;
+    if (const int failed = readJournalText(folder, journal, status, text)) {
+        if (!changedMeanwhile(failed) && out.unreadableError == 0) {
+            out.unreadableJournal = journal;
+            out.unreadableError = failed;
+        }
+        return;
+    }
     std::vector<JournalEntry> entries;
-    if (!readJournal(folder, journal, f.entries.at(journal), r.id, entries)) {
+    if (!parseJournal(text, r.id, entries)) {
         // A journal cut short while it was prepared: nothing was set aside.
-        if (f.prepared && f.oldFiles.empty())
+        if (f.prepared && f.oldFiles.empty() && f.allRegular)
             r.state = State::stale;
         return;
     }
+    if (!f.allRegular)
+        return;
     for (const auto& [index, name] : f.newFiles)
         if (size_t(index) >= entries.size())
             return;
@@ -132,18 +186,77 @@ void classify(const Folder& folder, const Found& f, InterruptedReplacement& r)
         if (size_t(index) >= entries.size() || !entries[size_t(index)].hadOldFile)
             return;
     const auto& movedFiles = f.committed ? f.newFiles : f.oldFiles;
-    for (const auto& [index, name] : movedFiles) {
-        InterruptedReplacement::Move move;
-        move.leftover = name;
-        move.target = entries[size_t(index)].name;
-        move.identity = f.entries.at(name).identity;
-        EntryStatus target;
-        if (folder.status(move.target, target) != 0)
-            return;
-        move.targetMissing = target.kind == EntryKind::missing;
-        r.moves.push_back(move);
-    }
+    for (const auto& [index, name] : movedFiles)
+        r.moves.push_back({name, entries[size_t(index)].name, f.entries.at(name).identity});
+    r.entries = std::move(entries);
     r.state = f.committed ? State::committed : State::uncommitted;
+}
+
+// Whether the set of `r` stands as its journal says it must beside its
+// moves: a name not filled by a move holds a new file already placed
+// (committed), or an old file not yet set aside (uncommitted), where the
+// old set had one, and nothing where it had none. Else what is amiss:
+// "<name> is missing" or "<name> is taken".
+std::string amissInSet(const Folder& folder, const InterruptedReplacement& r)
+{
+    for (const JournalEntry& e : r.entries) {
+        const bool moved = std::any_of(r.moves.begin(), r.moves.end(),
+                                       [&](const InterruptedReplacement::Move& m) { return m.target == e.name; });
+        if (moved)
+            continue;
+        const bool stands = r.state == State::committed || e.hadOldFile;
+        EntryStatus now;
+        if (folder.status(e.name, now) != 0)
+            return e.name + " cannot be looked at";
+        if (stands && now.kind == EntryKind::missing)
+            return e.name + " is missing";
+        if (!stands && now.kind != EntryKind::missing)
+            return e.name + " is taken";
+    }
+    return {};
+}
+
+// What recovery does with `r`, given the names that replacements planned
+// before it fill.
+void plan(const Folder& folder, const FolderLeftovers& found, std::vector<std::string>& filled,
+          InterruptedReplacement& r)
+{
+    if (r.state == State::unknown) {
+        r.action = Action::leaveAlone;
+        return;
+    }
+    r.action = Action::settle;
+    if (r.state == State::stale)
+        return;
+    std::vector<InterruptedReplacement::Move> moves;
+    for (const InterruptedReplacement::Move& m : r.moves) {
+        EntryStatus target;
+        const bool looked = folder.status(m.target, target) == 0;
+        // A leftover that is a second name of its target already (placed
+        // by a hard link, and stopped before its first name went) is done.
+        if (looked && target.kind == EntryKind::file && target.identity == m.identity)
+            continue;
+        const bool taken = !looked || target.kind != EntryKind::missing
+                           || std::any_of(filled.begin(), filled.end(),
+                                          [&](const std::string& name) { return sameName(found, name, m.target); });
+        if (taken) {
+            r.action = Action::keep;
+            r.keptBecause = m.target + " is taken";
+            return;
+        }
+        moves.push_back(m);
+    }
+    r.moves = std::move(moves);
+    if (!r.moves.empty()) {
+        const std::string amiss = amissInSet(folder, r);
+        if (!amiss.empty()) {
+            r.action = Action::keep;
+            r.keptBecause = amiss;
+            return;
+        }
+    }
+    for (const InterruptedReplacement::Move& m : r.moves)
+        filled.push_back(m.target);
 }
 
 std::string someNames(const std::vector<std::string>& names)
@@ -171,6 +284,28 @@ std::vector<std::string> removals(const InterruptedReplacement& r)
     }
     going.insert(going.end(), journal.begin(), journal.end());
     return going;
+}
+
+// Moves the leftovers of `r` onto their targets. EEXIST when a target was
+// taken since the plan: then those it moved go back, and it is kept.
+int moveAll(const LockedFolder& locked, const InterruptedReplacement& r, bool& changed)
+{
+    std::vector<const InterruptedReplacement::Move*> moved;
+    for (const InterruptedReplacement::Move& m : r.moves) {
+        const int failed = locked.renameOntoMissing(m.leftover, m.target);
+        if (failed == 0) {
+            moved.push_back(&m);
+            changed = true;
+            continue;
+        }
+        for (auto back = moved.rbegin(); back != moved.rend(); ++back) {
+            EntryStatus now;
+            if (locked.folder().status((*back)->target, now) == 0 && now.identity == (*back)->identity)
+                locked.renameOntoMissing((*back)->target, (*back)->leftover);
+        }
+        return failed;
+    }
+    return 0;
 }
 
 } // namespace
@@ -246,9 +381,9 @@ bool parseJournal(const std::string& text, const std::string& id, std::vector<Jo
     return true;
 }
 
-int findLeftovers(const Folder& folder, std::vector<InterruptedReplacement>& found)
+int findLeftovers(const Folder& folder, FolderLeftovers& found)
 {
-    found.clear();
+    found = {};
     std::vector<std::string> names;
     if (const int failed = folder.names(names))
         return failed;
@@ -268,73 +403,68 @@ int findLeftovers(const Folder& folder, std::vector<InterruptedReplacement>& fou
         default: f.committed = true; break;
         }
     }
+    if (byId.empty())
+        return 0;
+    found.foldsCase = findsOtherCase(folder, byId.begin()->second.entries.begin()->first);
+    std::vector<std::string> filled;
     for (const auto& [id, f] : byId) {
         InterruptedReplacement r;
         r.id = id;
-        for (const auto& [name, status] : f.entries) {
-            r.leftovers.push_back(name);
-            r.newestChange = std::max(r.newestChange, status.changedSeconds);
-        }
-        classify(folder, f, r);
-        found.push_back(std::move(r));
+        for (const auto& entry : f.entries)
+            r.leftovers.push_back(entry.first);
+        classify(folder, f, r, found);
+        plan(folder, found, filled, r);
+        found.replacements.push_back(std::move(r));
     }
     return 0;
 }
 
-std::string standIn(const std::vector<InterruptedReplacement>& found, const std::string& target,
-                    FileIdentity& identity)
+StandIn standIn(const FolderLeftovers& found, const std::string& target)
 {
-    for (const bool exact : {true, false})
-        for (const InterruptedReplacement& r : found) {
-            if (r.state != State::committed && r.state != State::uncommitted)
-                continue;
-            for (const InterruptedReplacement::Move& move : r.moves) {
-                const bool same = exact ? move.target == target
-                                        : std::equal(move.target.begin(), move.target.end(), target.begin(),
-                                                     target.end(), [](char a, char b) {
-                                                         return std::tolower(static_cast<unsigned char>(a))
-                                                                == std::tolower(static_cast<unsigned char>(b));
-                                                     });
-                if (same && move.targetMissing) {
-                    identity = move.identity;
-                    return move.leftover;
+    StandIn stand;
+    stand.entry = target;
+    for (const InterruptedReplacement& r : found.replacements)
+        if (r.action == Action::keep)
+            for (const JournalEntry& e : r.entries)
+                if (sameName(found, e.name, target)) {
+                    stand.keptBy = &r;
+                    return stand;
                 }
-            }
-        }
-    return target;
+    for (const InterruptedReplacement& r : found.replacements)
+        if (r.action == Action::settle)
+            for (const InterruptedReplacement::Move& m : r.moves)
+                if (sameName(found, m.target, target)) {
+                    stand.entry = m.leftover;
+                    stand.identity = m.identity;
+                    stand.isLeftover = true;
+                    return stand;
+                }
+    return stand;
 }
 
-int settleLeftovers(const Folder& folder, const std::vector<InterruptedReplacement>& found,
-                    int64_t olderThanSeconds, std::vector<std::string>& notes, bool& changed)
+std::vector<std::string> leftoverNotes(const FolderLeftovers& found)
 {
-    const int64_t now = int64_t(std::time(nullptr));
-    for (const InterruptedReplacement& r : found) {
-        if (r.state == State::unknown) {
+    std::vector<std::string> notes;
+    for (const InterruptedReplacement& r : found.replacements) {
+        if (r.action == Action::leaveAlone)
             notes.push_back("leftovers of an unknown save left alone: " + someNames(r.leftovers));
+        else if (r.action == Action::keep)
+            notes.push_back(r.keptBecause + ", so an interrupted save's files stay: " + someNames(r.leftovers));
+    }
+    return notes;
+}
+
+int settleLeftovers(const LockedFolder& locked, const FolderLeftovers& found, bool& changed)
+{
+    const Folder& folder = locked.folder();
+    for (const InterruptedReplacement& r : found.replacements) {
+        if (r.action != Action::settle)
             continue;
-        }
-        if (olderThanSeconds > 0 && now - r.newestChange < olderThanSeconds)
-            continue; // it may still be running
-        std::string taken;
-        std::vector<std::string> left = r.leftovers;
-        for (const InterruptedReplacement::Move& move : r.moves) {
-            EntryStatus target;
-            if (const int failed = folder.status(move.target, target))
-                return failed;
-            const int moved = target.kind == EntryKind::missing ? folder.rename(move.leftover, move.target, true) : EEXIST;
-            if (moved == 0) {
-                left.erase(std::find(left.begin(), left.end(), move.leftover));
-                changed = true;
-            } else if (moved != EEXIST)
-                return moved;
-            else if (taken.empty())
-                taken = move.target;
-        }
-        if (!taken.empty()) {
-            // Its files stay, all of them: they may be all there is of it.
-            notes.push_back(taken + " is taken, so an interrupted save's files stay: " + someNames(left));
-            continue;
-        }
+        const int moved = moveAll(locked, r, changed);
+        if (moved == EEXIST)
+            continue; // kept: the next look names it
+        if (moved != 0)
+            return moved;
         if (!r.moves.empty())
             if (const int failed = folder.sync())
                 return failed;
@@ -347,6 +477,11 @@ int settleLeftovers(const Folder& folder, const std::vector<InterruptedReplaceme
         }
     }
     return 0;
+}
+
+bool isLeftoverShapedName(const std::string& name)
+{
+    return equalIgnoringCase(name.substr(0, kPrefixLength), kPrefix);
 }
 
 } // namespace kqv

@@ -17,26 +17,47 @@
 //   t     the journal, prepared;
 //   j     the journal, committed.
 // A journal holds S and, for each target, its plain name in the folder and
-// whether it had an old file, closed by a checksum.
+// whether it had an old file, closed by a checksum. Journals are as
+// readable as the set's own files, so whoever may read the set may read
+// what its interrupted save left.
 //
 // A set (FileReplacement.h) is replaced in four steps, so that it has one
 // commit point: (1) every new file is written and synced, then the
 // journal as `t`; (2) every old file is renamed aside (target -> o<i>);
 // (3) the journal is committed by one rename (t -> j); (4) every new file
-// is renamed onto its target, which is missing by then (n<i> -> target);
-// then the old files go, and the journal last. So the journal's name alone
+// is renamed onto its target, which is missing by then (n<i> -> target),
+// the first target last; then the old files go, and the journal last. So the journal's name alone
 // says whether the set is old or new:
-//   - `t` (it died before its commit): each old file goes back onto its
-//     target, when that is missing; the new files and the journal go;
-//   - `j` (after its commit): each new file goes onto its target, when that
-//     is missing; the old files and the journal go;
+//   - `t` (it died before its commit): the old files go back onto their
+//     targets; the new files and the journal go;
+//   - `j` (after its commit): the new files go onto their targets; the old
+//     files and the journal go;
 //   - no journal, new files only: the replacement never set anything aside
 //     (or was of one file, which needs no journal); they go.
-// A leftover whose target's name is taken by then (by a file someone put
-// there meanwhile) is kept and named, with the rest of its replacement's
-// leftovers. Leftovers that fit none of these (an old file without a
-// journal, a journal that does not read whole, anything not a regular
-// file, a journal of other digits) are left alone, and named.
+// Recovery acts per replacement, never per file: its leftovers move only
+// when every name they fill is missing and every other name of its set
+// stands as the journal says it must (a new file already placed; an old
+// file not yet set aside, and no file where the old set had none). When a
+// name they would fill is taken (a file someone put back or wrote
+// meanwhile), or another name of the set is not as it must be, none of
+// them moves: they are kept and named, and no load reads that set until
+// someone settles them by hand. So leftovers copied into another folder
+// fill a set there only where it comes out whole, and not beside a lone
+// file of the set's first name (a pattern saved alone): a set's first file
+// is the first set aside and the last put in place. Leftovers that fit none of the states (an
+// old file without a journal, a journal of other digits or that is no
+// journal, anything not a regular file) are left alone, and named; a
+// journal that cannot be read at all (no permission, an error) leaves the
+// whole folder unread by loads, for it may stand for any set there.
+//
+// Names are matched as they are spelled. Another spelling of a name counts
+// as that name only where the folder itself finds one entry under both,
+// as a volume that ignores case does; that is checked on the folder's
+// leftovers, never assumed.
+//
+// Only whoever holds the folder's lock (FolderLock.h) settles anything:
+// without it nothing of another save is renamed or removed, whatever its
+// age.
 
 #include "util/filesafety/Folder.h"
 
@@ -74,41 +95,73 @@ struct InterruptedReplacement {
         committed,   // a committed journal: the new files go in place
         unknown,     // fits no rule: left alone
     };
+    enum class Action {
+        settle,     // its moves and removals are done
+        keep,       // a name is taken or missing: all of it stays, and its set is not read
+        leaveAlone, // unknown
+    };
     // A leftover that recovery renames onto its target.
     struct Move {
         std::string leftover, target;
         FileIdentity identity; // of the leftover, as found
-        bool targetMissing = false;
     };
 
     std::string id;
     State state = State::unknown;
+    Action action = Action::leaveAlone;
     std::vector<std::string> leftovers; // every leftover of it, sorted
+    std::vector<JournalEntry> entries;  // its journal's targets, when it was read
     std::vector<Move> moves;
-    int64_t newestChange = 0; // the latest status change of its leftovers, in seconds
+    std::string keptBecause; // why it is kept: "<name> is taken" or "<name> is missing"
+};
+
+// What a folder holds of interrupted replacements.
+struct FolderLeftovers {
+    std::vector<InterruptedReplacement> replacements; // by their digits
+    // The folder finds an entry under a spelling of other case (checked on
+    // a leftover of it).
+    bool foldsCase = false;
+    // The first journal that could not be read (a link, FIFO or device
+    // under its name, no permission, a read error, too large) and why.
+    std::string unreadableJournal;
+    int unreadableError = 0;
 };
 
 // Every replacement whose leftovers a folder holds, found by listing it and
 // reading its journals (each at most a few KiB, opened without following a
-// link and checked to be the entry listed). 0 or the error of the listing.
-int findLeftovers(const Folder& folder, std::vector<InterruptedReplacement>& found);
+// link and checked to be the entry listed), and what recovery would do with
+// each, from the names as they stand now. 0 or the error of the listing.
+int findLeftovers(const Folder& folder, FolderLeftovers& found);
 
-// The entry that stands for `target` in a folder where `found` was found:
-// the leftover that recovery would rename onto it when it is missing,
-// else the target itself. `identity` receives the leftover's identity, or
-// is left as it is for the target.
-std::string standIn(const std::vector<InterruptedReplacement>& found, const std::string& target,
-                    FileIdentity& identity);
+// What a load reads for the entry `target` of a folder whose leftovers are
+// `found`: the leftover that recovery moves onto it, when one does (its
+// identity as found), else the target itself; `keptBy` is set instead when
+// a kept replacement names the target, and then nothing may be read.
+struct StandIn {
+    std::string entry;
+    FileIdentity identity;
+    bool isLeftover = false;
+    const InterruptedReplacement* keptBy = nullptr;
+};
+StandIn standIn(const FolderLeftovers& found, const std::string& target);
 
-// Puts right what `found` holds: the moves onto missing names, then the
-// removals of the leftovers that are done with. With `olderThanSeconds`
-// above 0 only replacements whose leftovers have not changed for that long
-// are settled (a folder that cannot be locked, where a younger one might
-// still be running). `notes` receives one clause for each replacement left
-// alone or kept; `changed` turns true once a leftover was moved or removed.
-// 0, or the first error met (then what was not done stays for the next
-// try).
-int settleLeftovers(const Folder& folder, const std::vector<InterruptedReplacement>& found,
-                    int64_t olderThanSeconds, std::vector<std::string>& notes, bool& changed);
+// One clause for each replacement that is kept or left alone, as the
+// status line names it: "<name> is taken, so an interrupted save's files
+// stay: <leftovers>", "leftovers of an unknown save left alone: ...".
+std::vector<std::string> leftoverNotes(const FolderLeftovers& found);
+
+class LockedFolder;
+
+// Does what `found` plans, in a folder whose lock is held: the moves onto
+// missing names, then the removals of the leftovers that are done with. A
+// replacement one of whose names was taken since the plan has its moves
+// undone and is kept. `changed` turns true once a leftover was moved or
+// removed. 0, or the first error met (then what was not done stays for the
+// next try).
+int settleLeftovers(const LockedFolder& locked, const FolderLeftovers& found, bool& changed);
+
+// Whether a name is shaped like a leftover (it starts with the leftovers'
+// mark): no target may have such a name.
+bool isLeftoverShapedName(const std::string& name);
 
 } // namespace kqv

@@ -2,18 +2,12 @@
 
 #include "util/NativePath.h"
 
-#include <algorithm>
-#include <atomic>
 #include <cerrno>
 
 namespace kqv {
 namespace {
 
 constexpr int kLinkHops = 40;
-// No save takes this long: in a folder that cannot be locked, leftovers
-// that have not changed for so long belong to no running save.
-constexpr int64_t kUnlockedSettleSeconds = 120;
-std::atomic<int64_t> unlockedSettleSeconds{kUnlockedSettleSeconds};
 
 bool isAbsoluteLink(const std::string& link)
 {
@@ -54,29 +48,22 @@ FileFailure resolveFile(const std::string& path, Folder& folder, std::string& na
     return {ELOOP, path};
 }
 
-void setUnlockedSettleSecondsForTests(int seconds)
-{
-    unlockedSettleSeconds = seconds < 0 ? kUnlockedSettleSeconds : seconds;
-}
-
 SettledFolder::SettledFolder(Folder&& folder) : held(std::move(folder)), lock(std::make_unique<FolderLock>(held))
 {
     if (lock->state() == FolderLock::State::busy) {
         busy = true;
         return;
     }
-    const int64_t olderThan = locked() ? 0 : unlockedSettleSeconds.load();
-    if (const int failed = findLeftovers(held, found)) {
-        unsettled = failed;
+    if ((unlisted = findLeftovers(held, found)) != 0)
         return;
+    if (const LockedFolder* settling = lock->locked(); settling != nullptr && !found.replacements.empty()) {
+        bool changed = false;
+        unsettled = settleLeftovers(*settling, found, changed);
+        // What a load reads aside is what is left.
+        if (changed)
+            unlisted = findLeftovers(held, found);
     }
-    if (found.empty())
-        return;
-    bool changed = false;
-    unsettled = settleLeftovers(held, found, olderThan, said, changed);
-    // What a load reads aside is what is left.
-    if (changed)
-        findLeftovers(held, found);
+    said = leftoverNotes(found);
 }
 
 } // namespace kqv

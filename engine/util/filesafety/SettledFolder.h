@@ -22,38 +22,37 @@ namespace kqv {
 // (or, on Windows, a drive). The failure names `path`.
 FileFailure resolveFile(const std::string& path, Folder& folder, std::string& name);
 
-// For tests: how long leftovers in a folder that cannot be locked must have
-// stood still before they are settled, in seconds (negative: the usual two
-// minutes).
-void setUnlockedSettleSecondsForTests(int seconds);
-
 class SettledFolder {
 public:
-    // Locks the folder, waiting as FolderLock does, and settles it: all that
-    // interrupted saves left where the lock is held; where the folder cannot
-    // be locked, only what has not changed for two minutes, for a younger
-    // save may still be running.
+    // Locks the folder, waiting as FolderLock does, lists what interrupted
+    // saves left there and, where the lock is held, settles it. Where the
+    // folder cannot be locked nothing is settled: a save that seems to have
+    // died there may still be running.
     explicit SettledFolder(Folder&& folder);
 
     const Folder& folder() const { return held; }
     // EWOULDBLOCK when another save in the folder did not end within the
     // wait: nothing was settled and nothing may be done.
     int lockError() const { return busy ? EWOULDBLOCK : 0; }
-    bool locked() const { return lock->state() == FolderLock::State::held; }
+    // The folder while its lock is held; null where it cannot be locked.
+    const LockedFolder* locked() const { return lock->locked(); }
+    // Why the folder's leftovers could not be listed (a folder that may be
+    // searched but not read): what stands there cannot be told apart.
+    int listError() const { return unlisted; }
     // The first error met while settling (EACCES, EROFS ...): what it could
     // not do is left as it was.
     int settleError() const { return unsettled; }
     // What the folder holds of interrupted saves now, after settling.
-    const std::vector<InterruptedReplacement>& leftovers() const { return found; }
-    // One clause for each save left alone or kept.
+    const FolderLeftovers& leftovers() const { return found; }
+    // One clause for each save kept or left alone.
     const std::vector<std::string>& notes() const { return said; }
 
 private:
     Folder held;
     std::unique_ptr<FolderLock> lock;
     bool busy = false;
-    int unsettled = 0;
-    std::vector<InterruptedReplacement> found;
+    int unlisted = 0, unsettled = 0;
+    FolderLeftovers found;
     std::vector<std::string> said;
 };
 

@@ -6,17 +6,21 @@
 #include "support/ScriptedSteps.h"
 #include "support/TempFolder.h"
 
+#include "util/filesafety/FileFault.h"
 #include "util/filesafety/FileReplacement.h"
 #include "util/filesafety/FileSetReading.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
-#include <string>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace kqvtest {
 
@@ -88,6 +92,61 @@ inline bool loadSet(const std::vector<std::string>& paths, std::map<std::string,
     return true;
 }
 
+// What a load in another process read, as a user who may not write the
+// folder: what it read by file name, or why it failed and the file it named.
+struct LoadElsewhere {
+    bool ran = false, loaded = false;
+    int error = 0;
+    std::string fault;
+    std::map<std::string, std::string> read;
+};
+
+// Loads the files at `paths` in a child process, as the user nobody when
+// `asNobody` (which needs root: `ran` is false without it).
+inline LoadElsewhere loadInAChild(const std::vector<std::string>& paths, bool asNobody = true)
+{
+    LoadElsewhere result;
+    if (asNobody && ::geteuid() != 0)
+        return result;
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return result;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        if (asNobody && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            _exit(2);
+        std::map<std::string, std::string> got;
+        kqv::forgetFileAtFault();
+        const bool loaded = loadSet(paths, &got);
+        std::string out = std::string(loaded ? "1" : "0") + '\0' + std::to_string(errno) + '\0' + kqv::fileAtFault() + '\0';
+        for (const auto& [name, text] : got)
+            out += name + '\0' + text + '\0';
+        (void)!::write(channel[1], out.data(), out.size());
+        _exit(0);
+    }
+    ::close(channel[1]);
+    std::string all;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        all.append(buffer, size_t(n));
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    std::vector<std::string> fields;
+    for (size_t at = 0, end; (end = all.find('\0', at)) != std::string::npos; at = end + 1)
+        fields.push_back(all.substr(at, end - at));
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || fields.size() < 3)
+        return result;
+    result.ran = true;
+    result.loaded = fields[0] == "1";
+    result.error = std::stoi(fields[1]);
+    result.fault = fields[2];
+    for (size_t i = 3; i + 1 < fields.size(); i += 2)
+        result.read[fields[i]] = fields[i + 1];
+    return result;
+}
+
 // A patch-like set: two files with old content and two that are new.
 struct PatchSet {
     std::string folder;
@@ -120,6 +179,15 @@ struct PatchSet {
     {
         return {{"Groove.kqv", "old pattern\n"}, {"Groove.kqvp", "old parameters\n"}};
     }
+    // Old companions too, as a patch saved before has them; what the whole
+    // old set then holds.
+    std::map<std::string, std::string> putOldCompanions() const
+    {
+        auto all = oldFiles();
+        for (const std::string name : {"Groove.pcm", "Groove.pcf"})
+            put(path(name), all[name] = "old " + name + "\n");
+        return all;
+    }
     std::map<std::string, std::string> newFiles(const std::string& tag = "new") const
     {
         std::map<std::string, std::string> files;
@@ -130,15 +198,17 @@ struct PatchSet {
 };
 
 // Where in a patch save's steps (counted from 1) its journal is committed
-// and where the sync after its last new file in place comes, and how many
-// steps it takes in all.
+// and where the sync after its last new file in place comes (the pattern
+// goes in place last), and how many steps it takes in all.
 struct SaveSteps {
     int commit = 0, syncAfterPlacing = 0, count = 0;
 };
 
-inline SaveSteps stepsOfAPatchSave(const std::string& emptyFolder)
+inline SaveSteps stepsOfAPatchSave(const std::string& emptyFolder, bool oldCompanions = false)
 {
     const PatchSet set(emptyFolder);
+    if (oldCompanions)
+        set.putOldCompanions();
     SaveSteps steps;
     std::istringstream log(stepsOf([&] { kqv::replaceFiles(set.newSet()); }, &steps.count));
     int at = 0;
@@ -148,7 +218,8 @@ inline SaveSteps stepsOfAPatchSave(const std::string& emptyFolder)
             continue;
         if (line.size() > 2 && line.compare(line.size() - 2, 2, ".j") == 0)
             steps.commit = at;
-        if (line.find(" Groove.pcf") != std::string::npos)
+        // A new file going in place: from ".kqv~<digits>.n<i>" to its name.
+        if (line.find(".n") != std::string::npos && line.find(" Groove.") != std::string::npos)
             steps.syncAfterPlacing = at + 1;
     }
     return steps;

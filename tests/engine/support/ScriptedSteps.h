@@ -115,10 +115,11 @@ inline bool runUntilStep(int exitAt, const std::function<void()>& action)
 }
 
 // A child process that runs `action` and pauses at step `pauseAt` until
-// resume(). finished() is 0 when the action returned true, 1 when false.
+// resume(); a step `failAt` after it fails (EIO). finished() is 0 when the
+// action returned true, 1 when false.
 class PausedProcess {
 public:
-    PausedProcess(int pauseAt, const std::function<bool()>& action)
+    PausedProcess(int pauseAt, const std::function<bool()>& action, int failAt = 0)
     {
         int paused[2], resume[2];
         if (::pipe(paused) != 0 || ::pipe(resume) != 0)
@@ -127,7 +128,7 @@ public:
         if (child == 0) {
             ScriptedSteps::pausedPipe = paused[1];
             ScriptedSteps::resumePipe = resume[0];
-            const ScriptedSteps steps(0, false, 0, pauseAt);
+            const ScriptedSteps steps(failAt, false, 0, pauseAt);
             _exit(action() ? 0 : 1);
         }
         pausedRead = paused[0];

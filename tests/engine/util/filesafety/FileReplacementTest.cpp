@@ -38,6 +38,12 @@ extern "C" int link(const char*, const char*)
     return -1;
 }
 
+extern "C" int linkat(int, const char*, int, const char*, int)
+{
+    errno = EPERM;
+    return -1;
+}
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -250,13 +256,13 @@ TEST(FileReplacement, AnOldFileThatCannotBePutBackIsKeptAndPutBackLater)
     const PatchSet set(folder.path());
     {
         const ScriptedSteps scripted(0, true);
-        ScriptedSteps::failIf = [](kqv::FileStep step, const std::string&, const std::string& to) {
-            return step == kqv::FileStep::rename && to == "Groove.pcf" ? EIO : 0;
+        ScriptedSteps::failIf = [](kqv::FileStep step, const std::string& name, const std::string& to) {
+            return step == kqv::FileStep::rename && to == "Groove.kqv" && name.find(".n") != std::string::npos ? EIO : 0;
         };
         kqv::forgetFileAtFault();
         EXPECT_FALSE(kqv::replaceFiles(set.newSet()));
         EXPECT_EQ(errno, EIO);
-        EXPECT_EQ(kqv::fileAtFault(), set.path("Groove.pcf"));
+        EXPECT_EQ(kqv::fileAtFault(), set.path("Groove.kqv"));
     }
     // Both old files are still there, under the names the notes give.
     const std::vector<std::string> notes = kqv::fileNotes();
@@ -284,8 +290,8 @@ TEST(FileReplacement, APlacedFileThatCannotBeTakenBackLeavesTheSaveToBeFinished)
     {
         const ScriptedSteps scripted;
         ScriptedSteps::failIf = [](kqv::FileStep step, const std::string& name, const std::string& to) {
-            const bool placingLast = to == "Groove.pcf";
-            const bool takingBack = name == "Groove.kqv" && to.size() > 3 && to.compare(to.size() - 3, 3, ".n0") == 0;
+            const bool placingLast = to == "Groove.kqv" && name.find(".n") != std::string::npos;
+            const bool takingBack = name == "Groove.kqvp" && to.size() > 3 && to.compare(to.size() - 3, 3, ".n1") == 0;
             return step == kqv::FileStep::rename && (placingLast || takingBack) ? EPERM : 0;
         };
         kqv::forgetFileAtFault();
@@ -293,7 +299,7 @@ TEST(FileReplacement, APlacedFileThatCannotBeTakenBackLeavesTheSaveToBeFinished)
     }
     const std::vector<std::string> notes = kqv::fileNotes();
     ASSERT_EQ(notes.size(), 1u);
-    EXPECT_EQ(notes[0], "Groove.kqv could not be taken back: the next load finishes the save");
+    EXPECT_EQ(notes[0], "Groove.kqvp could not be taken back: the next load finishes the save");
     const auto left = leftoversIn(folder.path());
     EXPECT_EQ(std::count_if(left.begin(), left.end(), [](const std::string& n) { return n.back() == 'j'; }), 1);
 
@@ -453,6 +459,74 @@ TEST(FileReplacement, ALinkTargetWithAColonIsNoDrive)
     EXPECT_TRUE(fs::is_symlink(folder.file("Groove.kqv")));
     EXPECT_EQ(contentOf(folder.file("x:Groove.kqv")), "pattern\n");
     EXPECT_TRUE(namesIn(working.path()).empty());
+}
+
+// A target that another program writes while the set is saved, just as
+// the save would put its new file there, is theirs: the save fails and
+// says so, their file stays, the old files come back where their names are
+// free, and what must stay aside is named (and keeps the set from loading
+// until someone settles it by hand).
+TEST(FileReplacement, ATargetTakenAtPlacingFailsTheSaveAndStaysTheirs)
+{
+    for (const char* taken : {"Groove.pcm", "Groove.kqvp"}) {
+        SCOPED_TRACE(taken);
+        TempFolder folder;
+        const PatchSet set(folder.path());
+        {
+            const ScriptedSteps scripted;
+            ScriptedSteps::failIf = [&](kqv::FileStep step, const std::string& name, const std::string& to) {
+                if (step == kqv::FileStep::rename && to == taken && name.find(".n") != std::string::npos)
+                    put(set.path(taken), "theirs\n");
+                return 0;
+            };
+            kqv::forgetFileAtFault();
+            EXPECT_FALSE(kqv::replaceFiles(set.newSet()));
+            EXPECT_EQ(errno, EEXIST);
+            EXPECT_EQ(kqv::fileAtFault(), set.path(taken));
+        }
+        const std::vector<std::string> notes = kqv::fileNotes();
+        auto expected = set.oldFiles();
+        expected[taken] = "theirs\n";
+        EXPECT_EQ(withoutLeftovers(snapshot(folder.path())), expected);
+        const std::vector<std::string> left = leftoversIn(folder.path());
+        if (std::string(taken) == "Groove.pcm") {
+            EXPECT_TRUE(left.empty());
+            EXPECT_TRUE(loadSet(set.paths()));
+            continue;
+        }
+        // The old parameters stay aside, named, with the prepared journal.
+        ASSERT_EQ(left.size(), 2u);
+        EXPECT_EQ(contentOf(folder.file(left[0])), "old parameters\n");
+        EXPECT_NE(std::find(notes.begin(), notes.end(), std::string("Groove.kqvp kept as ") + left[0]), notes.end());
+        EXPECT_FALSE(loadSet(set.paths()));
+        EXPECT_EQ(errno, kqv::kInterruptedSaveKeptError);
+        EXPECT_EQ(contentOf(set.path(taken)), "theirs\n");
+    }
+}
+
+// Names shaped like the leftovers of saves are kept for them: no file of
+// that shape is saved, alone or in a set, or loaded.
+TEST(FileReplacement, NamesShapedLikeLeftoversAreRefused)
+{
+    TempFolder folder;
+    for (const std::string name : {".kqv~Groove.kqv", ".KQV~0123456789abcdef.j", ".kqv~"}) {
+        SCOPED_TRACE(name);
+        kqv::forgetFileAtFault();
+        EXPECT_FALSE(kqv::replaceFile(folder.file(name).c_str(), "text\n"));
+        EXPECT_EQ(errno, kqv::kLeftoverShapedNameError);
+        EXPECT_EQ(kqv::fileAtFault(), folder.file(name));
+        EXPECT_FALSE(kqv::replaceFiles({{folder.file("Groove.kqv"), "pattern\n"}, {folder.file(name), "text\n"}}));
+        EXPECT_EQ(errno, kqv::kLeftoverShapedNameError);
+        put(folder.file(name), "planted\n");
+        EXPECT_FALSE(loadSet({folder.file(name)}));
+        EXPECT_EQ(errno, kqv::kLeftoverShapedNameError);
+        fs::remove(folder.file(name));
+    }
+    // Not even through a link.
+    fs::create_symlink(".kqv~x", folder.file("Groove.kqv"));
+    EXPECT_FALSE(kqv::replaceFile(folder.file("Groove.kqv").c_str(), "text\n"));
+    EXPECT_EQ(errno, kqv::kLeftoverShapedNameError);
+    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"Groove.kqv"}));
 }
 
 // Two processes save one set: the second waits for the first to end, or

@@ -1,10 +1,14 @@
 // What loads make of the leftovers of saves, which nobody trusts: leftovers
-// are only ever moved onto names that are missing, and only leftovers are
-// removed, so leftovers copied into another folder, or forged, change no
-// file there; a journal that does not read whole is left alone; nothing but
-// journals is read to decide. Where a load may not change the folder (no
-// permission, no lock), it reads the whole set that recovery will give and
-// leaves the folder as it was.
+// are only ever moved onto names that are missing, per save and never per
+// file, and only leftovers are removed, so leftovers copied into another
+// folder, or forged, change no file there; a save whose leftovers would
+// fill a name that is taken is kept whole and its set is not read; a
+// journal that does not read whole is left alone, one that cannot be read
+// at all fails the load; nothing but journals is read to decide. Where a
+// load may not change the folder (no permission, no lock), it reads the
+// whole set that recovery will give and leaves the folder as it was;
+// another spelling of a name stands for it only where the folder finds
+// both as one.
 
 #include "support/FileSetFixture.h"
 #include "support/ScriptedSteps.h"
@@ -26,7 +30,7 @@
 #include <string>
 #include <vector>
 
-#include <sys/wait.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -49,33 +53,99 @@ bool noteNames(const std::string& name)
 }
 
 // A save of a patch killed at any step leaves leftovers that someone copies
-// into another folder, one that holds the very files that save was writing
-// (they are easy to guess: a factory patch, a default pattern). A load
-// there changes none of its files: what stays of the leftovers is named.
-TEST(ReplacementLeftovers, LeftoversCopiedIntoAnotherFolderChangeNothingThere)
+// into another folder: one that holds the very files that save was writing
+// (they are easy to guess: a factory patch, a default pattern), one that
+// holds part of them (the kit of that name, a pattern saved alone), an
+// empty one. A load there changes none of its files: leftovers fill a set
+// only where it comes out whole; where they cannot, the load fails naming
+// them instead of reading the folder's files with some of the save's.
+TEST(ReplacementLeftovers, LeftoversCopiedIntoAnotherFolderFillOnlyAWholeSet)
+{
+    enum class Holding { wholeSet, kit, pattern, nothing };
+    for (const bool oldCompanions : {false, true}) {
+        TempFolder probe;
+        const SaveSteps steps = kqvtest::stepsOfAPatchSave(probe.path(), oldCompanions);
+        for (const Holding holding : {Holding::wholeSet, Holding::kit, Holding::pattern, Holding::nothing})
+            for (int dying = 1; dying <= steps.count; ++dying) {
+                SCOPED_TRACE("died at step " + std::to_string(dying) + ", copied beside " + std::to_string(int(holding))
+                             + (oldCompanions ? ", four old files" : ""));
+                TempFolder root;
+                fs::create_directories(root.file("A"));
+                fs::create_directories(root.file("B"));
+                const PatchSet original(root.file("A")), copy(root.file("B"), false);
+                auto old = original.oldFiles();
+                if (oldCompanions)
+                    old = original.putOldCompanions();
+                ASSERT_TRUE(runUntilStep(dying, [&] { kqv::replaceFiles(original.newSet()); }));
+                const auto expected = dying > steps.commit ? original.newFiles() : old;
+                std::map<std::string, std::string> own;
+                if (holding == Holding::wholeSet)
+                    own = copy.newFiles("own");
+                else if (holding == Holding::kit)
+                    own = {{"Groove.pcm", "own kit\n"}, {"Groove.kqvp", "own parameters\n"}};
+                else if (holding == Holding::pattern)
+                    own = {{"Groove.kqv", "own pattern\n"}};
+                for (const auto& [name, text] : own)
+                    put(copy.path(name), text);
+                for (const std::string& name : leftoversIn(original.folder))
+                    fs::copy_file(original.path(name), copy.path(name));
+                const auto before = snapshot(copy.folder);
+
+                kqv::forgetFileAtFault();
+                std::map<std::string, std::string> read;
+                const bool loaded = loadSet(copy.paths(), &read);
+                const auto after = withoutLeftovers(snapshot(copy.folder));
+                if (holding == Holding::nothing) {
+                    EXPECT_TRUE(after.empty() || after == expected) << "a part of a set was made";
+                } else {
+                    EXPECT_EQ(after, own);
+                }
+                if (loaded) {
+                    EXPECT_EQ(read, after);
+                } else {
+                    EXPECT_EQ(errno, kqv::kInterruptedSaveKeptError);
+                    EXPECT_EQ(snapshot(copy.folder), before);
+                }
+                // Each save whose files stay is named by them (".kqv~<digits>.").
+                for (const std::string& left : leftoversIn(copy.folder))
+                    EXPECT_TRUE(noteNames(left.substr(0, left.rfind('.') + 1))) << left << " is not named";
+            }
+    }
+}
+
+// A save killed after its commit, before it placed a file; the user then
+// puts the pattern back from a backup. Its leftovers would fill the other
+// names, but one of its names is taken: none of them moves, and the set is
+// not loaded, named, until someone settles them by hand; never the
+// restored pattern with the save's new companions.
+TEST(ReplacementLeftovers, ASaveWhoseNameIsTakenIsKeptWholeAndItsSetIsNotLoaded)
 {
     const SaveSteps steps = stepsOfAPatchSave();
-    for (int dying = 1; dying <= steps.count; ++dying) {
-        SCOPED_TRACE(dying);
-        TempFolder root;
-        fs::create_directories(root.file("A"));
-        fs::create_directories(root.file("B"));
-        const PatchSet original(root.file("A")), copy(root.file("B"), false);
-        ASSERT_TRUE(runUntilStep(dying, [&] { kqv::replaceFiles(original.newSet()); }));
-        for (const auto& [name, text] : copy.newFiles())
-            put(copy.path(name), text);
-        for (const std::string& name : leftoversIn(original.folder))
-            fs::copy_file(original.path(name), copy.path(name));
-        const auto before = snapshot(copy.folder);
-
+    for (const bool lockHeld : {true, false}) {
+        SCOPED_TRACE(lockHeld ? "locked" : "no lock");
+        const KilledSave killed(steps.commit + 1, steps);
+        ASSERT_TRUE(killed.died);
+        put(killed.set.path("Groove.kqv"), "from the backup\n");
+        const auto before = snapshot(killed.folder.path());
+        const auto kept = leftoversIn(killed.folder.path());
+        kqv::FolderLock::setUnavailableForTests(!lockHeld);
+        for (int load = 0; load < 2; ++load) {
+            kqv::forgetFileAtFault();
+            EXPECT_FALSE(loadSet(killed.set.paths()));
+            EXPECT_EQ(errno, kqv::kInterruptedSaveKeptError);
+            EXPECT_EQ(kqv::fileAtFault(), killed.set.path("Groove.kqv"));
+            ASSERT_FALSE(kqv::fileNotes().empty());
+            EXPECT_EQ(kqv::fileNotes().front().rfind("Groove.kqv is taken, so an interrupted save's files stay: .kqv~", 0), 0u)
+                << kqv::fileNotes().front();
+            EXPECT_EQ(snapshot(killed.folder.path()), before);
+        }
+        // A save of the set still goes through, and says what stays.
         kqv::forgetFileAtFault();
-        std::map<std::string, std::string> read;
-        ASSERT_TRUE(loadSet(copy.paths(), &read));
-        EXPECT_EQ(read, copy.newFiles());
-        EXPECT_EQ(withoutLeftovers(snapshot(copy.folder)), withoutLeftovers(before));
-        // Each save whose files stay is named by them (".kqv~<digits>.").
-        for (const std::string& left : leftoversIn(copy.folder))
-            EXPECT_TRUE(noteNames(left.substr(0, left.rfind('.') + 1))) << left << " is not named";
+        EXPECT_TRUE(kqv::replaceFiles(killed.set.newSet("newer")));
+        EXPECT_TRUE(noteNames("Groove.kqv is taken"));
+        kqv::FolderLock::setUnavailableForTests(false);
+        EXPECT_EQ(withoutLeftovers(snapshot(killed.folder.path())), killed.set.newFiles("newer"));
+        EXPECT_EQ(leftoversIn(killed.folder.path()), kept);
     }
 }
 
@@ -131,7 +201,11 @@ TEST(ReplacementLeftovers, ForgedJournalsChangeNoFileAndReadNone)
     forge(hex(3000), 'j', named);
 
     kqv::forgetFileAtFault();
-    ASSERT_TRUE(loadSet({folder + "/Groove.kqv", folder + "/notes.txt"}));
+    // The journals that would fill notes.txt are kept, so it is not read.
+    EXPECT_FALSE(loadSet({folder + "/Groove.kqv", folder + "/notes.txt"}));
+    EXPECT_EQ(errno, kqv::kInterruptedSaveKeptError);
+    EXPECT_EQ(kqv::fileAtFault(), notes);
+    ASSERT_TRUE(loadSet({folder + "/Groove.kqv", folder + "/thesis.kqvp"}));
     ASSERT_TRUE(kqv::replaceFiles({{folder + "/Groove.kqv", "pattern\n"}, {folder + "/Groove.pcf", "auto\n"}}));
 
     EXPECT_EQ(contentOf(thesis), "my thesis\n");
@@ -188,45 +262,6 @@ TEST(ReplacementLeftovers, AJournalIsReadOnlyWhole)
     EXPECT_EQ(read.size(), 16u);
 }
 
-// Runs `load` as the user nobody when the tests run as root, so that the
-// folder cannot be written for real; returns what it read, by name, and
-// whether it succeeded.
-bool loadAsNobody(const PatchSet& set, std::map<std::string, std::string>& read)
-{
-    int channel[2];
-    if (::pipe(channel) != 0)
-        return false;
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(channel[0]);
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-            _exit(2);
-        std::map<std::string, std::string> got;
-        if (!loadSet(set.paths(), &got))
-            _exit(1);
-        std::string out;
-        for (const auto& [name, text] : got)
-            out += name + '\0' + text + '\0';
-        (void)!::write(channel[1], out.data(), out.size());
-        _exit(0);
-    }
-    ::close(channel[1]);
-    std::string all;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
-        all.append(buffer, size_t(n));
-    ::close(channel[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    read.clear();
-    for (size_t at = 0; at < all.size();) {
-        const size_t nameEnd = all.find('\0', at), textEnd = all.find('\0', nameEnd + 1);
-        read[all.substr(at, nameEnd - at)] = all.substr(nameEnd + 1, textEnd - nameEnd - 1);
-        at = textEnd + 1;
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 // A save killed at any step, then a load by someone who may not write the
 // folder (another user, a read-only volume): the load reads the whole set
 // that recovery will give, old before the save's commit and new after it,
@@ -257,36 +292,140 @@ TEST(ReplacementLeftovers, ALoadThatMayNotWriteTheFolderReadsTheWholeSet)
             for (const std::string& name : namesIn(killed.folder.path()))
                 fs::permissions(killed.folder.file(name), fs::perms::owner_read | fs::perms::owner_write
                                                               | fs::perms::group_read | fs::perms::others_read);
-            std::map<std::string, std::string> readByNobody;
-            EXPECT_TRUE(loadAsNobody(killed.set, readByNobody));
-            EXPECT_EQ(readByNobody, killed.expected);
+            const LoadElsewhere byNobody = loadInAChild(killed.set.paths());
+            EXPECT_TRUE(byNobody.loaded);
+            EXPECT_EQ(byNobody.read, killed.expected);
             EXPECT_EQ(snapshot(killed.folder.path()), killed.before);
         }
     }
 }
 
-// Where the folder cannot be locked, a load changes nothing that a running
-// save might still use and reads the whole set; leftovers that stood still
-// long enough are settled.
-TEST(ReplacementLeftovers, WithoutALockALoadReadsTheWholeSetAndSettlesOnlyWhatStoodStill)
+// Where the folder cannot be locked, a load reads the whole set that
+// recovery will give and changes nothing, however long the leftovers have
+// stood: a save that seems to have died there may still be running. Once
+// the folder can be locked, the next load settles them.
+TEST(ReplacementLeftovers, WithoutALockALoadReadsTheWholeSetAndSettlesNothing)
+{
+    const SaveSteps steps = stepsOfAPatchSave();
+    for (int dying = 1; dying <= steps.count; ++dying) {
+        SCOPED_TRACE(dying);
+        const KilledSave killed(dying, steps);
+        ASSERT_TRUE(killed.died);
+        const auto before = snapshot(killed.folder.path());
+        kqv::FolderLock::setUnavailableForTests(true);
+        std::map<std::string, std::string> read;
+        EXPECT_TRUE(loadSet(killed.set.paths(), &read));
+        EXPECT_TRUE(kqv::replaceFile(killed.folder.file("other.txt").c_str(), "other\n"));
+        kqv::FolderLock::setUnavailableForTests(false);
+        EXPECT_EQ(read, killed.expected);
+        auto withOther = before;
+        withOther["other.txt"] = "other\n";
+        EXPECT_EQ(snapshot(killed.folder.path()), withOther);
+
+        EXPECT_TRUE(loadSet(killed.set.paths(), &read));
+        EXPECT_EQ(read, killed.expected);
+        auto settled = killed.expected;
+        settled["other.txt"] = "other\n";
+        EXPECT_EQ(snapshot(killed.folder.path()), settled);
+    }
+}
+
+// Two patches in one folder whose names differ only by case, as a folder
+// that tells case apart keeps them: after a killed save of "Beat", a load
+// of "beat" that cannot settle (another user, no lock) reads beat's own
+// files, never Beat's leftovers.
+TEST(ReplacementLeftovers, AnotherSpellingStandsForANameOnlyWhereTheFolderFindsBothAsOne)
 {
     const SaveSteps steps = stepsOfAPatchSave();
     for (const int dying : {steps.commit, steps.commit + 1}) {
         SCOPED_TRACE(dying);
-        const KilledSave killed(dying, steps);
-        ASSERT_TRUE(killed.died);
+        TempFolder folder;
+        const PatchSet upper(folder.path());
+        PatchSet lower(folder.path(), false);
+        for (std::string& name : lower.names)
+            name[0] = 'g';
+        for (const auto& [name, text] : lower.newFiles("beat's own"))
+            put(lower.path(name), text);
+        ASSERT_TRUE(runUntilStep(dying, [&] { kqv::replaceFiles(upper.newSet()); }));
+        const auto before = snapshot(folder.path());
+
         kqv::FolderLock::setUnavailableForTests(true);
         std::map<std::string, std::string> read;
-        EXPECT_TRUE(loadSet(killed.set.paths(), &read));
-        EXPECT_EQ(read, killed.expected);
-        EXPECT_EQ(snapshot(killed.folder.path()), killed.before);
-
-        kqv::setUnlockedSettleSecondsForTests(0);
-        EXPECT_TRUE(loadSet(killed.set.paths(), &read));
-        kqv::setUnlockedSettleSecondsForTests(-1);
+        EXPECT_TRUE(loadSet(lower.paths(), &read));
         kqv::FolderLock::setUnavailableForTests(false);
-        EXPECT_EQ(read, killed.expected);
-        EXPECT_EQ(snapshot(killed.folder.path()), killed.expected);
+        EXPECT_EQ(read, lower.newFiles("beat's own"));
+        const LoadElsewhere byNobody = loadInAChild(lower.paths());
+        if (byNobody.ran) {
+            EXPECT_TRUE(byNobody.loaded);
+            EXPECT_EQ(byNobody.read, lower.newFiles("beat's own"));
+        }
+        EXPECT_EQ(snapshot(folder.path()), before);
+    }
+}
+
+// Where a load cannot see what an interrupted save left (a folder that may
+// be searched but not listed, a journal it may not read) it fails, naming
+// the folder or the journal and why, instead of reading the files as they
+// stand.
+TEST(ReplacementLeftovers, ALoadThatCannotSeeTheLeftoversFailsNamingWhy)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user's load needs root";
+    const SaveSteps steps = stepsOfAPatchSave();
+    const KilledSave killed(steps.commit + 1, steps);
+    ASSERT_TRUE(killed.died);
+    for (const std::string& name : namesIn(killed.folder.path()))
+        fs::permissions(killed.folder.file(name), fs::perms::owner_read | fs::perms::owner_write
+                                                      | fs::perms::group_read | fs::perms::others_read);
+
+    fs::permissions(killed.folder.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    LoadElsewhere byNobody = loadInAChild(killed.set.paths());
+    ASSERT_TRUE(byNobody.ran);
+    EXPECT_FALSE(byNobody.loaded);
+    EXPECT_EQ(byNobody.error, EACCES);
+    EXPECT_EQ(byNobody.fault, killed.folder.path());
+
+    fs::permissions(killed.folder.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec
+                                              | fs::perms::others_read | fs::perms::others_exec);
+    std::string journal;
+    for (const std::string& name : leftoversIn(killed.folder.path()))
+        if (name.back() == 'j')
+            journal = name;
+    ASSERT_FALSE(journal.empty());
+    fs::permissions(killed.folder.file(journal), fs::perms::owner_read | fs::perms::owner_write);
+    byNobody = loadInAChild(killed.set.paths());
+    EXPECT_FALSE(byNobody.loaded);
+    EXPECT_EQ(byNobody.error, EACCES);
+    EXPECT_EQ(byNobody.fault, killed.folder.file(journal));
+    EXPECT_EQ(snapshot(killed.folder.path()), killed.before);
+}
+
+// A save under a umask that lets nobody else read new files, of a set that
+// others may read: its journal is as readable as the set, so another user's
+// load after a crash reads the whole set recovery gives.
+TEST(ReplacementLeftovers, AJournalIsAsReadableAsTheSetsFiles)
+{
+    TempFolder probe;
+    const SaveSteps steps = kqvtest::stepsOfAPatchSave(probe.path(), true);
+    for (const int dying : {steps.commit, steps.commit + 1, steps.syncAfterPlacing - 1}) {
+        SCOPED_TRACE(dying);
+        TempFolder folder;
+        const PatchSet set(folder.path());
+        const auto old = set.putOldCompanions();
+        const mode_t before = ::umask(077);
+        const bool died = runUntilStep(dying, [&] { kqv::replaceFiles(set.newSet()); });
+        ::umask(before);
+        ASSERT_TRUE(died);
+        for (const std::string& name : leftoversIn(folder.path())) {
+            if (name.back() == 'j' || name.back() == 't') {
+                EXPECT_EQ(fs::status(folder.file(name)).permissions() & fs::perms::others_read, fs::perms::others_read);
+            }
+        }
+        const LoadElsewhere byNobody = loadInAChild(set.paths());
+        if (byNobody.ran) {
+            EXPECT_TRUE(byNobody.loaded) << byNobody.error << " " << byNobody.fault;
+            EXPECT_EQ(byNobody.read, dying > steps.commit ? set.newFiles() : old);
+        }
     }
 }
 
