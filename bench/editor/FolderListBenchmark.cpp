@@ -6,8 +6,8 @@
 //             until every entry is listed (the reading thread's work; the
 //             main thread only looks every millisecond whether it is done)
 //   wall      the time until then
-//   ns/file   CPU time per file of the folder: flat when the cost grows in
-//             proportion to the files
+//   ns/file   CPU and wall time per file of the folder: flat when the
+//             cost grows in proportion to the files
 //   wait      in a reading of its own, the longest a reader of the entries
 //             (a menu) waited, reading them again and again meanwhile
 //
@@ -148,8 +148,9 @@ Figures measureFrameworkList(const juce::File& folder, bool readMeanwhile, doubl
 
 void printRow(const char* list, int files, const Figures& f)
 {
-    std::printf("  %-28s %7d %s%9.1f %9.1f %10.0f %9.2f %8d\n", list, files, f.finished ? " " : ">", f.cpu, f.wall,
-                f.cpu * 1.0e6 / files, f.longestWait, f.listed);
+    std::printf("  %-28s %7d %s%9.1f %9.1f %s%9.0f %s%9.0f %9.2f %8d\n", list, files, f.finished ? " " : ">", f.cpu,
+                f.wall, f.finished ? " " : ">", f.cpu * 1.0e6 / files, f.finished ? " " : ">", f.wall * 1.0e6 / files,
+                f.longestWait, f.listed);
 }
 
 // Best of three readings: the first one meets the same cached folder as
@@ -177,14 +178,15 @@ int main(int argc, char** argv)
     temporary.createDirectory();
 
     std::printf("folder list benchmark: the sample list (%s), best of 3 for the folder listing\n", kSampleWildcards);
-    std::printf("  %-28s %7s  %9s %9s %10s %9s %8s\n", "list", "files", "cpu ms", "wall ms", "ns/file", "wait ms",
-                "listed");
+    std::printf("  %-28s %7s  %9s %9s %10s %10s %9s %8s\n", "list", "files", "cpu ms", "wall ms", "cpu ns/f",
+                "wall ns/f", "wait ms", "listed");
     juce::File largest;
     for (const int count : {1000, 10000, 100000}) {
         const juce::File folder = makeFolder(temporary, count);
         largest = folder;
         printRow("FolderListing", count, bestOf3([&] {
-                     return measureTwice([&](bool readMeanwhile) { return measureFolderListing(folder, readMeanwhile); });
+                     return measureTwice(
+                         [&](bool readMeanwhile) { return measureFolderListing(folder, readMeanwhile); });
                  }));
         if (count <= 10000 && limitMs > 0.0)
             printRow("juce::DirectoryContentsList", count, measureTwice([&](bool readMeanwhile) {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 
 namespace {
 
@@ -50,6 +51,16 @@ protected:
         ASSERT_FALSE(listing.isStillLoading());
     }
 
+    // A listing reading `folder` through `filter`, once the filter holds the
+    // reading.
+    std::unique_ptr<FolderListing> heldReading(HoldingFilter& filter, const juce::File& folder)
+    {
+        auto listing = std::make_unique<FolderListing>(filter, thread);
+        listing->read(folder);
+        EXPECT_TRUE(filter.reached.wait(20000));
+        return listing;
+    }
+
     // A folder of `count` files "n<i>.wav".
     juce::File numberedFolder(int count) const
     {
@@ -82,7 +93,8 @@ TEST_F(FolderListingTest, HoldsTheFrameworkListsEntriesInItsOrder)
 
         // One entry gone, one added: read again, the listing follows.
         const juce::File gone = listing.files().front();
-        const juce::File added = folder.getChildFile("added 5" + juce::String(wildcards).fromFirstOccurrenceOf("*", false, false).upToFirstOccurrenceOf(";", false, false));
+        const juce::String extension = juce::String(wildcards).fromFirstOccurrenceOf("*", false, false);
+        const juce::File added = folder.getChildFile("added 5" + extension.upToFirstOccurrenceOf(";", false, false));
         ASSERT_TRUE(gone.deleteFile());
         ASSERT_TRUE(added.create().wasOk());
         listing.refresh();
@@ -94,7 +106,8 @@ TEST_F(FolderListingTest, HoldsTheFrameworkListsEntriesInItsOrder)
         ASSERT_TRUE(gone.create().wasOk());
         ASSERT_TRUE(added.deleteFile());
 
-        for (const juce::File& nothing : {juce::File(), folder.getChildFile("missing"), folder.getChildFile("kick 0.wav")}) {
+        for (const juce::File& nothing :
+             {juce::File(), folder.getChildFile("missing"), folder.getChildFile("kick 0.wav")}) {
             listing.read(nothing);
             EXPECT_FALSE(listing.isStillLoading());
             EXPECT_TRUE(listing.files().empty());
@@ -120,12 +133,9 @@ TEST_F(FolderListingTest, WhileReadingShowsTheSortedEntriesReadSoFar)
 {
     const juce::File folder = numberedFolder(1500);
     HoldingFilter filter(1200);
-    FolderListing listing(filter, thread);
-    listing.read(folder);
-    ASSERT_TRUE(filter.reached.wait(20000));
-
-    EXPECT_TRUE(listing.isStillLoading());
-    const std::vector<juce::File> soFar = listing.files();
+    const auto listing = heldReading(filter, folder);
+    EXPECT_TRUE(listing->isStillLoading());
+    const std::vector<juce::File> soFar = listing->files();
     EXPECT_GE(soFar.size() * 2, size_t(filter.hold - 1));
     EXPECT_LT(soFar.size(), size_t(filter.hold));
     for (size_t i = 1; i < soFar.size(); ++i)
@@ -134,8 +144,8 @@ TEST_F(FolderListingTest, WhileReadingShowsTheSortedEntriesReadSoFar)
         ASSERT_EQ(f.getParentDirectory(), folder);
 
     filter.released = true;
-    waitUntilRead(listing);
-    kqvtest::expectFrameworksOrder(listing.files(), kqvtest::scannedFiles(folder, "*"));
+    waitUntilRead(*listing);
+    kqvtest::expectFrameworksOrder(listing->files(), kqvtest::scannedFiles(folder, "*"));
 }
 
 // The editor tells its scanner threads to stop when it closes: a reading
@@ -146,12 +156,10 @@ TEST_F(FolderListingTest, AReadingEndsWithItsThreadOrTheListing)
     const juce::File folder = numberedFolder(2000);
     {
         HoldingFilter filter(100);
-        FolderListing listing(filter, thread);
-        listing.read(folder);
-        ASSERT_TRUE(filter.reached.wait(20000));
+        const auto listing = heldReading(filter, folder);
         thread.stopThread(-1);
         EXPECT_EQ(filter.calls.load(), filter.hold);
-        EXPECT_LT(listing.files().size(), size_t(filter.hold));
+        EXPECT_LT(listing->files().size(), size_t(filter.hold));
     }
     thread.startThread();
 
