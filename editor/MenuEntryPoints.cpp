@@ -94,13 +94,11 @@ juce::FilePreviewComponent* PluginEditor::previewOf(kqv::PreviewKind kind)
     return nullptr;
 }
 
-// A directory list now lists `folder` (files only), scanned afresh.
-void PluginEditor::listFolder(juce::DirectoryContentsList& list, const juce::File& folder)
+// A folder listing now lists `folder`, read afresh.
+void PluginEditor::listFolder(FolderListing& list, const juce::File& folder)
 {
-    if (folder == juce::File())
-        return;
-    list.setDirectory(folder, false, true);
-    list.refresh();
+    if (folder != juce::File())
+        list.read(folder);
 }
 
 // The file the next chooser starts at; an empty path leaves it as it is.
@@ -121,7 +119,7 @@ namespace {
 
 kqv::OptionsMenuLists optionsMenuLists(const PluginEditor& editor)
 {
-    return {listedFiles(editor.skinList), listedFiles(editor.kqvPatchList)};
+    return {editor.skinList.files(), editor.kqvPatchList.files()};
 }
 
 } // namespace
@@ -262,11 +260,11 @@ void PluginEditor::showPartMenu(int part, bool straightToChooser, std::function<
         openSampleChooser(part, std::move(closed));
         return;
     }
-    showMenu(kqv::buildPartMenu(kit, part, listedFiles(samplesList)), {},
+    showMenu(kqv::buildPartMenu(kit, part, samplesList.files()), {},
              [part, closed = std::move(closed)](PluginEditor& editor, int result) {
                  // The list is read again: its scanner may have changed it meanwhile.
                  const kqv::PartMenuOutcome outcome = kqv::handlePartMenuResult(*editor.pluginProcessor, part, result,
-                                                                                listedFiles(editor.samplesList));
+                                                                                editor.samplesList.files());
                  editor.showMenuStatus(outcome.status);
                  if (outcome.opensChooser)
                      editor.openSampleChooser(part, closed);

@@ -60,13 +60,14 @@ PluginEditor::PluginEditor(PluginProcessor& processor)
 }
 
 // The pattern and patch lists list the pattern folder, the skin list the
-// data folder above it, the sample list the sample folder; files only.
+// data folder above it, the sample list the sample folder; each is read by
+// its scanner thread, started here.
 void PluginEditor::startDirectoryLists()
 {
     const juce::File patterns = pluginProcessor->getPatternFolder();
     const juce::File skins = patterns == juce::File() ? juce::File() : patterns.getParentDirectory();
     struct Entry {
-        juce::DirectoryContentsList& list;
+        FolderListing& list;
         juce::TimeSliceThread& scanner;
         juce::File folder;
     };
@@ -77,7 +78,7 @@ void PluginEditor::startDirectoryLists()
         {samplesList, samplesScanner, pluginProcessor->getSampleFolder()},
     };
     for (const Entry& e : entries) {
-        e.list.setDirectory(e.folder, false, true);
+        e.list.read(e.folder);
         e.scanner.startThread(juce::Thread::Priority::low);
     }
 }
@@ -169,7 +170,11 @@ PluginEditor::~PluginEditor()
     writeGuiSettings();
 
     stopTimer();
-    for (auto* scanner : {&patchScanner, &kqvPatchScanner, &skinScanner, &samplesScanner})
+    // All scanners are told first, so that they stop reading together.
+    const auto scanners = {&patchScanner, &kqvPatchScanner, &skinScanner, &samplesScanner};
+    for (auto* scanner : scanners)
+        scanner->signalThreadShouldExit();
+    for (auto* scanner : scanners)
         scanner->stopThread(-1);
 
     frontPanel.reset();

@@ -2,7 +2,7 @@
 // The window of one plug-in instance: the skin front panel with its status
 // line, version label, the invisible 64 x 64 "Menu" button (all mutes) and a
 // resize corner, plus what the menus and choosers use later: four file
-// filters, four directory lists each filled by its own scanner thread, the
+// filters, four folder listings each read by its own scanner thread, the
 // file previews and the chooser texts. It also builds and keeps, never
 // showing them, the two alternative panels and the text screen.
 //
@@ -13,6 +13,7 @@
 
 #include "editor/EditorMenus.h"
 #include "editor/KQV2Display.h"
+#include "editor/menus/FolderListing.h"
 #include "editor/menus/MenuModel.h"
 #include "editor/menus/choosers/ChooserRequest.h"
 #include "editor/menus/choosers/ReplaceQuestion.h"
@@ -120,10 +121,10 @@ public:
     juce::TimeSliceThread kqvPatchScanner{"Directory Scanner Thread"};
     juce::TimeSliceThread skinScanner{"Directory Scanner Thread"};
     juce::TimeSliceThread samplesScanner{"Samples Scanner Thread"};
-    juce::DirectoryContentsList patchList{&patchFileFilter, patchScanner};
-    juce::DirectoryContentsList kqvPatchList{&kqvPatchFilter, kqvPatchScanner};
-    juce::DirectoryContentsList skinList{&skinFileFilter, skinScanner};
-    juce::DirectoryContentsList samplesList{&samplesFileFilter, samplesScanner};
+    FolderListing patchList{patchFileFilter, patchScanner};
+    FolderListing kqvPatchList{kqvPatchFilter, kqvPatchScanner};
+    FolderListing skinList{skinFileFilter, skinScanner};
+    FolderListing samplesList{samplesFileFilter, samplesScanner};
     // The file previews of the choosers (sample, patch, kit, pattern).
     SamplePreviewComponent samplePreview;
     PatchPreviewComponent patchPreview;
@@ -206,7 +207,7 @@ private:
     // once when it cannot open).
     void openSampleChooser(int part, std::function<void()> closed);
     juce::FilePreviewComponent* previewOf(kqv::PreviewKind kind);
-    void listFolder(juce::DirectoryContentsList& list, const juce::File& folder);
+    void listFolder(FolderListing& list, const juce::File& folder);
     void showMenuStatus(const juce::String& text);
     // Runs `save` at once when none of `files` exists; else asks whether to
     // replace them and runs it on "Yes" while the editor exists.

@@ -65,14 +65,3 @@ juce::String menuTextOfPath(const juce::String& path)
     const int dot = name.lastIndexOfChar('.');
     return dot >= 0 ? name.substring(0, dot) : name;
 }
-
-std::vector<juce::File> listedFiles(const juce::DirectoryContentsList& list)
-{
-    std::vector<juce::File> files;
-    for (int i = 0; i < list.getNumFiles(); ++i) {
-        const juce::File f = list.getFile(i);
-        if (f != juce::File())
-            files.push_back(f);
-    }
-    return files;
-}

@@ -36,7 +36,3 @@ const MenuItem* findMenuItem(const MenuModel& menu, int id);
 juce::String menuTextOfPath(const juce::String& path);
 // The path's last part, extension kept.
 juce::String lastPathPart(const juce::String& path);
-
-// The entries of a directory list as they stand, read one at a time (each
-// read takes the list's own lock, and the count is read anew before each).
-std::vector<juce::File> listedFiles(const juce::DirectoryContentsList& list);

@@ -66,7 +66,7 @@ extern const char* const kSkinMessageTitle;
 extern const char* const kSkinMessageText;
 
 // The entries of the skin list (skinList) and of the patch list
-// (kqvPatchList), as listedFiles() reads them.
+// (kqvPatchList), as FolderListing::files() gives them.
 struct OptionsMenuLists {
     std::vector<juce::File> skins;
     std::vector<juce::File> patches;

@@ -41,8 +41,8 @@ juce::String partSamplePath(const KitRow& kit, int part);
 // or "PCM Sampler" for a path without one (and for none).
 juce::String samplerItemText(const KitRow& kit, int part);
 
-// samples: the sample list's entries (samplesList), as listedFiles() reads
-// them.
+// samples: the sample list's entries (samplesList), as FolderListing::files()
+// gives them.
 MenuModel buildPartMenu(const KitRow& kit, int part, const std::vector<juce::File>& samples);
 
 struct PartMenuOutcome {

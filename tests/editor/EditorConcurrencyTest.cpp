@@ -248,4 +248,32 @@ TEST_F(EditorConcurrency, ClearedAutomationStaysEmpty)
     }
 }
 
+// Windows of another instance whose sample list reads a folder of some
+// thousand files on its scanner thread while the part and options menus
+// read the lists, each window closed in the middle of a reading: no race,
+// and the last window's list holds the whole folder.
+TEST_F(EditorConcurrency, FolderListsReadWhileMenusReadThemAndWindowsClose)
+{
+    const juce::File folder = data.folder.getChildFile("many");
+    for (int i = 0; i < 3000; ++i)
+        ASSERT_TRUE(folder.getChildFile("hit " + juce::String(i) + ".wav").create().wasOk());
+    auto other = kqvtest::makeProcessor();
+    other->setSampleFolder(folder);
+    for (int round = 0; round < 12; ++round) {
+        ScriptedEditor window(*other);
+        window.stopTimer();
+        for (int i = 0; i < round; ++i) {
+            window.showPartMenu(i % kqv::kPartCount, false);
+            window.showOptionsMenu();
+        }
+    }
+    ScriptedEditor window(*other);
+    window.stopTimer();
+    for (int i = 0; i < 20000 && window.samplesList.isStillLoading(); ++i) {
+        window.showPartMenu(0, false);
+        juce::Thread::sleep(1);
+    }
+    EXPECT_EQ(window.samplesList.files().size(), 3000u);
+}
+
 } // namespace

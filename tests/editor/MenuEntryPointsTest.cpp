@@ -8,6 +8,7 @@
 #include "editor/menus/PartMenu.h"
 #include "editor/menus/PatternMenu.h"
 #include "editor/menus/choosers/SampleChooser.h"
+#include "tests/editor/menus/ListingFolder.h"
 #include "tests/editor/menus/MenuTestKit.h"
 #include "tests/editor/support/EditorTestKit.h"
 #include "tests/engine/support/WatchedFifo.h"
@@ -94,11 +95,11 @@ struct MenuEntryPoints : kqvtest::MenuTest {
 
     float host(int index) const { return kqv::getHostParameter(*processor, index); }
     // Waits until the list's scanner has listed its folder.
-    static std::vector<juce::File> scanned(juce::DirectoryContentsList& list)
+    static std::vector<juce::File> scanned(FolderListing& list)
     {
         for (int i = 0; i < 2000 && list.isStillLoading(); ++i)
             juce::Thread::sleep(5);
-        return listedFiles(list);
+        return list.files();
     }
 
     editortest::SavedSkinSettings skin;
@@ -642,6 +643,44 @@ TEST_F(MenuEntryPoints, SampleFilesChosenForCymbalAndTheSampleListFollows)
     editor->pick(kqv::kFirstSampleItem + 3);
     EXPECT_EQ(kitPath(2, 0), chosen[3].getFullPathName().toStdString());
     EXPECT_FLOAT_EQ(host(kqv::kBDselect), 0.1875f);
+}
+
+// The editor's four lists of a folder of some thousand files (names in
+// every natural-order case, hidden files, subfolders, links, a FIFO): each
+// holds the framework list's entries in its order, and the options and
+// part menus show them in that order.
+TEST_F(MenuEntryPoints, MenusShowAFoldersFilesInTheFrameworkListsOrder)
+{
+    const juce::File folder = file("many");
+    ASSERT_TRUE(kqvtest::fillListingFolder(folder, 2600));
+    for (FolderListing* list : {&editor->patchList, &editor->kqvPatchList, &editor->skinList, &editor->samplesList})
+        list->read(folder);
+    const std::vector<juce::File> skins = scanned(editor->skinList);
+    const std::vector<juce::File> patches = scanned(editor->kqvPatchList);
+    const std::vector<juce::File> samples = scanned(editor->samplesList);
+    kqvtest::expectFrameworksOrder(scanned(editor->patchList), kqvtest::scannedFiles(folder, "*.pat"));
+    kqvtest::expectFrameworksOrder(skins, kqvtest::scannedFiles(folder, "*.skn"));
+    kqvtest::expectFrameworksOrder(patches, kqvtest::scannedFiles(folder, "*.kqv"));
+    kqvtest::expectFrameworksOrder(samples, kqvtest::scannedFiles(folder, "*.wav;*.aif"));
+
+    // The texts of the items from id `first` on, as many as `files`, and
+    // none past them.
+    const auto expectItems = [this](int first, const std::vector<juce::File>& files) {
+        ASSERT_GT(files.size(), 200u);
+        for (size_t i = 0; i < files.size(); ++i) {
+            const MenuItem* item = findMenuItem(editor->menu, first + int(i));
+            ASSERT_NE(item, nullptr) << i;
+            ASSERT_EQ(item->text, menuTextOfPath(files[i].getFullPathName())) << i;
+        }
+        EXPECT_EQ(findMenuItem(editor->menu, first + int(files.size())), nullptr);
+    };
+    editor->showOptionsMenu();
+    expectItems(kqv::kFirstSkinItem, skins);
+    expectItems(kqv::kFirstPatchItem, patches);
+    editor->pick(0);
+    editor->showPartMenu(0, false);
+    expectItems(kqv::kFirstSampleItem, samples);
+    editor->pick(0);
 }
 
 TEST_F(MenuEntryPoints, EditorClosingWhileAMenuOrChooserIsOpen)

@@ -325,7 +325,7 @@ TEST_F(EditorWindow, DirectoryListsFillFromTheProcessorsFolders)
     data.file("Patterns/folder.kqv/inner.kqv").replaceWithText("x"); // folders are not listed
     auto& e = open();
     struct Case {
-        juce::DirectoryContentsList& list;
+        FolderListing& list;
         juce::TimeSliceThread& scanner;
         juce::File folder;
         juce::StringArray files;
@@ -343,8 +343,8 @@ TEST_F(EditorWindow, DirectoryListsFillFromTheProcessorsFolders)
         for (int wait = 0; wait < 1000 && c.list.isStillLoading(); ++wait)
             juce::Thread::sleep(5);
         juce::StringArray listed;
-        for (int i = 0; i < c.list.getNumFiles(); ++i)
-            listed.add(c.list.getFile(i).getFileName());
+        for (const juce::File& f : c.list.files())
+            listed.add(f.getFileName());
         listed.sort(false);
         EXPECT_EQ(listed, c.files);
     }

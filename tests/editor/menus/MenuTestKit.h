@@ -63,7 +63,8 @@ protected:
     std::unique_ptr<PluginProcessor> maker = makeProcessor();
 };
 
-// The files a directory list finds in a folder, once its scan is done.
+// The files the framework's directory list finds in a folder, in its order,
+// once its scan is done: what the editor's folder listings hold.
 inline std::vector<juce::File> scannedFiles(const juce::File& folder, const juce::String& patterns)
 {
     juce::WildcardFileFilter filter(patterns, "*", "test filter");
@@ -73,7 +74,9 @@ inline std::vector<juce::File> scannedFiles(const juce::File& folder, const juce
     list.setDirectory(folder, false, true);
     while (list.isStillLoading())
         juce::Thread::sleep(2);
-    std::vector<juce::File> files = listedFiles(list);
+    std::vector<juce::File> files;
+    for (int i = 0; i < list.getNumFiles(); ++i)
+        files.push_back(list.getFile(i));
     thread.stopThread(-1);
     return files;
 }
