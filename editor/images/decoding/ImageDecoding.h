@@ -44,12 +44,23 @@ struct PixelTarget {
 //         colour conversion and upsampling (JpegDecodeWork.h).
 using DecodeWork = uint64_t;
 
+// The pixels of a picture are memory fresh from the system, whose pages
+// (4 KiB) the decoder touches first as it writes its rows: the system then
+// clears each page and maps it, which takes as long as a decoder's work on
+// those pixels (some 11 us a page on the machines measured).
+constexpr DecodeWork kPerTargetPage = 128;
+inline DecodeWork targetPagesWork(uint64_t width, uint64_t height)
+{
+    return (width * height * 4 + 4095) / 4096 * kPerTargetPage;
+}
+
 // Asked once the picture's size is known and within the limits, before any
 // pixel is decoded; a target without pixels refuses the picture.
 using PixelTargetFor = std::function<PixelTarget(int width, int height, DecodeWork work)>;
 
 enum class ImageDecodeResult {
     decoded,
+    overTime,     // stopped at its deadline (DecodeDeadline.h), or started after it
     notPngOrJpeg, // any other format, or no picture at all
     tooLarge,     // beyond the limits
     refused,      // the pixel target refused it

@@ -1,5 +1,7 @@
 #include "editor/images/decoding/PngChunks.h"
 
+#include "editor/images/decoding/DecodeDeadline.h"
+
 #include <cstring>
 
 #include <zlib.h>
@@ -36,12 +38,12 @@ bool pngChunkAt(const uint8_t* bytes, size_t size, size_t at, PngChunk& chunk)
     return true;
 }
 
-bool pngChunksWithinFile(const uint8_t* bytes, size_t size)
+bool pngChunksWithinFile(const uint8_t* bytes, size_t size, DecodeDeadline& deadline)
 {
     if (bytes == nullptr || size < kPngSignatureBytes || std::memcmp(bytes, kPngSignature, kPngSignatureBytes) != 0)
         return false;
     PngChunk chunk;
-    for (size_t at = kPngSignatureBytes; pngChunkAt(bytes, size, at, chunk); at = chunk.end())
+    for (size_t at = kPngSignatureBytes; pngChunkAt(bytes, size, at, chunk) && !deadline.spend(0); at = chunk.end())
         if (chunk.is("IEND"))
             return true;
     return false;

@@ -1,7 +1,8 @@
 // Writes the seed pictures of the skin image fuzz target into a folder:
 // small PNG and JPEG files of each kind the checked reader accepts (one with
-// text chunks, which the reader leaves out), and two it refuses before
-// decoding them (surplus picture data, too many scans).
+// text chunks, which the reader leaves out, one of many chunks of picture
+// data, an arithmetic-coded JPEG with fill bytes in its scan), and two it
+// refuses before decoding them (surplus picture data, too many scans).
 //
 //   kqv_image_seeds <folder>
 
@@ -19,6 +20,10 @@ int main(int argc, char** argv)
         return 2;
     }
     using namespace testpictures;
+    JpegLayout arithmetic;
+    arithmetic.width = arithmetic.height = 32;
+    arithmetic.arithmetic = true;
+    arithmetic.content = JpegContent::noise;
     const struct {
         const char* name;
         Bytes bytes;
@@ -31,6 +36,8 @@ int main(int argc, char** argv)
         {"grey.jpg", jpeg(9, 17, JpegKind::grey)},
         {"surplus.png", pngUnpackingTo(uint64_t(1) << 20)},
         {"many-scans.jpg", jpegOfScans(kqv::kMaxJpegScans + 1)},
+        {"data-chunks.png", pngOfDataChunks(12, 9, 16, 7)},
+        {"fill-bytes.jpg", withFillBytes(jpegOf(arithmetic), 3)},
     };
     for (const auto& seed : seeds) {
         std::ofstream out(std::string(argv[1]) + "/" + seed.name, std::ios::binary);
