@@ -12,7 +12,7 @@
 // a display (under xvfb-run): the window is shown.
 //
 //   kqv_hostile_skin_bench [--without-stalls] [--unpacked-gib N (31)] [--names N (200)]
-//                          [--copies N (300)] [--idle-seconds N (4)] [--only TEXT]
+//                          [--copies N (300)] [--idle-seconds N (4)] [--only TEXT[,TEXT...]]
 //
 // Cases (each beside the default skin's pictures, built in):
 //   default skin      the program's own skin as it is installed (its skin
@@ -65,7 +65,7 @@
 // background. --without-stalls leaves out the FIFO cases (an editor that opens a FIFO
 // never opens its window) and the copies (each costs as much as the single
 // file), to measure an editor that reads them all. --only runs the cases
-// whose names contain TEXT (and the default skin).
+// whose names contain one of the TEXTs (and the default skin).
 
 #include "editor/PluginEditor.h"
 #include "editor/skin/EmbeddedSkin.h"
@@ -86,6 +86,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include <dlfcn.h>
@@ -405,33 +406,33 @@ const Bytes& tallRowsPng()
     return bytes;
 }
 
-const Bytes& flatJpeg(int side)
+// A side x side JPEG of that content and coding, with fill bytes early in
+// its scan, made once.
+const Bytes& squareJpeg(int side, testpictures::JpegContent content, bool arithmetic, int fillBytes = 0)
 {
-    static std::map<int, Bytes> made;
-    Bytes& bytes = made[side];
+    static std::map<std::tuple<int, int, bool, int>, Bytes> made;
+    Bytes& bytes = made[{side, int(content), arithmetic, fillBytes}];
     if (bytes.empty()) {
         testpictures::JpegLayout layout;
         layout.width = layout.height = side;
-        layout.content = testpictures::JpegContent::flat;
+        layout.content = content;
+        layout.arithmetic = arithmetic;
         bytes = testpictures::jpegOf(layout);
+        if (fillBytes > 0)
+            bytes = testpictures::withFillBytes(bytes, fillBytes);
     }
     return bytes;
 }
 
-// An arithmetic-coded JPEG of pseudo-random pixels with a fill byte early
-// in its scan.
+const Bytes& flatJpeg(int side)
+{
+    return squareJpeg(side, testpictures::JpegContent::flat, false);
+}
+
+// Arithmetic-coded, of pseudo-random pixels, a fill byte early in its scan.
 const Bytes& fillByteJpeg(int side)
 {
-    static std::map<int, Bytes> made;
-    Bytes& bytes = made[side];
-    if (bytes.empty()) {
-        testpictures::JpegLayout layout;
-        layout.width = layout.height = side;
-        layout.content = testpictures::JpegContent::noise;
-        layout.arithmetic = true;
-        bytes = testpictures::withFillBytes(testpictures::jpegOf(layout), 1);
-    }
-    return bytes;
+    return squareJpeg(side, testpictures::JpegContent::noise, true, 1);
 }
 
 void chunkPngs(HostileSkin& skin, const Options&)
@@ -477,6 +478,18 @@ void ownSkin(HostileSkin& skin, const Options&)
                 Bytes(file.data, file.data + file.size));
     }
     skin.start = juce::String(text);
+}
+
+// Whether a case's name holds one of the comma-separated texts.
+bool chosen(const char* name, const std::string& texts)
+{
+    for (size_t at = 0; at <= texts.size();) {
+        const size_t comma = std::min(texts.find(',', at), texts.size());
+        if (std::strstr(name, texts.substr(at, comma - at).c_str()) != nullptr)
+            return true;
+        at = comma + 1;
+    }
+    return false;
 }
 
 struct Figures {
@@ -738,7 +751,7 @@ int main(int argc, char** argv)
             idleSeconds = std::max(1.0, std::atof(argv[++i]));
         else {
             std::fprintf(stderr, "usage: kqv_hostile_skin_bench [--without-stalls] [--unpacked-gib N] [--names N]"
-                                 " [--copies N] [--idle-seconds N] [--only TEXT]\n");
+                                 " [--copies N] [--idle-seconds N] [--only TEXT[,TEXT...]]\n");
             return 2;
         }
     }
@@ -804,7 +817,7 @@ int main(int argc, char** argv)
     HostileSkin worst{root.getChildFile("worst/KQV1x"), {}, false};
     int index = 0;
     for (const Case& c : cases) {
-        if ((c.stalls && !options.stalls) || (index > 0 && std::strstr(c.name, options.only) == nullptr)) {
+        if ((c.stalls && !options.stalls) || (index > 0 && !chosen(c.name, options.only))) {
             ++index;
             continue;
         }

@@ -47,8 +47,7 @@ kqv::DecodeTime SkinImageSource::decodingTimeOfALoad()
 
 kqv::DecodeTime SkinImageSource::decodingTime() const
 {
-    const kqv::DecodeTime files = deadline.used(), builtIn = builtInTime.used();
-    return {files.cpu + builtIn.cpu, files.wall + builtIn.wall};
+    return deadline.used() + builtInTime.used();
 }
 
 void SkinImageSource::refuse(const std::string& name, const juce::String& why)

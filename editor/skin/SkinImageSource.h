@@ -36,7 +36,7 @@
 // passes is refused ("over the skin's decoding time", as one over the work
 // budget), and so is every later picture, undecoded. The program's own
 // built-in pictures, a fallback for names the data folder does not give,
-// are decoded whatever time is left.
+// are decoded whatever time is left (their time is measured, not bounded).
 
 #include "editor/images/CheckedImage.h"
 

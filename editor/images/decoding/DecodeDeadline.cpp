@@ -14,11 +14,6 @@ DecodeTime now()
             std::chrono::steady_clock::now().time_since_epoch()};
 }
 
-DecodeTime plus(DecodeTime a, DecodeTime b)
-{
-    return {a.cpu + b.cpu, a.wall + b.wall};
-}
-
 DecodeTime minus(DecodeTime a, DecodeTime b)
 {
     return {a.cpu - b.cpu, a.wall - b.wall};
@@ -39,7 +34,7 @@ DecodeDeadline::Decoding::~Decoding()
 {
     if (deadline == nullptr || --deadline->depth > 0 || deadline->byWork)
         return;
-    deadline->spentBefore = plus(deadline->spentBefore, minus(now(), deadline->startedAt));
+    deadline->spentBefore = deadline->spentBefore + minus(now(), deadline->startedAt);
     deadline->spent = deadline->spentBefore;
 }
 
@@ -54,7 +49,7 @@ bool DecodeDeadline::check()
     unchecked = 0;
     calls = 0;
     if (!byWork)
-        spent = depth > 0 ? plus(spentBefore, minus(now(), startedAt)) : spentBefore;
+        spent = depth > 0 ? spentBefore + minus(now(), startedAt) : spentBefore;
     over = over || usedUp();
     return over;
 }

@@ -8,9 +8,10 @@
 // tells it the work it did (a row, a chunk, bytes of data), and once in
 // every kCheckUnits units of work, or kCheckCalls calls of little work each,
 // it reads the clocks (reading the thread's processor time costs a
-// microsecond or more: once in some 2 ms of work it costs next to nothing). Once the time is used up, the loops stop and the
-// picture is refused (ImageDecodeResult::overTime); every later picture
-// under the same deadline is refused before it is decoded.
+// microsecond or more: once in some 2 ms of work it costs next to nothing).
+// Once the time is used up, the loops stop and the picture is refused
+// (ImageDecodeResult::overTime); every later picture under the same
+// deadline is refused before it is decoded.
 
 #include "editor/images/decoding/ImageDecoding.h"
 
@@ -24,6 +25,11 @@ struct DecodeTime {
     std::chrono::nanoseconds cpu{0};
     std::chrono::nanoseconds wall{0};
 };
+
+inline DecodeTime operator+(DecodeTime a, DecodeTime b)
+{
+    return {a.cpu + b.cpu, a.wall + b.wall};
+}
 
 class DecodeDeadline {
 public:

@@ -23,20 +23,22 @@ struct PngReader {
     PngReader& operator=(const PngReader&) = delete;
 };
 
-// Weights of a PNG's work in 256ths of a unit, where a pixel of an 8-bit
-// RGBA picture takes a unit in all, with its share of the target's pages
-// (kPerTargetPage) and its turning into the image's pixels. The row bytes
-// it unpacks (twice: once measured, PngDataBound.h, once by libpng) and
-// unfilters cost by their bits; each pixel's conversion into RGBA a tenth
-// of a unit, more from 16-bit samples (turned into 8-bit colours one by
-// one) and for the seven passes of an interlaced picture, whose pixels are
-// spread over the rows one pass after another. Each row of a pass costs a
-// call of libpng and a row of the data bound, whatever its pixels; libpng's
-// simplified reader calls it for every row of the picture in each of the
-// seven passes of an interlaced picture, whatever the pass holds. Each
-// chunk is walked over three times before libpng reads it, and each chunk of
-// picture data is read, checked and unpacked in calls of its own twice, by
-// the data bound and by libpng.
+// Weights of a PNG's work in 256ths of a unit. With its share of the
+// target's pages (an eighth of a unit) and its turning into the image's
+// pixels (3 64ths), a pixel of an 8-bit RGBA picture takes a unit in all.
+// The row bytes it unpacks (twice: once measured, PngDataBound.h, once by
+// libpng) and unfilters cost by their bits; each pixel's conversion into
+// RGBA a twelfth of a unit, a quarter more from 16-bit samples (turned into
+// 8-bit colours one by one), a tenth more for the seven passes of an
+// interlaced picture, whose pixels are spread over the rows one pass after
+// another. Each row of a pass costs a call of libpng and a row of the data
+// bound, two thirds of a unit whatever its pixels; libpng's simplified
+// reader calls it for every row of the picture in each of the seven passes
+// of an interlaced picture, whatever the pass holds, an eighth of a unit a
+// call. Each chunk is walked over three times before libpng reads it (an
+// eighth of a unit), and each chunk of picture data is read, checked and
+// unpacked in calls of its own twice, by the data bound and by libpng (a
+// unit and a half more).
 constexpr DecodeWork kPerBitOfPixel = 6;
 constexpr DecodeWork kPerPixel = 20;
 constexpr DecodeWork kPerSixteenBitPixel = 64;
@@ -95,10 +97,13 @@ void readPngBytes(png_structp png, png_bytep out, size_t count)
     input->left -= count;
 }
 
+// libpng calls it once a row is read and counted: `pass` is the pass of
+// the next row, 7 after the last.
 void pngRowRead(png_structp png, png_uint_32, int pass)
 {
     const auto* input = static_cast<const PngInput*>(png_get_io_ptr(png));
-    const DecodeWork columns = input->header.interlaced ? PNG_PASS_COLS(DecodeWork(input->header.width), pass)
+    const int rowPass = pass < 7 ? pass : 6;
+    const DecodeWork columns = input->header.interlaced ? PNG_PASS_COLS(DecodeWork(input->header.width), rowPass)
                                                        : input->header.width;
     if (input->deadline->spend256(columns * input->perPixel256 + kPerPassRow))
         stopAtDeadline(png);

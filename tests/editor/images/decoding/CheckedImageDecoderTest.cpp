@@ -330,7 +330,7 @@ TEST(CheckedImageDecoder, FuzzSeedsDecode)
     int png = 0, jpeg = 0;
     for (const char* name :
          {"small.png", "grey16.png", "text-chunks.png", "data-chunks.png", "baseline.jpg", "progressive.jpg", "grey.jpg",
-          "fill-bytes.jpg"}) {
+          "fill-bytes.jpg", "restarts.jpg"}) {
         SCOPED_TRACE(name);
         std::ifstream in(std::string(KQV_IMAGE_SEEDS_DIR) + "/" + name, std::ios::binary);
         ASSERT_TRUE(in.good());
@@ -340,7 +340,7 @@ TEST(CheckedImageDecoder, FuzzSeedsDecode)
         (bytes[0] == 0x89 ? png : jpeg) += d.result == ImageDecodeResult::decoded;
     }
     EXPECT_EQ(png, 4);
-    EXPECT_EQ(jpeg, 4);
+    EXPECT_EQ(jpeg, 5);
 }
 
 } // namespace

@@ -171,6 +171,7 @@ struct JpegEncoder {
         if (layout.progressive)
             jpeg_simple_progression(&info);
         info.arith_code = layout.arithmetic ? TRUE : FALSE;
+        info.restart_interval = static_cast<unsigned int>(layout.restartInterval);
         scans = scanInfos(layout.scans);
         if (!scans.empty()) {
             info.scan_info = scans.data();
@@ -528,9 +529,10 @@ Bytes withFillBytes(const Bytes& jpeg, int count)
     size_t at = sos + 2 + (size_t(jpeg[sos + 2]) << 8 | jpeg[sos + 3]); // the scan's data
     Bytes bytes(jpeg.begin(), jpeg.begin() + long(at));
     for (int put = 0; put < count; ++at) {
-        if (at + 1 >= jpeg.size() || (jpeg[at] == 0xFF && jpeg[at + 1] != 0x00))
+        const bool restart = at + 1 < jpeg.size() && jpeg[at + 1] >= 0xD0 && jpeg[at + 1] <= 0xD7;
+        if (at + 1 >= jpeg.size() || (jpeg[at] == 0xFF && jpeg[at + 1] != 0x00 && !restart))
             std::abort(); // the scan ended
-        if (jpeg[at] == 0xFF) {
+        if (jpeg[at] == 0xFF && !restart) {
             bytes.push_back(0xFF);
             ++put;
         }

@@ -64,6 +64,7 @@ struct JpegLayout {
     std::vector<JpegScan> scans;
     JpegContent content = JpegContent::pattern;
     int quality = 95;
+    int restartInterval = 0; // units between restart markers; none when 0
 };
 Bytes jpegOf(const JpegLayout& layout);
 
@@ -133,7 +134,7 @@ Bytes pngOfDataChunks(int width, int height, size_t emptyBlocks, size_t chunkByt
 // The JPEG with `count` fill bytes (0xFF) put into its first scan's
 // entropy-coded data, one before each of the first stuffed 0xFF bytes
 // (0xFF 0x00 becomes 0xFF 0xFF 0x00), which a decoder reads over; it aborts
-// when the scan has fewer.
+// when the scan has fewer (restart markers are passed over).
 Bytes withFillBytes(const Bytes& jpeg, int count);
 
 // The offset of the n-th (0-based) marker `marker` (the byte after 0xFF), or
