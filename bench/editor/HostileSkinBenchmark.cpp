@@ -13,6 +13,7 @@
 //
 //   kqv_hostile_skin_bench [--without-stalls] [--unpacked-gib N (31)] [--names N (200)]
 //                          [--copies N (300)] [--idle-seconds N (4)] [--only TEXT[,TEXT...]]
+//                          [--decoding-seconds S]
 //
 // Cases (each beside the default skin's pictures, built in):
 //   default skin      the program's own skin as it is installed (its skin
@@ -66,6 +67,10 @@
 // never opens its window) and the copies (each costs as much as the single
 // file), to measure an editor that reads them all. --only runs the cases
 // whose names contain one of the TEXTs (and the default skin).
+// --decoding-seconds gives every skin load a deadline of S s of processor
+// time and 1.5 S s passed in place of the skin's own (as a machine that
+// much slower, or pictures that cost that much more than their charge,
+// would meet it).
 
 #include "editor/PluginEditor.h"
 #include "editor/skin/EmbeddedSkin.h"
@@ -747,11 +752,15 @@ int main(int argc, char** argv)
             options.copies = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc)
             options.only = argv[++i];
-        else if (std::strcmp(argv[i], "--idle-seconds") == 0 && i + 1 < argc)
+        else if (std::strcmp(argv[i], "--decoding-seconds") == 0 && i + 1 < argc) {
+            const double seconds = std::atof(argv[++i]);
+            SkinImageSource::setDecodingTimeForTests(
+                {std::chrono::nanoseconds(int64_t(seconds * 1e9)), std::chrono::nanoseconds(int64_t(seconds * 1.5e9))});
+        } else if (std::strcmp(argv[i], "--idle-seconds") == 0 && i + 1 < argc)
             idleSeconds = std::max(1.0, std::atof(argv[++i]));
         else {
             std::fprintf(stderr, "usage: kqv_hostile_skin_bench [--without-stalls] [--unpacked-gib N] [--names N]"
-                                 " [--copies N] [--idle-seconds N] [--only TEXT[,TEXT...]]\n");
+                                 " [--copies N] [--idle-seconds N] [--only TEXT[,TEXT...]] [--decoding-seconds S]\n");
             return 2;
         }
     }

@@ -2,6 +2,7 @@
 
 #include "editor/images/decoding/DecodeDeadline.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <zlib.h>
@@ -18,9 +19,17 @@ bool PngChunk::is(const char* name) const
     return std::memcmp(type, name, 4) == 0;
 }
 
-bool pngChunkCrcHolds(const PngChunk& chunk)
+bool pngChunkCrcHolds(const PngChunk& chunk, DecodeDeadline& deadline)
 {
-    const uLong crc = crc32(crc32(0, chunk.type, 4), chunk.data, uInt(chunk.length));
+    // Summing takes some 64th of a unit a byte.
+    constexpr uint32_t kPiece = 256 * 1024;
+    uLong crc = crc32(0, chunk.type, 4);
+    for (uint32_t at = 0; at < chunk.length; at += kPiece) {
+        const uint32_t piece = std::min(kPiece, chunk.length - at);
+        crc = crc32(crc, chunk.data + at, uInt(piece));
+        if (deadline.spend(piece / 64))
+            return false;
+    }
     return crc == pngBigEndian32(chunk.data + chunk.length);
 }
 

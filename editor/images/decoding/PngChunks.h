@@ -30,8 +30,10 @@ struct PngChunk {
     size_t end() const { return at + 12 + size_t(length); }
 };
 
-// Whether the chunk's CRC (of its type and data) is the one it holds.
-bool pngChunkCrcHolds(const PngChunk& chunk);
+// Whether the chunk's CRC (of its type and data) is the one it holds. The
+// data is summed a piece at a time, each piece's work told to the deadline;
+// false when it passed on the way.
+bool pngChunkCrcHolds(const PngChunk& chunk, DecodeDeadline& deadline);
 
 // The chunk at `at`, when the whole of it (length, type, data and CRC) lies
 // within the file.

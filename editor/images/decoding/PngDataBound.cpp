@@ -101,12 +101,12 @@ PngDataCheck checkPngData(const uint8_t* data, size_t size, DecodeDeadline& dead
             return PngDataCheck::damaged;
         const bool pictureData = chunk.is("IDAT");
         // A chunk of picture data costs a unit or so (its check and
-        // unpacking calls), its CRC a 64th of a unit a byte.
-        if (deadline.spend((pictureData ? 1 : 0) + (inData || pictureData ? chunk.length / 64 : 0)))
+        // unpacking calls).
+        if (deadline.spend(pictureData ? 1 : 0))
             return PngDataCheck::overTime;
         if (inData || pictureData) {
-            if (!pngChunkCrcHolds(chunk))
-                return PngDataCheck::damaged;
+            if (!pngChunkCrcHolds(chunk, deadline))
+                return deadline.passed() ? PngDataCheck::overTime : PngDataCheck::damaged;
             // After the picture data only ancillary chunks and the end chunk
             // may follow.
             if (!pictureData && !chunk.is("IEND") && chunk.critical())

@@ -19,15 +19,14 @@ PngDrawnChunks::PngDrawnChunks(const uint8_t* bytes, size_t size, DecodeDeadline
         ++walked;
         const bool pictureChunk = chunk.is("IDAT");
         pictureData += pictureChunk ? 1 : 0;
-        const bool checked = drawnChunk(chunk) && !pictureChunk;
         if (drawnChunk(chunk)) {
             kept += chunk.end() - chunk.at;
-            crcsGood = crcsGood && (!checked || pngChunkCrcHolds(chunk));
+            crcsGood = crcsGood && (pictureChunk || pngChunkCrcHolds(chunk, deadline));
         } else {
             ++omitted;
         }
         end = chunk.end();
-        if (chunk.is("IEND") || deadline.spend(checked ? chunk.length / 64 : 0))
+        if (chunk.is("IEND") || deadline.spend(0))
             break;
     }
     drawnSize = end;
