@@ -83,6 +83,8 @@ public:
     // step (the remainder is kept for the next call).
     bool spend256(DecodeWork work256)
     {
+        if (!limited)
+            return false;
         owed256 += work256;
         const DecodeWork work = owed256 / 256;
         owed256 %= 256;

@@ -656,7 +656,9 @@ struct DecodingTimeForTest {
 // of the skin is refused without even its size read; the program's own
 // built-in pictures are still drawn. Of each kind that cost more than their
 // pixels say: many chunks of one byte, tall interlaced rows, a flat JPEG
-// whose time is the first touch of its pixels, fill bytes in a scan.
+// whose time is the first touch of its pixels, fill bytes in a scan; and an
+// ordinary picture, which overruns its charge as much under such a
+// deadline.
 TEST_F(SkinTest, PicturesPastTheDecodingTimeAreRefusedAndNamed)
 {
     testpictures::JpegLayout flat;
