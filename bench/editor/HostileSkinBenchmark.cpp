@@ -3,17 +3,21 @@
 // archives, which hold links and small files that unpack to much). Each case
 // is a data folder whose Gui.ini names its skin; the time runs from the
 // editor's construction to the end of its first repaint (the processor
-// exists before). Prints one line per case: that time, the process's peak
-// memory while the editor opened, the share of a core the shown window then
-// takes beyond what an empty window takes (see windowShare below), stopped
-// and with a pattern playing, and what the status line shows; last the
-// worst skin. Run it with a display (under xvfb-run): the window is shown.
+// exists before). Prints one line per case: that time, the processor time
+// of decoding the skin's pictures (and the time that passed meanwhile) with
+// the work they were charged, the process's peak memory while the editor
+// opened, the share of a core the shown window then takes beyond what an
+// empty window takes (see windowShare below), stopped and with a pattern
+// playing, and what the status line shows; last the worst skin. Run it with
+// a display (under xvfb-run): the window is shown.
 //
 //   kqv_hostile_skin_bench [--without-stalls] [--unpacked-gib N (31)] [--names N (200)]
-//                          [--copies N (300)] [--idle-seconds N (4)] [--only TEXT]
+//                          [--copies N (300)] [--idle-seconds N (4)] [--only TEXT[,TEXT...]]
+//                          [--decoding-seconds S]
 //
 // Cases (each beside the default skin's pictures, built in):
-//   default skin      the built-in default skin alone, for comparison
+//   default skin      the program's own skin as it is installed (its skin
+//                     file and pictures in the data folder), for comparison
 //   damaged names     a damaged 4096 x 4096 PNG and a damaged 4096 x 4096
 //                     JPEG, each under N names through a folder link (a -> .)
 //   late damage       8 distinct 4096 x 4096 JPEGs of 256 scans, damaged in
@@ -49,14 +53,27 @@
 //                     44 scans, a flat grey picture (1 KB each)
 //   zero JPEGs        4 distinct 4096 x 4096 progressive JPEGs of 44 scans,
 //                     all their coefficients zero (a flat grey picture)
+//   chunk PNGs        2 distinct 800 x 800 PNGs of 2.4 million 1-byte chunks of
+//                     picture data (31 MB each)
+//   tall rows         480 distinct 1 x 32768 1-bit interlaced PNGs
+//   flat JPEGs        4 distinct 4096 x 4096 flat grey baseline JPEGs, whose
+//                     decode is mostly the first touch of their pixels
+//   fill bytes        2 distinct 4096 x 4096 arithmetic-coded JPEGs of
+//                     pseudo-random pixels, a fill byte early in the scan
+//   half budget mix   one of each of those, charged half the skin's budget
 // The worst skin holds the pictures of every case but the FIFO skin file
 // and the control lines and the drawing cases, each named by a control line, on the default
 // background. --without-stalls leaves out the FIFO cases (an editor that opens a FIFO
 // never opens its window) and the copies (each costs as much as the single
 // file), to measure an editor that reads them all. --only runs the cases
-// whose names contain TEXT (and the default skin).
+// whose names contain one of the TEXTs (and the default skin).
+// --decoding-seconds gives every skin load a deadline of S s of processor
+// time and 1.5 S s passed in place of the skin's own (as a machine that
+// much slower, or pictures that cost that much more than their charge,
+// would meet it).
 
 #include "editor/PluginEditor.h"
+#include "editor/skin/EmbeddedSkin.h"
 #include "processor/PluginProcessor.h"
 #include "processor/settings/DataFolder.h"
 #include "tests/editor/images/support/TestPictures.h"
@@ -71,8 +88,10 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include <dlfcn.h>
@@ -378,8 +397,113 @@ void zeroJpegs(HostileSkin& skin, const Options&)
     copiesOf(skin, picture, ".zero.jpg", 4);
 }
 
+// An 800 x 800 PNG whose zlib stream starts with 460,000 empty blocks, all
+// in chunks of one byte: each chunk is checked and unpacked twice.
+const Bytes& chunkPng()
+{
+    static const Bytes bytes = testpictures::pngOfDataChunks(800, 800, 460000, 1);
+    return bytes;
+}
+
+const Bytes& tallRowsPng()
+{
+    static const Bytes bytes = testpictures::pngOf(1, 32768, 1, 0, true, true);
+    return bytes;
+}
+
+// A side x side JPEG of that content and coding, with fill bytes early in
+// its scan, made once.
+const Bytes& squareJpeg(int side, testpictures::JpegContent content, bool arithmetic, int fillBytes = 0)
+{
+    static std::map<std::tuple<int, int, bool, int>, Bytes> made;
+    Bytes& bytes = made[{side, int(content), arithmetic, fillBytes}];
+    if (bytes.empty()) {
+        testpictures::JpegLayout layout;
+        layout.width = layout.height = side;
+        layout.content = content;
+        layout.arithmetic = arithmetic;
+        bytes = testpictures::jpegOf(layout);
+        if (fillBytes > 0)
+            bytes = testpictures::withFillBytes(bytes, fillBytes);
+    }
+    return bytes;
+}
+
+const Bytes& flatJpeg(int side)
+{
+    return squareJpeg(side, testpictures::JpegContent::flat, false);
+}
+
+// Arithmetic-coded, of pseudo-random pixels, a fill byte early in its scan.
+const Bytes& fillByteJpeg(int side)
+{
+    return squareJpeg(side, testpictures::JpegContent::noise, true, 1);
+}
+
+void chunkPngs(HostileSkin& skin, const Options&)
+{
+    copiesOf(skin, chunkPng(), ".chunks.png", 2);
+}
+
+void tallRows(HostileSkin& skin, const Options&)
+{
+    copiesOf(skin, tallRowsPng(), ".tall.png", 480);
+}
+
+void flatJpegs(HostileSkin& skin, const Options&)
+{
+    copiesOf(skin, flatJpeg(4096), ".flat.jpg", 4);
+}
+
+void fillBytes(HostileSkin& skin, const Options&)
+{
+    copiesOf(skin, fillByteJpeg(4096), ".fill.jpg", 2);
+}
+
+// One picture of each kind above, and as many tall ones as bring the
+// charge to half the skin's budget.
+void halfBudgetMix(HostileSkin& skin, const Options&)
+{
+    copiesOf(skin, chunkPng(), ".mix-chunks.png", 1);
+    copiesOf(skin, flatJpeg(2048), ".mix-flat.jpg", 1);
+    copiesOf(skin, fillByteJpeg(1024), ".mix-fill.jpg", 1);
+    copiesOf(skin, tallRowsPng(), ".mix-tall.png", 40);
+}
+
+// The program's own skin as it is installed: its skin file and pictures
+// (the built-in copies) in the data folder.
+void ownSkin(HostileSkin& skin, const Options&)
+{
+    std::string text;
+    SkinLoader::readSkinText({}, kqv::kDefaultSkinFileName, text);
+    for (const kqv::SkinLine& line : kqv::parseSkinText(text, 1.0f).lines) {
+        const kqv::EmbeddedFile file = kqv::findEmbeddedSkinFile(kqv::skinPathParts(line.imageName));
+        if (file)
+            put(skin.folder.getChildFile(juce::String(line.imageName)),
+                Bytes(file.data, file.data + file.size));
+    }
+    skin.start = juce::String(text);
+}
+
+// Whether a case's name holds one of the comma-separated texts.
+bool chosen(const char* name, const std::string& texts)
+{
+    for (size_t at = 0; at <= texts.size();) {
+        const size_t comma = std::min(texts.find(',', at), texts.size());
+        if (std::strstr(name, texts.substr(at, comma - at).c_str()) != nullptr)
+            return true;
+        at = comma + 1;
+    }
+    return false;
+}
+
 struct Figures {
     double milliseconds = 0.0;
+    // Decoding the skin's pictures: processor time and time passed, and the
+    // work they were charged (SkinLoader's trace line).
+    double decodingMilliseconds = 0.0;
+    double decodingPassedMilliseconds = 0.0;
+    double chargedUnits = 0.0;
     long peakMiB = -1;
     // Shares of one core: an empty window's, and the open window's beyond
     // it, stopped and playing.
@@ -577,6 +701,13 @@ Figures openEditor(const HostileSkin& skin)
 
     PluginProcessor processor;
     Figures figures;
+    kqv::setTraceSink([&figures](const std::string& line) {
+        unsigned long long units = 0;
+        if (std::sscanf(line.c_str(), "skin pictures: %lf ms decoding, %lf ms passed, %llu", &figures.decodingMilliseconds,
+                        &figures.decodingPassedMilliseconds, &units)
+            == 3)
+            figures.chargedUnits = double(units);
+    });
     resetPeak();
     const auto start = Clock::now();
     {
@@ -584,6 +715,7 @@ Figures openEditor(const HostileSkin& skin)
         editor.stopTimer();
         editor.createComponentSnapshot(editor.getLocalBounds()); // the first repaint
         figures.milliseconds = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        kqv::setTraceSink({});
         figures.peakMiB = peakMiB();
         figures.status = editor.patchDisplay->getText();
         // The idle window: what the window shown with its timer running
@@ -620,11 +752,15 @@ int main(int argc, char** argv)
             options.copies = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc)
             options.only = argv[++i];
-        else if (std::strcmp(argv[i], "--idle-seconds") == 0 && i + 1 < argc)
+        else if (std::strcmp(argv[i], "--decoding-seconds") == 0 && i + 1 < argc) {
+            const double seconds = std::atof(argv[++i]);
+            SkinImageSource::setDecodingTimeForTests(
+                {std::chrono::nanoseconds(int64_t(seconds * 1e9)), std::chrono::nanoseconds(int64_t(seconds * 1.5e9))});
+        } else if (std::strcmp(argv[i], "--idle-seconds") == 0 && i + 1 < argc)
             idleSeconds = std::max(1.0, std::atof(argv[++i]));
         else {
             std::fprintf(stderr, "usage: kqv_hostile_skin_bench [--without-stalls] [--unpacked-gib N] [--names N]"
-                                 " [--copies N] [--idle-seconds N] [--only TEXT]\n");
+                                 " [--copies N] [--idle-seconds N] [--only TEXT[,TEXT...]] [--decoding-seconds S]\n");
             return 2;
         }
     }
@@ -645,7 +781,7 @@ int main(int argc, char** argv)
         bool inWorst = true; // its pictures go into the worst skin
     };
     const Case cases[] = {
-        {"default skin", [](HostileSkin&, const Options&) {}, false, false},
+        {"default skin", ownSkin, false, false, false},
         {"damaged names", damagedNames, false, false},
         {"late damage", lateDamage, false, false},
         {"unpacking PNG", unpackingPngCase, false, false},
@@ -664,13 +800,19 @@ int main(int argc, char** argv)
         {"511 link names", [](HostileSkin& skin, const Options&) { linkNames(skin, 511); }, false, false},
         {"arithmetic JPEGs", arithmeticJpegs, false, false},
         {"zero JPEGs", zeroJpegs, false, false},
+        {"chunk PNGs", chunkPngs, false, false},
+        {"tall rows", tallRows, false, false},
+        {"flat JPEGs", flatJpegs, false, false},
+        {"fill bytes", fillBytes, false, false},
+        {"half budget mix", halfBudgetMix, false, false},
         {"stretched controls", stretchedControls, false, false, false},
         {"huge panel LED", hugePanelLed, false, false, false},
         {"huge panel controls", hugePanelControls, false, false, false},
         {"LED over panel", ledOverPanel, false, false, false},
     };
     const auto print = [](const char* name, const Figures& f) {
-        std::printf("  %-19s %9.1f ms %7ld MiB %6.1f %% %6.1f %% %6.1f %%   status: %s\n", name, f.milliseconds,
+        std::printf("  %-19s %9.1f ms %7.1f ms %7.1f ms %6.2f M %7ld MiB %6.1f %% %6.1f %% %6.1f %%   status: %s\n", name,
+                    f.milliseconds, f.decodingMilliseconds, f.decodingPassedMilliseconds, f.chargedUnits / 1e6,
                     f.peakMiB, f.idleStopped * 100.0, f.idlePlaying * 100.0, f.idleFloor * 100.0,
                     f.status.toRawUTF8());
         std::fflush(stdout);
@@ -679,11 +821,12 @@ int main(int argc, char** argv)
     std::printf("(%d names per damaged picture, PNG unpacking to %d GiB, %d copies%s)\n", options.names,
                 options.unpackedGib, options.copies, options.stalls ? "" : ", without FIFOs and copies");
     std::printf("idle: the shown window's share of a core beyond an empty window's (\"empty\")\n");
-    std::printf("  %-19s %12s %11s %8s %8s %8s\n", "case", "to window", "peak", "stopped", "playing", "empty");
+    std::printf("  %-19s %12s %10s %10s %8s %11s %8s %8s %8s\n", "case", "to window", "decoding", "passed", "charged",
+                "peak", "stopped", "playing", "empty");
     HostileSkin worst{root.getChildFile("worst/KQV1x"), {}, false};
     int index = 0;
     for (const Case& c : cases) {
-        if ((c.stalls && !options.stalls) || (index > 0 && std::strstr(c.name, options.only) == nullptr)) {
+        if ((c.stalls && !options.stalls) || (index > 0 && !chosen(c.name, options.only))) {
             ++index;
             continue;
         }

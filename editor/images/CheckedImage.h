@@ -5,6 +5,7 @@
 // first error; any other format, a damaged file or one beyond the limits
 // gives a null image.
 
+#include "editor/images/decoding/DecodeDeadline.h"
 #include "editor/images/decoding/ImageDecoding.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -19,11 +20,13 @@ struct CheckedImage {
 };
 
 // Asked, when given, with the picture's size and the work of decoding it
-// (DecodeWork) before its pixels are allocated; false refuses it (result
-// `refused`).
+// (DecodeWork, with the turning of its pixels into the image's) before its
+// pixels are allocated; false refuses it (result `refused`).
 using AllowPicture = std::function<bool(int width, int height, DecodeWork work)>;
 
+// Under a deadline, the decode and the turning of its pixels into the
+// image's count their time against it (result `overTime` once it passed).
 CheckedImage decodeCheckedImage(const void* data, size_t size, const ImageLimits& limits,
-                                const AllowPicture& allow = {});
+                                const AllowPicture& allow = {}, DecodeDeadline* deadline = nullptr);
 
 } // namespace kqv

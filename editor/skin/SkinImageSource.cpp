@@ -7,8 +7,18 @@
 #include "editor/skin/formats/SkinText.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
+
+// How the status line names a picture refused for the skin's decoding time,
+// whether its charge was over the work budget or its decode passed the
+// deadline.
+constexpr const char* kOverDecodingTime = "over the skin's decoding time";
+
+// The decoding time of a load (setDecodingTimeForTests), in nanoseconds.
+std::atomic<long long> loadCpuNanoseconds{SkinImageSource::kSkinDecodingTime.cpu.count()};
+std::atomic<long long> loadWallNanoseconds{SkinImageSource::kSkinDecodingTime.wall.count()};
 
 juce::String mebibytes(size_t bytes)
 {
@@ -24,6 +34,22 @@ T left(T budget, T used)
 
 } // namespace
 
+void SkinImageSource::setDecodingTimeForTests(kqv::DecodeTime time)
+{
+    loadCpuNanoseconds = time.cpu.count();
+    loadWallNanoseconds = time.wall.count();
+}
+
+kqv::DecodeTime SkinImageSource::decodingTimeOfALoad()
+{
+    return {std::chrono::nanoseconds(loadCpuNanoseconds.load()), std::chrono::nanoseconds(loadWallNanoseconds.load())};
+}
+
+kqv::DecodeTime SkinImageSource::decodingTime() const
+{
+    return deadline.used() + builtInTime.used();
+}
+
 void SkinImageSource::refuse(const std::string& name, const juce::String& why)
 {
     if (refusal.isEmpty())
@@ -38,7 +64,7 @@ bool SkinImageSource::charge(int width, int height, kqv::DecodeWork pictureWork,
         return false;
     }
     if (pictureWork > left(budgets.work, work)) {
-        refuse(name, "over the skin's decoding time");
+        refuse(name, kOverDecodingTime);
         return false;
     }
     pixelBytes += bytes;
@@ -48,8 +74,10 @@ bool SkinImageSource::charge(int width, int height, kqv::DecodeWork pictureWork,
 
 // The pixels of a picture, and the work of decoding them, count against
 // the budgets as soon as its size is accepted, before they are allocated; a
-// picture that would pass a budget is refused.
-juce::Image SkinImageSource::decode(const void* data, size_t size, const std::string& name)
+// picture that would pass a budget is refused. Its decode stops when the
+// deadline passes, if there is one.
+juce::Image SkinImageSource::decode(const void* data, size_t size, const std::string& name,
+                                    kqv::DecodeDeadline* within)
 {
     bool refusedByBudget = false;
     const auto allow = [&](int width, int height, kqv::DecodeWork pictureWork) {
@@ -57,8 +85,10 @@ juce::Image SkinImageSource::decode(const void* data, size_t size, const std::st
         return !refusedByBudget;
     };
     const kqv::CheckedImage checked =
-        kqv::decodeCheckedImage(data, size, {kqv::kMaxSkinImageSide, kqv::kMaxSkinImagePixels}, allow);
-    if (!checked.image.isValid() && !refusedByBudget)
+        kqv::decodeCheckedImage(data, size, {kqv::kMaxSkinImageSide, kqv::kMaxSkinImagePixels}, allow, within);
+    if (checked.result == kqv::ImageDecodeResult::overTime)
+        refuse(name, kOverDecodingTime);
+    else if (!checked.image.isValid() && !refusedByBudget)
         refuse(name, kqv::describeImageDecodeResult(checked.result));
     return checked.image;
 }
@@ -88,7 +118,7 @@ juce::Image SkinImageSource::fromDataFolder(const std::vector<std::string>& part
         refuse(name, kqv::describeFileBelowStatus(status));
         return {};
     }
-    image = decode(bytes.data(), bytes.size(), name);
+    image = decode(bytes.data(), bytes.size(), name, &deadline);
     return image;
 }
 
@@ -100,7 +130,7 @@ juce::Image SkinImageSource::fromBuiltIn(const std::vector<std::string>& parts, 
     const auto known = byBuiltInPicture.find(builtIn.data);
     if (known != byBuiltInPicture.end())
         return known->second;
-    return byBuiltInPicture[builtIn.data] = decode(builtIn.data, builtIn.size, name);
+    return byBuiltInPicture[builtIn.data] = decode(builtIn.data, builtIn.size, name, &builtInTime);
 }
 
 juce::Image SkinImageSource::load(const std::string& imageName, bool nameTooLong)

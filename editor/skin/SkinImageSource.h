@@ -29,7 +29,14 @@
 // the editor from opening its window: some 1 s of decoding, however many
 // large pictures it names and whatever decoder path they take (the work is
 // charged by what each path does: per block of each JPEG scan, however few
-// its bytes; see kqv::DecodeWork).
+// its bytes; see kqv::DecodeWork). Behind it, the skin's pictures decode
+// under a deadline (kqv::DecodeDeadline) that no file can talk its way
+// past: kSkinDecodingTime of the decoding thread's processor time, and of
+// time passed, measured while they decode. A picture still decoding when it
+// passes is refused ("over the skin's decoding time", as one over the work
+// budget), and so is every later picture, undecoded. The program's own
+// built-in pictures, a fallback for names the data folder does not give,
+// are decoded whatever time is left (their time is measured, not bounded).
 
 #include "editor/images/CheckedImage.h"
 
@@ -74,6 +81,22 @@ public:
     static constexpr size_t kMaxSkinPixelBytes = SkinImageBudgets{}.pixelBytes;
     static constexpr size_t kMaxSkinFileBytes = SkinImageBudgets{}.fileBytes;
     static constexpr kqv::DecodeWork kMaxSkinDecodeWork = SkinImageBudgets{}.work;
+    // The decoding time of one skin load: 2 s of processor time, 3 s
+    // passed. The program's own skin decodes in some 35 ms; a skin charged
+    // the whole work budget, whatever its pictures, takes 1.4 to 1.9 s on
+    // the machines measured (70 to 90 ns a unit, kqv_decode_work_bench), so
+    // that there only pictures that cost more than their charge are stopped,
+    // and a skin's window opens at most some 2.3 s after the own skin's. A
+    // machine of half that speed decodes some 12 M units' worth (a skin past
+    // that is cut at the deadline, its first picture refused named), and one
+    // that gives the editor less than two thirds of a core is held by the
+    // 3 s cap.
+    static constexpr kqv::DecodeTime kSkinDecodingTime = {std::chrono::seconds(2), std::chrono::seconds(3)};
+
+    // The decoding time of every load from now on (for tests: a time of
+    // zero stops the first picture at its first look at the clocks,
+    // whatever the machine's speed, and refuses every later one).
+    static void setDecodingTimeForTests(kqv::DecodeTime time = kSkinDecodingTime);
 
     // The image of a name as a skin line gives it; nameTooLong tells that
     // the name had more than the imageName's bytes (it is refused, as is a
@@ -87,6 +110,8 @@ public:
     kqv::DecodeWork chargedWork() const { return work; }
     // Bytes of picture files read so far.
     size_t fileBytesRead() const { return fileBytes; }
+    // The decoding time used so far, the built-in pictures' too.
+    kqv::DecodeTime decodingTime() const;
 
     // The first image that was found but refused, and why, for the status
     // line: "Skin image refused: <name> (<why>)"; empty when there was none.
@@ -96,8 +121,9 @@ public:
 private:
     juce::Image fromDataFolder(const std::vector<std::string>& parts, const std::string& name);
     juce::Image fromBuiltIn(const std::vector<std::string>& parts, const std::string& name);
-    juce::Image decode(const void* data, size_t size, const std::string& name);
+    juce::Image decode(const void* data, size_t size, const std::string& name, kqv::DecodeDeadline* within);
     void refuse(const std::string& name, const juce::String& why);
+    static kqv::DecodeTime decodingTimeOfALoad();
 
     // Whether a picture of this size and work fits the budgets; charges it
     // when it does.
@@ -109,6 +135,8 @@ private:
     size_t pixelBytes = 0;
     size_t fileBytes = 0;
     kqv::DecodeWork work = 0;
+    kqv::DecodeDeadline deadline{decodingTimeOfALoad()};
+    kqv::DecodeDeadline builtInTime = kqv::DecodeDeadline::timing();
     std::map<std::string, juce::Image> byName;           // cleaned names
     std::map<kqv::FileIdentity, juce::Image> byFile;     // files of the data folder
     std::map<const void*, juce::Image> byBuiltInPicture; // built-in pictures

@@ -7,6 +7,7 @@
 
 #include "processor/formats/TextFileIO.h"
 
+#include "util/Trace.h"
 #include "util/filesafety/FileBelowFolder.h"
 
 bool SkinLoader::readSkinText(kqv::FolderTree& dataFolder, const std::string& skinFileName, std::string& text,
@@ -88,6 +89,10 @@ bool SkinLoader::loadSkin(KQV2Display& panel, kqv::FolderTree& dataFolder, const
     }
     SkinImageSource images(dataFolder);
     const juce::String buildRefusal = buildSkin(panel, skin, images, imageList, editor);
+    const kqv::DecodeTime decoding = images.decodingTime();
+    kqv::trace("skin pictures: %.1f ms decoding, %.1f ms passed, %llu work units charged\n",
+               double(decoding.cpu.count()) / 1e6, double(decoding.wall.count()) / 1e6,
+               (unsigned long long)images.chargedWork());
     if (refusal != nullptr) {
         // The first refused in the file's order: the skin file itself, what
         // the lines built refused, the lines after them.

@@ -6,12 +6,17 @@
 namespace kqv {
 
 ImageDecodeResult decodeCheckedImage(const uint8_t* data, size_t size, const ImageLimits& limits,
-                                     const PixelTargetFor& targetFor)
+                                     const PixelTargetFor& targetFor, DecodeDeadline* deadline)
 {
+    DecodeDeadline none;
+    DecodeDeadline& within = deadline != nullptr ? *deadline : none;
+    const DecodeDeadline::Decoding decoding(&within);
+    if (within.passed())
+        return ImageDecodeResult::overTime;
     if (hasPngSignature(data, size))
-        return decodePng(data, size, limits, targetFor);
+        return decodePng(data, size, limits, targetFor, within);
     if (hasJpegSignature(data, size))
-        return decodeJpeg(data, size, limits, targetFor);
+        return decodeJpeg(data, size, limits, targetFor, within);
     return ImageDecodeResult::notPngOrJpeg;
 }
 
@@ -20,6 +25,8 @@ const char* describeImageDecodeResult(ImageDecodeResult result)
     switch (result) {
     case ImageDecodeResult::decoded:
         return "decoded";
+    case ImageDecodeResult::overTime:
+        return "over its decoding time";
     case ImageDecodeResult::notPngOrJpeg:
         return "not a PNG or JPEG picture";
     case ImageDecodeResult::tooLarge:

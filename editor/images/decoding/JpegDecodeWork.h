@@ -11,13 +11,23 @@
 //     bytes a block, fresh for each picture;
 //   - every block is turned into pixels once, and every pixel is converted
 //     into RGBA, and upsampled for each component of less than the frame's
-//     largest sampling.
+//     largest sampling; every row is read in a call of its own, and the
+//     pages of the pixels are first touched.
+// The work comes in two parts: taking in the scans (their blocks and bytes,
+// and the coefficients kept) and giving the rows of pixels (the rest); a
+// picture of one scan does both as its rows are read.
 
 #include "editor/images/decoding/ImageDecoding.h"
 #include "editor/images/decoding/JpegMarkers.h"
 
 namespace kqv {
 
-DecodeWork jpegDecodeWork(const JpegMarkers& markers);
+struct JpegWork {
+    DecodeWork input = 0;
+    DecodeWork output = 0;
+    DecodeWork total() const { return input + output; }
+};
+
+JpegWork jpegDecodeWork(const JpegMarkers& markers);
 
 } // namespace kqv

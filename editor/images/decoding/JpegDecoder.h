@@ -14,6 +14,8 @@
 
 namespace kqv {
 
+class DecodeDeadline;
+
 // Each scan may take the decoder over the whole picture again; common
 // encoders write at most a dozen.
 constexpr int kMaxJpegScans = 64;
@@ -22,8 +24,10 @@ constexpr int kMaxJpegScans = 64;
 bool hasJpegSignature(const uint8_t* data, size_t size);
 
 // Decodes into the target; on any failure what the target holds is not a
-// picture.
+// picture. Every loop of the decode tells the deadline its work and stops
+// once it passed (libjpeg's reading of the bytes, its rows of blocks and
+// rows of pixels among them).
 ImageDecodeResult decodeJpeg(const uint8_t* data, size_t size, const ImageLimits& limits,
-                             const PixelTargetFor& targetFor);
+                             const PixelTargetFor& targetFor, DecodeDeadline& deadline);
 
 } // namespace kqv

@@ -1,5 +1,9 @@
 #include "editor/images/decoding/JpegMarkers.h"
 
+#include "editor/images/decoding/DecodeDeadline.h"
+
+#include <cstring>
+
 namespace kqv {
 namespace {
 
@@ -115,26 +119,78 @@ bool isFrameMarker(uint8_t marker)
     return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
 }
 
+bool isRestartMarker(uint8_t marker)
+{
+    return marker >= 0xD0 && marker <= 0xD7;
+}
+
+// Walking over bytes one by one costs the walk some 1/64 of a unit a byte.
+bool walked(DecodeDeadline& deadline, size_t bytes)
+{
+    return deadline.spend(bytes / 64);
+}
+
+// The offset of the next 0xFF byte from `at`, or the size.
+size_t nextFF(const uint8_t* data, size_t size, size_t at)
+{
+    const void* ff = at < size ? std::memchr(data + at, 0xFF, size - at) : nullptr;
+    return ff != nullptr ? size_t(static_cast<const uint8_t*>(ff) - data) : size;
+}
+
+// The offset of the first byte after the run of 0xFF bytes at `at`, or the
+// size.
+size_t afterFFs(const uint8_t* data, size_t size, size_t at)
+{
+    while (at < size && data[at] == 0xFF)
+        ++at;
+    return at;
+}
+
+// Where the entropy-coded data of a scan that starts at `at` ends: at the
+// 0xFF of the marker after it. Within the data a 0xFF byte is followed by 0
+// (the data byte 0xFF), by a restart marker, or by more 0xFF bytes: fill
+// bytes, which the decoder reads over as it reads the data. The marker is
+// the byte after a run of 0xFF bytes that is neither 0 nor a restart
+// marker, its 0xFF the last of the run; the fill bytes before it are the
+// scan's too (the decoder reads them as it looks for more data). The size
+// when the data runs to the end of the bytes, or the deadline passed.
+size_t scanDataEnd(const uint8_t* data, size_t size, size_t at, DecodeDeadline& deadline)
+{
+    while (at < size) {
+        const size_t ff = nextFF(data, size, at);
+        const size_t code = afterFFs(data, size, ff);
+        if (code >= size || walked(deadline, code - at))
+            return size;
+        if (data[code] != 0x00 && !isRestartMarker(data[code]))
+            return code - 1;
+        at = code + 1;
+    }
+    return size;
+}
+
 } // namespace
 
-JpegMarkers walkJpegMarkers(const uint8_t* data, size_t size, int scanLimit)
+JpegMarkers walkJpegMarkers(const uint8_t* data, size_t size, int scanLimit, DecodeDeadline& deadline)
 {
     JpegMarkers found;
     Frame frame;
     bool frameSeen = false;
     size_t at = 2; // after the start-of-image marker
     while (data != nullptr && at + 1 < size && found.scans <= scanLimit) {
-        const uint8_t marker = data[at + 1];
-        if (data[at] != 0xFF || marker == 0xFF) { // junk, or fill bytes before a marker
-            ++at;
+        if (data[at] != 0xFF || data[at + 1] == 0xFF) { // junk, or fill bytes before a marker
+            const size_t next = data[at] != 0xFF ? nextFF(data, size, at) : afterFFs(data, size, at) - 1;
+            if (walked(deadline, next - at))
+                break;
+            at = next;
             continue;
         }
+        const uint8_t marker = data[at + 1];
         at += 2;
         if (marker == 0xD9) {
             found.ended = true;
             break;
         }
-        if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) // no segment
+        if (marker == 0x00 || marker == 0x01 || isRestartMarker(marker)) // no segment
             continue;
         if (size - at < 2)
             break;
@@ -155,14 +211,9 @@ JpegMarkers walkJpegMarkers(const uint8_t* data, size_t size, int scanLimit)
         ++found.scans;
         const JpegScanKind kind = readScan(segment, length - 2, frame, found);
         const size_t scanStart = at;
-        for (; at + 1 < size; ++at) {
-            const uint8_t next = data[at + 1];
-            if (data[at] == 0xFF && next != 0x00 && (next < 0xD0 || next > 0xD7))
-                break;
-        }
-        const uint64_t bytes = at > scanStart ? at - scanStart : 0;
-        found.scanBytes += bytes;
-        found.bytes[int(kind)] += bytes;
+        at = scanDataEnd(data, size, at, deadline);
+        found.scanBytes += at - scanStart;
+        found.bytes[int(kind)] += at - scanStart;
     }
     return found;
 }

@@ -6,14 +6,18 @@
 // progressive or arithmetic-coded scan of a few bytes still visits them
 // all. The walk steps over marker segments by their lengths and over each
 // scan's entropy-coded data up to the next marker other than a restart
-// marker (a 0xFF byte within the data is followed by 0); it stops at the
-// end-of-image marker, at the end of the bytes, or past a number of scans,
-// and never reads outside the bytes, whatever they are.
+// marker (a 0xFF byte within the data is followed by 0, or by more 0xFF
+// bytes: fill bytes, which the decoder reads over); it stops at the
+// end-of-image marker, at the end of the bytes, past a number of scans, or
+// when the deadline passes, and never reads outside the bytes, whatever
+// they are.
 
 #include <cstddef>
 #include <cstdint>
 
 namespace kqv {
+
+class DecodeDeadline;
 
 // How a scan decodes its blocks: one sequential scan (every coefficient of
 // each block at once), or a progressive scan of the DC or AC coefficients,
@@ -23,7 +27,9 @@ constexpr int kJpegScanKinds = 5;
 
 struct JpegMarkers {
     int scans = 0;             // start-of-scan markers, counted up to one past the limit
-    uint64_t scanBytes = 0;    // bytes of the scans' entropy-coded data
+    uint64_t scanBytes = 0;    // bytes of the scans' entropy-coded data, from the end of each scan's
+                               // header to the 0xFF of the marker after it (the fill bytes before
+                               // that marker too): what the decoder reads of each scan
     bool arithmetic = false;   // a frame of arithmetic coding
     bool progressive = false;  // a progressive frame
     bool ended = false;        // reaches its end-of-image marker
@@ -43,6 +49,6 @@ struct JpegMarkers {
 
 // Walks the markers after the start-of-image marker, counting scans up to
 // one more than scanLimit.
-JpegMarkers walkJpegMarkers(const uint8_t* data, size_t size, int scanLimit);
+JpegMarkers walkJpegMarkers(const uint8_t* data, size_t size, int scanLimit, DecodeDeadline& deadline);
 
 } // namespace kqv

@@ -1,5 +1,8 @@
 #include "editor/images/decoding/PngChunks.h"
 
+#include "editor/images/decoding/DecodeDeadline.h"
+
+#include <algorithm>
 #include <cstring>
 
 #include <zlib.h>
@@ -16,9 +19,17 @@ bool PngChunk::is(const char* name) const
     return std::memcmp(type, name, 4) == 0;
 }
 
-bool pngChunkCrcHolds(const PngChunk& chunk)
+bool pngChunkCrcHolds(const PngChunk& chunk, DecodeDeadline& deadline)
 {
-    const uLong crc = crc32(crc32(0, chunk.type, 4), chunk.data, uInt(chunk.length));
+    // Summing takes some 64th of a unit a byte.
+    constexpr uint32_t kPiece = 256 * 1024;
+    uLong crc = crc32(0, chunk.type, 4);
+    for (uint32_t at = 0; at < chunk.length; at += kPiece) {
+        const uint32_t piece = std::min(kPiece, chunk.length - at);
+        crc = crc32(crc, chunk.data + at, uInt(piece));
+        if (deadline.spend(piece / 64))
+            return false;
+    }
     return crc == pngBigEndian32(chunk.data + chunk.length);
 }
 
@@ -36,12 +47,12 @@ bool pngChunkAt(const uint8_t* bytes, size_t size, size_t at, PngChunk& chunk)
     return true;
 }
 
-bool pngChunksWithinFile(const uint8_t* bytes, size_t size)
+bool pngChunksWithinFile(const uint8_t* bytes, size_t size, DecodeDeadline& deadline)
 {
     if (bytes == nullptr || size < kPngSignatureBytes || std::memcmp(bytes, kPngSignature, kPngSignatureBytes) != 0)
         return false;
     PngChunk chunk;
-    for (size_t at = kPngSignatureBytes; pngChunkAt(bytes, size, at, chunk); at = chunk.end())
+    for (size_t at = kPngSignatureBytes; pngChunkAt(bytes, size, at, chunk) && !deadline.spend(0); at = chunk.end())
         if (chunk.is("IEND"))
             return true;
     return false;

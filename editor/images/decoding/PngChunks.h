@@ -10,6 +10,8 @@
 
 namespace kqv {
 
+class DecodeDeadline;
+
 constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr size_t kPngSignatureBytes = sizeof kPngSignature;
 
@@ -28,8 +30,10 @@ struct PngChunk {
     size_t end() const { return at + 12 + size_t(length); }
 };
 
-// Whether the chunk's CRC (of its type and data) is the one it holds.
-bool pngChunkCrcHolds(const PngChunk& chunk);
+// Whether the chunk's CRC (of its type and data) is the one it holds. The
+// data is summed a piece at a time, each piece's work told to the deadline;
+// false when it passed on the way.
+bool pngChunkCrcHolds(const PngChunk& chunk, DecodeDeadline& deadline);
 
 // The chunk at `at`, when the whole of it (length, type, data and CRC) lies
 // within the file.
@@ -39,8 +43,9 @@ bool pngChunkAt(const uint8_t* bytes, size_t size, size_t at, PngChunk& chunk);
 // chunk lies within the file. libpng sets aside (and clears) a chunk's
 // stated length before it reads the chunk, so a file of a hundred bytes
 // that states a chunk of a gigabyte costs a gigabyte and a second before
-// the read fails: such a file is refused first.
-bool pngChunksWithinFile(const uint8_t* bytes, size_t size);
+// the read fails: such a file is refused first. False too when the deadline
+// passed on the way (a file of millions of chunks).
+bool pngChunksWithinFile(const uint8_t* bytes, size_t size, DecodeDeadline& deadline);
 
 // The header chunk "IHDR", first after the signature, of 13 bytes: width,
 // height, bit depth, colour type, compression, filter and interlace method.

@@ -1,6 +1,8 @@
 #include "editor/images/decoding/PngDataBound.h"
 
+#include "editor/images/decoding/DecodeDeadline.h"
 #include "editor/images/decoding/PngChunks.h"
+#include "editor/images/decoding/PngPasses.h"
 
 #include <zlib.h>
 
@@ -12,46 +14,13 @@
 namespace kqv {
 namespace {
 
-// The rows of one pass: how many, and the bytes of each, its filter byte
-// included.
-struct PassRows {
-    uint64_t rows;
-    uint64_t rowBytes;
-};
-
-// The passes that hold rows (one when not interlaced, up to seven of Adam7);
-// none for a bit depth and colour type that do not go together.
-std::vector<PassRows> passRows(uint32_t width, uint32_t height, int bitDepth, int colourType, bool interlaced)
-{
-    std::vector<PassRows> passes;
-    const int samples = pngSamplesPerPixel(colourType, bitDepth);
-    if (samples == 0 || width == 0 || height == 0)
-        return passes;
-    const uint64_t bits = uint64_t(samples) * uint64_t(bitDepth);
-    const auto rowBytes = [bits](uint64_t columns) { return 1 + (columns * bits + 7) / 8; };
-    if (!interlaced) {
-        passes.push_back({height, rowBytes(width)});
-        return passes;
-    }
-    // The seven passes of Adam7: first column, first row, column step, row step.
-    static const uint32_t adam7[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
-                                         {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
-    for (const auto& p : adam7) {
-        const uint64_t columns = width > p[0] ? (uint64_t(width) - p[0] + p[2] - 1) / p[2] : 0;
-        const uint64_t rows = height > p[1] ? (uint64_t(height) - p[1] + p[3] - 1) / p[3] : 0;
-        if (columns > 0 && rows > 0)
-            passes.push_back({rows, rowBytes(columns)});
-    }
-    return passes;
-}
-
 // Follows the unpacked stream row by row: each row starts with its filter
 // type, 0 to 4 (libpng stops at any other only when it reaches that row).
 class RowWalk {
 public:
-    explicit RowWalk(std::vector<PassRows> passes) : passes(std::move(passes))
+    explicit RowWalk(std::vector<PngPassRows> passes) : passes(std::move(passes))
     {
-        for (const PassRows& p : this->passes)
+        for (const PngPassRows& p : this->passes)
             total += p.rows * p.rowBytes;
         rowsLeft = this->passes.empty() ? 0 : this->passes[0].rows;
     }
@@ -76,7 +45,7 @@ public:
     }
 
 private:
-    std::vector<PassRows> passes;
+    std::vector<PngPassRows> passes;
     uint64_t total = 0;
     size_t pass = 0;
     uint64_t rowsLeft = 0;
@@ -98,11 +67,11 @@ struct Inflater {
     Inflater& operator=(const Inflater&) = delete;
 };
 
-constexpr size_t kScratchBytes = 64 * 1024;
+constexpr size_t kScratchBytes = 16 * 1024;
 
 } // namespace
 
-PngDataCheck checkPngData(const uint8_t* data, size_t size)
+PngDataCheck checkPngData(const uint8_t* data, size_t size, DecodeDeadline& deadline)
 {
     // The signature, then IHDR (13 bytes and its CRC) as the first chunk.
     constexpr size_t kHeaderEnd = kPngSignatureBytes + 8 + 13 + 4;
@@ -110,7 +79,7 @@ PngDataCheck checkPngData(const uint8_t* data, size_t size)
     if (data == nullptr || size < kHeaderEnd || std::memcmp(data, kPngSignature, kPngSignatureBytes) != 0
         || !readPngHeader(data, size, header))
         return PngDataCheck::damaged;
-    RowWalk rows(passRows(header.width, header.height, header.bitDepth, header.colourType, header.interlaced));
+    RowWalk rows(pngPassRows(header));
     const uint64_t needed = rows.bytes();
     if (needed == 0)
         return PngDataCheck::damaged;
@@ -131,9 +100,13 @@ PngDataCheck checkPngData(const uint8_t* data, size_t size)
         if (!pngChunkAt(data, size, at, chunk))
             return PngDataCheck::damaged;
         const bool pictureData = chunk.is("IDAT");
+        // A chunk of picture data costs a unit or so (its check and
+        // unpacking calls).
+        if (deadline.spend(pictureData ? 1 : 0))
+            return PngDataCheck::overTime;
         if (inData || pictureData) {
-            if (!pngChunkCrcHolds(chunk))
-                return PngDataCheck::damaged;
+            if (!pngChunkCrcHolds(chunk, deadline))
+                return deadline.passed() ? PngDataCheck::overTime : PngDataCheck::damaged;
             // After the picture data only ancillary chunks and the end chunk
             // may follow.
             if (!pictureData && !chunk.is("IEND") && chunk.critical())
@@ -151,16 +124,29 @@ PngDataCheck checkPngData(const uint8_t* data, size_t size)
         if (dataDone || (ended && chunk.length > 0))
             return PngDataCheck::surplus;
         inData = true;
-        z.next_in = const_cast<Bytef*>(chunk.data);
-        z.avail_in = uInt(chunk.length);
+        // The chunk's data goes to the inflater a piece at a time, so that
+        // each step's work is bounded (a chunk of empty blocks of the stream
+        // unpacks to nothing however long it is).
+        const uint8_t* next = chunk.data;
+        size_t left = chunk.length;
         // Until the chunk is used up and no output is pending.
-        while (!ended && (z.avail_in > 0 || z.avail_out == 0)) {
+        while (!ended && (z.avail_in > 0 || left > 0 || z.avail_out == 0)) {
+            if (z.avail_in == 0 && left > 0) {
+                const size_t piece = std::min(left, kScratchBytes);
+                z.next_in = const_cast<Bytef*>(next);
+                z.avail_in = uInt(piece);
+                next += piece;
+                left -= piece;
+            }
             // Room for one byte more than the rows need shows a surplus.
             const uInt room = uInt(std::min<uint64_t>(kScratchBytes, needed - produced + 1));
             z.next_out = scratch.get();
             z.avail_out = room;
+            const uInt before = z.avail_in;
             const int result = inflate(&z, Z_NO_FLUSH);
             const uInt got = room - z.avail_out;
+            if (deadline.spend(got / 16 + (before - z.avail_in) / 16))
+                return PngDataCheck::overTime;
             if (produced + got > needed)
                 return PngDataCheck::surplus;
             if (!rows.take(scratch.get(), got))
@@ -168,12 +154,12 @@ PngDataCheck checkPngData(const uint8_t* data, size_t size)
             produced += got;
             if (result == Z_STREAM_END)
                 ended = true;
-            else if (result == Z_BUF_ERROR && z.avail_in == 0)
+            else if (result == Z_BUF_ERROR && z.avail_in == 0 && left == 0)
                 break; // wants the next chunk
             else if (result != Z_OK)
                 return PngDataCheck::damaged;
         }
-        if (z.avail_in > 0)
+        if (z.avail_in > 0 || left > 0)
             return PngDataCheck::surplus;
         at = chunk.end();
     }

@@ -9,11 +9,14 @@
 // bytes plus the file's. It also finds, on the way, whatever libpng would
 // refuse only after decoding the rows before it, so that a damaged file is
 // refused before any row is decoded and costs no more than its unpacking.
+// Each chunk and each step of the unpacking tells the deadline its work.
 
 #include <cstddef>
 #include <cstdint>
 
 namespace kqv {
+
+class DecodeDeadline;
 
 enum class PngDataCheck {
     fits,    // the stream unpacks to the rows, nothing more
@@ -22,9 +25,10 @@ enum class PngDataCheck {
              // cut off or of a wrong CRC, a critical chunk after the picture data,
              // a broken stream, less data than the rows need, a row of an unknown
              // filter type, no end chunk
+    overTime, // the deadline passed before the check was done
 };
 
 // Checks the picture data of PNG file bytes (the signature included).
-PngDataCheck checkPngData(const uint8_t* data, size_t size);
+PngDataCheck checkPngData(const uint8_t* data, size_t size, DecodeDeadline& deadline);
 
 } // namespace kqv

@@ -11,12 +11,15 @@
 
 namespace kqv {
 
+class DecodeDeadline;
+
 // True when the bytes start with the PNG signature.
 bool hasPngSignature(const uint8_t* data, size_t size);
 
 // Decodes into the target; on any failure what the target holds is not a
-// picture.
+// picture. Every loop of the decode tells the deadline its work and stops
+// once it passed (libpng's reads and rows among them).
 ImageDecodeResult decodePng(const uint8_t* data, size_t size, const ImageLimits& limits,
-                            const PixelTargetFor& targetFor);
+                            const PixelTargetFor& targetFor, DecodeDeadline& deadline);
 
 } // namespace kqv

@@ -11,6 +11,8 @@
 // libpng would draw a picture whose ancillary chunk has a wrong CRC without
 // that chunk, after a mere warning: the CRC of each chunk given to it is
 // checked here (the picture data's as it is unpacked, PngDataBound.h).
+// The chunks of the file are counted on the way: each costs the walks over
+// it, and each chunk of picture data a check and an unpacking more.
 
 #include "editor/images/decoding/PngChunks.h"
 
@@ -18,12 +20,15 @@
 
 namespace kqv {
 
+class DecodeDeadline;
+
 class PngDrawnChunks {
 public:
     // `bytes` must hold a PNG whose chunks lie within it (pngChunksWithinFile).
     // They are used as they are when no chunk is left out, else copied
-    // without the chunks left out.
-    PngDrawnChunks(const uint8_t* bytes, size_t size);
+    // without the chunks left out. The walks stop when the deadline passes
+    // (what they found is then no picture).
+    PngDrawnChunks(const uint8_t* bytes, size_t size, DecodeDeadline& deadline);
     PngDrawnChunks(const PngDrawnChunks&) = delete;
     PngDrawnChunks& operator=(const PngDrawnChunks&) = delete;
 
@@ -34,6 +39,9 @@ public:
     // Whether every chunk given to libpng, but the picture data, holds its
     // CRC.
     bool crcsHold() const { return crcsGood; }
+    // The file's chunks up to its end chunk, and those of picture data.
+    uint64_t chunks() const { return walked; }
+    uint64_t dataChunks() const { return pictureData; }
 
     // Whether a chunk of this type is given to libpng.
     static bool drawnChunk(const PngChunk& chunk);
@@ -43,6 +51,8 @@ private:
     const uint8_t* drawn = nullptr;
     size_t drawnSize = 0;
     size_t omitted = 0;
+    uint64_t walked = 0;
+    uint64_t pictureData = 0;
     bool crcsGood = true;
 };
 

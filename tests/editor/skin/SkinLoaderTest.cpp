@@ -9,6 +9,7 @@
 #include "editor/controls/CIlluButton.h"
 #include "editor/controls/CMovieBitmap.h"
 #include "editor/controls/CScrollDigits.h"
+#include "editor/skin/EmbeddedSkin.h"
 #include "editor/skin/GuiSettingsFile.h"
 #include "editor/skin/SkinLoader.h"
 #include "processor/PluginProcessor.h"
@@ -609,11 +610,16 @@ TEST_F(SkinTest, PixelBudgetOfOneSkin)
     EXPECT_EQ(files.fileBytesRead(), size_t(1) << 20);
     EXPECT_EQ(files.firstRefusal(), "Skin image refused: many/4.png (over the skin's 1 MiB of picture files)");
 
-    // And the work of decoding them: a 256 x 256 PNG takes 64 Ki units.
+    // And the work of decoding them: a 256 x 256 8-bit RGBA PNG takes a
+    // unit a pixel, with its rows, chunks and pages (64 Ki units).
+    SkinImageSource one(data.folder);
+    ASSERT_TRUE(one.load("many/0.png").isValid());
+    EXPECT_GE(one.chargedWork(), kqv::DecodeWork(256 * 256));
+    EXPECT_LE(one.chargedWork(), kqv::DecodeWork(256 * 256) * 101 / 100);
     SkinImageSource work(data.folder, {size_t(1) << 30, size_t(1) << 30, kqv::DecodeWork(200) << 10});
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(work.load("many/" + std::to_string(i) + ".png").isValid(), i < 3) << i;
-    EXPECT_EQ(work.chargedWork(), kqv::DecodeWork(3 * 256 * 256));
+    EXPECT_EQ(work.chargedWork(), 3 * one.chargedWork());
     EXPECT_EQ(work.chargedPixelBytes(), size_t(3 * 256 * 256 * 4));
     EXPECT_EQ(work.firstRefusal(), "Skin image refused: many/3.png (over the skin's decoding time)");
 
@@ -633,6 +639,95 @@ TEST_F(SkinTest, PixelBudgetOfOneSkin)
     EXPECT_EQ(SkinImageSource::kMaxSkinPixelBytes, size_t(256) << 20);
     EXPECT_EQ(SkinImageSource::kMaxSkinDecodeWork, kqv::DecodeWork(20) << 20);
     EXPECT_EQ(SkinImageSource::kMaxSkinFileBytes, size_t(64) << 20);
+}
+
+// The decoding time of every skin load for as long as it lives.
+struct DecodingTimeForTest {
+    explicit DecodingTimeForTest(kqv::DecodeTime time) { SkinImageSource::setDecodingTimeForTests(time); }
+    ~DecodingTimeForTest() { SkinImageSource::setDecodingTimeForTests(); }
+    DecodingTimeForTest(const DecodingTimeForTest&) = delete;
+    DecodingTimeForTest& operator=(const DecodingTimeForTest&) = delete;
+};
+
+// Behind the work charge, a skin's pictures decode under a deadline: a
+// picture still decoding when it passes (here a deadline of no time, which
+// passes at the first look at the clocks whatever the machine's speed) is
+// refused and named as one over the work budget, and every later picture
+// of the skin is refused without even its size read; the program's own
+// built-in pictures are still drawn. Of each kind that cost more than their
+// pixels say: many chunks of one byte, tall interlaced rows, a flat JPEG
+// whose time is the first touch of its pixels, fill bytes in a scan; and an
+// ordinary picture, which overruns its charge as much under such a
+// deadline.
+TEST_F(SkinTest, PicturesPastTheDecodingTimeAreRefusedAndNamed)
+{
+    testpictures::JpegLayout flat;
+    flat.width = flat.height = 1024;
+    flat.content = testpictures::JpegContent::flat;
+    testpictures::JpegLayout arithmetic;
+    arithmetic.width = arithmetic.height = 256;
+    arithmetic.content = testpictures::JpegContent::noise;
+    arithmetic.arithmetic = true;
+    const struct {
+        const char* name;
+        testpictures::Bytes bytes;
+    } pictures[] = {
+        {"slow/chunks.png", testpictures::pngOfDataChunks(64, 64, 40000, 1)},
+        {"slow/tall.png", testpictures::pngOf(1, 32768, 1, 0, true, true)},
+        {"slow/flat.jpg", testpictures::jpegOf(flat)},
+        {"slow/fill.jpg", testpictures::withFillBytes(testpictures::jpegOf(arithmetic), 100)},
+        {"slow/big.png", testpictures::pngOf(512, 512, 8, 6, false, true)},
+    };
+    for (const auto& picture : pictures)
+        ASSERT_TRUE(data.file(picture.name).replaceWithData(picture.bytes.data(), picture.bytes.size()));
+
+    for (const auto& picture : pictures) {
+        SCOPED_TRACE(picture.name);
+        {
+            SkinImageSource unhurried(data.folder);
+            EXPECT_TRUE(unhurried.load(picture.name).isValid());
+            EXPECT_EQ(unhurried.firstRefusal(), "");
+        }
+        const DecodingTimeForTest noTime({});
+        SkinImageSource source(data.folder);
+        EXPECT_FALSE(source.load(picture.name).isValid());
+        EXPECT_EQ(source.firstRefusal(),
+                  "Skin image refused: " + juce::String(picture.name) + " (over the skin's decoding time)");
+        const size_t charged = source.chargedPixelBytes();
+        EXPECT_FALSE(source.load("img/short.png").isValid());
+        EXPECT_EQ(source.chargedPixelBytes(), charged) << "a later picture is not even looked at";
+        EXPECT_TRUE(source.load("Coal-Medium/knob.png").isValid()) << "the built-in pictures are drawn";
+    }
+}
+
+// The program's own skin, installed in the data folder, decodes whole under
+// the skin's own deadline; under a deadline of no time its first picture
+// is named and the panel is built all the same.
+TEST_F(SkinTest, TheOwnSkinDecodesWholeWithinTheDecodingTime)
+{
+    std::string text;
+    ASSERT_TRUE(SkinLoader::readSkinText(juce::File(), "Coal-Medium.skn", text));
+    const kqv::SkinDocument skin = kqv::parseSkinText(text, 1.0f);
+    int installed = 0;
+    for (const kqv::SkinLine& line : skin.lines) {
+        const kqv::EmbeddedFile file = kqv::findEmbeddedSkinFile(kqv::skinPathParts(line.imageName));
+        if (file && data.file(line.imageName).replaceWithData(file.data, file.size))
+            ++installed;
+    }
+    ASSERT_GT(installed, 100);
+    {
+        SkinImageSource source(data.folder);
+        EXPECT_EQ(SkinLoader::buildSkin(panel, skin, source, images, &editor), "");
+        for (const auto& image : images)
+            EXPECT_TRUE(image->isValid());
+    }
+    const DecodingTimeForTest noTime({});
+    images.clear();
+    juce::String refusal;
+    ASSERT_TRUE(SkinLoader::loadSkin(panel, data.folder, "Coal-Medium.skn", images, &editor, &refusal));
+    EXPECT_TRUE(refusal.startsWith("Skin image refused: Coal-Medium/")) << refusal;
+    EXPECT_TRUE(refusal.endsWith(" (over the skin's decoding time)")) << refusal;
+    EXPECT_FALSE(panel.controls.empty());
 }
 
 // A skin of 1 MiB of control lines builds the lines the limit keeps, and

@@ -223,9 +223,10 @@ TEST(CheckedImageDecoder, TheTargetIsAskedOnceAndMayRefuse)
 // is decoded (DecodeWorkTest holds what each path is charged).
 TEST(CheckedImageDecoder, TheWorkOfADecodeIsToldBeforeIt)
 {
-    EXPECT_EQ(decode(testpictures::pngOf(13, 7, 8, 6, false)).work, 13u * 7);
-    EXPECT_EQ(decode(testpictures::jpeg(13, 7), kLimits, true).work, decode(testpictures::jpeg(13, 7)).work);
-    EXPECT_GT(decode(testpictures::jpeg(13, 7), kLimits, true).work, 0u);
+    for (const Bytes& bytes : {testpictures::pngOf(13, 7, 8, 6, false), testpictures::jpeg(13, 7)}) {
+        EXPECT_EQ(decode(bytes, kLimits, true).work, decode(bytes).work);
+        EXPECT_GT(decode(bytes, kLimits, true).work, 13u * 7);
+    }
 }
 
 // Peak resident memory of this process since the last reset, in KiB; -1
@@ -328,7 +329,8 @@ TEST(CheckedImageDecoder, FuzzSeedsDecode)
 {
     int png = 0, jpeg = 0;
     for (const char* name :
-         {"small.png", "grey16.png", "text-chunks.png", "baseline.jpg", "progressive.jpg", "grey.jpg"}) {
+         {"small.png", "grey16.png", "text-chunks.png", "data-chunks.png", "baseline.jpg", "progressive.jpg", "grey.jpg",
+          "fill-bytes.jpg", "restarts.jpg"}) {
         SCOPED_TRACE(name);
         std::ifstream in(std::string(KQV_IMAGE_SEEDS_DIR) + "/" + name, std::ios::binary);
         ASSERT_TRUE(in.good());
@@ -337,8 +339,8 @@ TEST(CheckedImageDecoder, FuzzSeedsDecode)
         EXPECT_EQ(d.result, ImageDecodeResult::decoded);
         (bytes[0] == 0x89 ? png : jpeg) += d.result == ImageDecodeResult::decoded;
     }
-    EXPECT_EQ(png, 3);
-    EXPECT_EQ(jpeg, 3);
+    EXPECT_EQ(png, 4);
+    EXPECT_EQ(jpeg, 5);
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 // The work a picture is charged before it is decoded stands for what its
 // decoder path does: the blocks each JPEG scan covers, counted from the
-// markers (whatever the scan's bytes or band), the bytes of each scan, the
-// coefficients a progressive picture keeps, and each PNG pixel by its
-// depth and passes. Pictures made to cost much for their size (scans of a
+// markers (whatever the scan's bytes or band), the bytes of each scan (its
+// fill bytes too), the coefficients a progressive picture keeps, each PNG
+// pixel by its depth and passes, each chunk and row, and the pages of the
+// pixels. Pictures made to cost much for their size (scans of a
 // few bytes over a large picture) are charged for what they cost, so that
 // a skin's budget takes few of them; the program's own skin fits it easily.
 
@@ -107,7 +108,8 @@ TEST(DecodeWork, TheMarkersTellTheBlocksEachScanCovers)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Bytes bytes = testpictures::jpegOf(c.layout);
-        const kqv::JpegMarkers m = kqv::walkJpegMarkers(bytes.data(), bytes.size(), kqv::kMaxJpegScans);
+        kqv::DecodeDeadline none;
+        const kqv::JpegMarkers m = kqv::walkJpegMarkers(bytes.data(), bytes.size(), kqv::kMaxJpegScans, none);
         EXPECT_TRUE(m.ended);
         EXPECT_EQ(m.scans, c.scans);
         EXPECT_EQ(m.arithmetic, c.arithmetic);
@@ -124,16 +126,17 @@ TEST(DecodeWork, TheMarkersTellTheBlocksEachScanCovers)
         // The decoder charges what the walk counted.
         const Told t = told(bytes);
         EXPECT_EQ(t.asked, 1);
-        EXPECT_EQ(t.work, kqv::jpegDecodeWork(m));
+        EXPECT_EQ(t.work, kqv::jpegDecodeWork(m).total());
     }
 }
 
-// The weights of each part, in units before a coding's share (3/5 of them
-// for Huffman, 3/4 for arithmetic coding): a 32nd of a unit a pixel and a
-// 32nd for each upsampled one, half a unit a block turned into pixels, 16 a
-// block kept whole; a block of a Huffman AC refining scan three quarters
-// of a unit, of an arithmetic one six; a byte of a refining scan a unit and
-// a quarter (Huffman) or four (arithmetic).
+// The weights of each part, in units before a coding's share (2/5 of them
+// for Huffman, 3/5 for arithmetic coding), taking in the scans: 16 a block
+// kept whole; a block of a Huffman AC refining scan three quarters of a
+// unit, of an arithmetic one six; a byte of a refining scan a unit and a
+// quarter (Huffman) or four (arithmetic); and giving the rows: a 32nd of a
+// unit a pixel and a 32nd for each upsampled one, half a unit a block turned
+// into pixels, two a row, and the pages of the pixels.
 TEST(DecodeWork, EachPartOfAJpegDecodeHasItsWeight)
 {
     const auto share = [](kqv::DecodeWork units, kqv::DecodeWork numerator, kqv::DecodeWork denominator) {
@@ -148,35 +151,56 @@ TEST(DecodeWork, EachPartOfAJpegDecodeHasItsWeight)
     m.blocks[int(JpegScanKind::dcFirst)] = 48;
     m.blocks[int(JpegScanKind::acRefine)] = 1000;
     m.bytes[int(JpegScanKind::acRefine)] = 160;
-    EXPECT_EQ(kqv::jpegDecodeWork(m), share(64u + 128 + 24 + 768 + 12 + 750 + 200, 3, 5));
+    const kqv::DecodeWork pages = 2 * kqv::kPerTargetPage; // 8 KiB of pixels
+    EXPECT_EQ(kqv::jpegDecodeWork(m).input, share(768u + 12 + 750 + 200, 2, 5));
+    EXPECT_EQ(kqv::jpegDecodeWork(m).output, share(64u + 128 + 24 + 64, 2, 5) + pages);
     m.arithmetic = true;
-    EXPECT_EQ(kqv::jpegDecodeWork(m), share(64u + 128 + 24 + 768 + 12 + 6000 + 640, 3, 4));
+    EXPECT_EQ(kqv::jpegDecodeWork(m).input, share(768u + 12 + 6000 + 640, 3, 5));
+    EXPECT_EQ(kqv::jpegDecodeWork(m).output, share(64u + 128 + 24 + 64, 3, 5) + pages);
     m.buffered = false;
-    EXPECT_EQ(kqv::jpegDecodeWork(m), share(64u + 128 + 24 + 12 + 6000 + 640, 3, 4));
+    EXPECT_EQ(kqv::jpegDecodeWork(m).input, share(12u + 6000 + 640, 3, 5));
 }
 
-// A unit a pixel of 8-bit RGBA; by the bits of its row data, more for
-// 16-bit samples and for interlacing (in 128ths of a unit: 3 a bit of the
-// pixel, 32, 48 of 16-bit samples, 32 interlaced).
+// By the bits of its row data, more for 16-bit samples and for interlacing
+// (in 256ths of a unit: 6 a bit of the pixel, 20, 64 of 16-bit samples, 24
+// interlaced); by the rows of its passes (168 each) and libpng's calls for
+// each row of each pass (32); by its chunks (32 each, 416 more one of
+// picture data); and the pages of its pixels. With the turning of its
+// pixels into an image's (3 64ths of a unit), a pixel of 8-bit RGBA takes a
+// unit.
 TEST(DecodeWork, APngCostsByItsPixelsDepthAndPasses)
 {
+    const auto units = [](kqv::DecodeWork work256) { return kqv::kPerTargetPage + (work256 + 255) / 256; };
+    const kqv::DecodeWork rows = 7 * (168 + 32);
+    const kqv::DecodeWork passRows = 14 * 168 + 7 * 7 * 32; // 14 rows in the seven passes
+    const kqv::DecodeWork chunks = 3 * 32 + 416;           // header, data, end
     struct Case {
         int bitDepth, colourType;
         bool interlaced;
         kqv::DecodeWork work; // of 13 x 7 pixels
     };
     const Case cases[] = {
-        {8, 6, false, 91},  {8, 6, true, (91 * 160 + 127) / 128}, {16, 6, false, (91 * 272 + 127) / 128},
-        {16, 6, true, 217}, {8, 2, false, 74},                    {8, 0, false, (91 * 56 + 127) / 128},
-        {16, 0, false, 91}, {1, 3, false, 25},                    {4, 0, true, (91 * 76 + 127) / 128},
+        {8, 6, false, units(91 * 212 + rows + chunks)},
+        {8, 6, true, units(91 * 236 + passRows + chunks)},
+        {16, 6, false, units(91 * 468 + rows + chunks)},
+        {16, 6, true, units(91 * 492 + passRows + chunks)},
+        {8, 2, false, units(91 * 164 + rows + chunks)},
+        {8, 0, false, units(91 * 68 + rows + chunks)},
+        {16, 0, false, units(91 * 180 + rows + chunks)},
+        {1, 3, false, units(91 * 26 + rows + chunks + 32)}, // and its palette
+        {4, 0, true, units(91 * 68 + passRows + chunks)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.bitDepth << "-bit type " << c.colourType << (c.interlaced ? " interlaced" : ""));
         EXPECT_EQ(told(testpictures::pngOf(13, 7, c.bitDepth, c.colourType, c.interlaced)).work, c.work);
     }
-    // The skin's budget takes a 4096 x 4096 8-bit RGBA picture, interlaced
-    // or not, and refuses one of 16-bit samples from its header alone.
-    EXPECT_LE(told(testpictures::pngClaiming(4096, 4096, 8, 6)).work, kSkinBudget);
+    const kqv::DecodeWork pixels = 4096 * 4096;
+    const kqv::DecodeWork rgba = told(testpictures::pngClaiming(4096, 4096, 8, 6)).work + pixels * 3 / 64;
+    EXPECT_GE(rgba, pixels);
+    EXPECT_LE(rgba, pixels + pixels / 100);
+    // The skin's budget takes a 4096 x 4096 8-bit RGBA picture and refuses
+    // one of 16-bit samples from its header alone.
+    EXPECT_LE(rgba, kSkinBudget);
     EXPECT_GT(told(testpictures::pngClaiming(4096, 4096, 16, 6)).work, kSkinBudget);
 }
 
@@ -199,6 +223,71 @@ TEST(DecodeWork, ScansOfFewBytesOverALargePictureAreChargedByTheirBlocks)
         const Told t = told(bytes);
         EXPECT_GT(t.work, arithmetic ? kSkinBudget : kSkinBudget / 3);
     }
+}
+
+// What a picture costs beyond its pixels is charged too: each chunk of a
+// PNG (one of picture data is checked and unpacked twice, in calls of its
+// own), each row of each pass and each call libpng makes for one, each
+// JPEG row read, and the pages of the pixels, which the decode touches
+// first. The same pixels cost more in many chunks, in tall rows, interlaced.
+TEST(DecodeWork, ChunksRowsAndPagesAreCharged)
+{
+    const Bytes oneChunk = testpictures::pngOfDataChunks(64, 64, 0, size_t(1) << 30);
+    const Bytes byteChunks = testpictures::pngOfDataChunks(64, 64, 0, 1);
+    const kqv::DecodeWork chunks = (byteChunks.size() - oneChunk.size()) / 12;
+    ASSERT_GT(chunks, 400u);
+    EXPECT_GE(told(byteChunks).work, told(oneChunk).work + chunks * 3 / 2);
+    // Empty blocks of the stream unpack to nothing, and cost as chunks all
+    // the same: 200,000 of them.
+    EXPECT_GE(told(testpictures::pngOfDataChunks(64, 64, 40000, 1)).work, 300000u);
+
+    const kqv::DecodeWork wide = told(testpictures::pngOf(4096, 1, 1, 0, false)).work;
+    const kqv::DecodeWork tall = told(testpictures::pngOf(1, 4096, 1, 0, false)).work;
+    const kqv::DecodeWork tallInterlaced = told(testpictures::pngOf(1, 4096, 1, 0, true)).work;
+    EXPECT_GE(tall, wide + 4096 * 3 / 4);
+    EXPECT_GE(tallInterlaced, tall + 4096 * 3 / 4) << "seven calls a row";
+
+    const auto flatJpeg = [](int width, int height, int components) {
+        JpegLayout l = layout(width, height, components, 1, 1);
+        l.content = JpegContent::flat;
+        return testpictures::jpegOf(l);
+    };
+    EXPECT_GE(told(flatJpeg(8, 4096, 3)).work, told(flatJpeg(4096, 8, 3)).work + 4096 * 3 / 4);
+    // A flat grey picture decodes in next to no time but for the first
+    // touch of its pixels' pages, each as long as some hundred units.
+    const kqv::DecodeWork pages = 1024 * 1024 * 4 / 4096;
+    EXPECT_GE(told(flatJpeg(1024, 1024, 1)).work, pages * 100);
+}
+
+// A fill byte (0xFF before a marker or a stuffed 0xFF, which the decoder
+// reads over) within a scan is one of its bytes: the picture is charged as
+// the same picture without it, the byte's weight more, and decodes alike.
+TEST(DecodeWork, FillBytesAreBytesOfTheirScan)
+{
+    JpegLayout l = layout(256, 256, 3, 2, 2);
+    l.content = JpegContent::noise;
+    l.arithmetic = true;
+    const Bytes plain = testpictures::jpegOf(l);
+    const Bytes filled = testpictures::withFillBytes(plain, 100);
+    kqv::DecodeDeadline none;
+    const kqv::JpegMarkers a = kqv::walkJpegMarkers(plain.data(), plain.size(), kqv::kMaxJpegScans, none);
+    const kqv::JpegMarkers b = kqv::walkJpegMarkers(filled.data(), filled.size(), kqv::kMaxJpegScans, none);
+    EXPECT_EQ(b.scans, a.scans);
+    EXPECT_EQ(b.scanBytes, a.scanBytes + 100);
+    EXPECT_EQ(b.blocks[int(JpegScanKind::sequential)], a.blocks[int(JpegScanKind::sequential)]);
+    const kqv::DecodeWork plainWork = told(plain).work;
+    EXPECT_GE(told(filled).work, plainWork);
+    EXPECT_LE(told(filled).work, plainWork + 100 * 4);
+    const auto pixelsOf = [](const Bytes& bytes) {
+        std::vector<uint8_t> pixels;
+        const auto result = kqv::decodeCheckedImage(bytes.data(), bytes.size(), kLimits, [&](int w, int h, kqv::DecodeWork) {
+            pixels.assign(size_t(w) * size_t(h) * 4, 0);
+            return kqv::PixelTarget{pixels.data(), size_t(w) * 4};
+        });
+        EXPECT_EQ(result, kqv::ImageDecodeResult::decoded);
+        return pixels;
+    };
+    EXPECT_EQ(pixelsOf(filled), pixelsOf(plain));
 }
 
 Bytes readFile(const std::string& path)

@@ -171,6 +171,7 @@ struct JpegEncoder {
         if (layout.progressive)
             jpeg_simple_progression(&info);
         info.arith_code = layout.arithmetic ? TRUE : FALSE;
+        info.restart_interval = static_cast<unsigned int>(layout.restartInterval);
         scans = scanInfos(layout.scans);
         if (!scans.empty()) {
             info.scan_info = scans.data();
@@ -484,6 +485,61 @@ Bytes pngOfFilteredRows(int width, int height, const Bytes& rows)
     appendChunk(png, "IDAT", stream);
     appendChunk(png, "IEND", {});
     return png;
+}
+
+Bytes pngOfDataChunks(int width, int height, size_t emptyBlocks, size_t chunkBytes)
+{
+    Bytes rows;
+    for (int y = 0; y < height; ++y) {
+        rows.push_back(0); // no filter
+        for (int x = 0; x < width; ++x) {
+            const Rgba c = pixelColour(x, y);
+            rows.insert(rows.end(), {c.r, c.g, c.b, c.a});
+        }
+    }
+    Bytes stream = {0x78, 0x01}; // zlib header: deflate, 32 KiB window
+    for (size_t i = 0; i < emptyBlocks; ++i)
+        stream.insert(stream.end(), {0x00, 0x00, 0x00, 0xFF, 0xFF}); // not final, stored, 0 bytes
+    z_stream z{};
+    if (deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        std::abort();
+    Bytes packed(deflateBound(&z, uLong(rows.size())) + 16);
+    z.next_in = rows.data();
+    z.avail_in = uInt(rows.size());
+    z.next_out = packed.data();
+    z.avail_out = uInt(packed.size());
+    if (deflate(&z, Z_FINISH) != Z_STREAM_END)
+        std::abort();
+    packed.resize(packed.size() - z.avail_out);
+    deflateEnd(&z);
+    stream.insert(stream.end(), packed.begin(), packed.end());
+    appendBigEndian32(stream, uint32_t(adler32(adler32(0, nullptr, 0), rows.data(), uInt(rows.size()))));
+    Bytes png = pngHeader(width, height);
+    for (size_t at = 0; at < stream.size(); at += chunkBytes)
+        appendChunk(png, "IDAT", Bytes(stream.begin() + long(at), stream.begin() + long(std::min(stream.size(), at + chunkBytes))));
+    appendChunk(png, "IEND", {});
+    return png;
+}
+
+Bytes withFillBytes(const Bytes& jpeg, int count)
+{
+    const size_t sos = findMarker(jpeg, 0xDA);
+    if (sos + 4 >= jpeg.size())
+        std::abort();
+    size_t at = sos + 2 + (size_t(jpeg[sos + 2]) << 8 | jpeg[sos + 3]); // the scan's data
+    Bytes bytes(jpeg.begin(), jpeg.begin() + long(at));
+    for (int put = 0; put < count; ++at) {
+        const bool restart = at + 1 < jpeg.size() && jpeg[at + 1] >= 0xD0 && jpeg[at + 1] <= 0xD7;
+        if (at + 1 >= jpeg.size() || (jpeg[at] == 0xFF && jpeg[at + 1] != 0x00 && !restart))
+            std::abort(); // the scan ended
+        if (jpeg[at] == 0xFF && !restart) {
+            bytes.push_back(0xFF);
+            ++put;
+        }
+        bytes.push_back(jpeg[at]);
+    }
+    bytes.insert(bytes.end(), jpeg.begin() + long(at), jpeg.end());
+    return bytes;
 }
 
 Bytes pngWithChunkBeforeItsEnd(const char* type, const Bytes& data)

@@ -64,6 +64,7 @@ struct JpegLayout {
     std::vector<JpegScan> scans;
     JpegContent content = JpegContent::pattern;
     int quality = 95;
+    int restartInterval = 0; // units between restart markers; none when 0
 };
 Bytes jpegOf(const JpegLayout& layout);
 
@@ -123,6 +124,18 @@ Bytes pngWithCompressedChunks(int width, int height, const char* type, int chunk
 // every marker of `markers` (comments 0xFE, application data 0xE0..0xEF)
 // after its start-of-image marker.
 Bytes jpegWithMarkers(int width, int height, const std::vector<uint8_t>& markers, int each);
+
+// An 8-bit RGBA PNG of pixelColour whose zlib stream starts with
+// `emptyBlocks` empty stored blocks (5 bytes each, unpacking to nothing) and
+// is cut into chunks of picture data of `chunkBytes` bytes each (the last
+// one shorter).
+Bytes pngOfDataChunks(int width, int height, size_t emptyBlocks, size_t chunkBytes);
+
+// The JPEG with `count` fill bytes (0xFF) put into its first scan's
+// entropy-coded data, one before each of the first stuffed 0xFF bytes
+// (0xFF 0x00 becomes 0xFF 0xFF 0x00), which a decoder reads over; it aborts
+// when the scan has fewer (restart markers are passed over).
+Bytes withFillBytes(const Bytes& jpeg, int count);
 
 // The offset of the n-th (0-based) marker `marker` (the byte after 0xFF), or
 // the size when there is none.
