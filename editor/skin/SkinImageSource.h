@@ -81,7 +81,7 @@ public:
     static constexpr size_t kMaxSkinPixelBytes = SkinImageBudgets{}.pixelBytes;
     static constexpr size_t kMaxSkinFileBytes = SkinImageBudgets{}.fileBytes;
     static constexpr kqv::DecodeWork kMaxSkinDecodeWork = SkinImageBudgets{}.work;
-    // The decoding time of one skin load: 2 s of processor time, 3 s
+    // The decoding time of one skin load: 2 s of processor time, 2.5 s
     // passed. The program's own skin decodes in some 35 ms; a skin charged
     // the whole work budget, whatever its pictures, takes 1.4 to 1.9 s on
     // the machines measured (70 to 90 ns a unit, kqv_decode_work_bench), so
@@ -89,9 +89,9 @@ public:
     // and a skin's window opens at most some 2.3 s after the own skin's. A
     // machine of half that speed decodes some 12 M units' worth (a skin past
     // that is cut at the deadline, its first picture refused named), and one
-    // that gives the editor less than two thirds of a core is held by the
-    // 3 s cap.
-    static constexpr kqv::DecodeTime kSkinDecodingTime = {std::chrono::seconds(2), std::chrono::seconds(3)};
+    // that gives the editor less than four fifths of a core is held by the
+    // 2.5 s cap, so that the window never waits much longer on any machine.
+    static constexpr kqv::DecodeTime kSkinDecodingTime = {std::chrono::seconds(2), std::chrono::milliseconds(2500)};
 
     // The decoding time of every load from now on (for tests: a time of
     // zero stops the first picture at its first look at the clocks,

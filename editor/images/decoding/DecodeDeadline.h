@@ -1,17 +1,16 @@
 #pragma once
 // A deadline for decoding pictures that no file can talk its way past. The
-// work a picture is charged before it is decoded (DecodeWork) is an
-// estimate made from the file's own words; the deadline measures what the
-// decoding really takes: the decoding thread's processor time, and the time
-// that passes meanwhile (a loaded machine gives the thread less than a
-// core), both counted only while a picture decodes. Every decoder loop
-// tells it the work it did (a row, a chunk, bytes of data), and once in
-// every kCheckUnits units of work, or kCheckCalls calls of little work each,
-// it reads the clocks (reading the thread's processor time costs a
-// microsecond or more: once in some 2 ms of work it costs next to nothing).
-// Once the time is used up, the loops stop and the picture is refused
-// (ImageDecodeResult::overTime); every later picture under the same
-// deadline is refused before it is decoded.
+// work a picture is charged before it is decoded (DecodeWork) is an estimate
+// made from the file's own words; the deadline measures what the decoding
+// really takes: the decoding thread's processor time, and the time that
+// passes meanwhile (a loaded machine gives the thread less than a core), both
+// counted only while a picture decodes. Every decoder loop tells it the work
+// it did (a row, a chunk, bytes of data), and once in every kCheckUnits units
+// of work, or kCheckCalls calls of little work each, it reads the clocks
+// (reading the thread's processor time costs a microsecond or more: once in
+// some 2 ms of work it costs next to nothing). Once the time is used up, the
+// loops stop and the picture is refused (ImageDecodeResult::overTime); every
+// later picture under the same deadline is refused before it is decoded.
 
 #include "editor/images/decoding/ImageDecoding.h"
 

@@ -168,7 +168,8 @@ FileFailure readSet(const std::vector<SetFileRequest>& files, std::vector<SetFil
             continue;
         if (failure.failed())
             return failure;
-        if (isLeftoverShapedName(located[i].name) || isLeftoverShapedName(fileNameOf(nativePath(files[i].path.c_str()))))
+        const std::string named = fileNameOf(nativePath(files[i].path.c_str()));
+        if (isLeftoverShapedName(located[i].name) || isLeftoverShapedName(named))
             return {kLeftoverShapedNameError, files[i].path};
         located[i].found = true;
         const auto same = std::find_if(folders.begin(), folders.end(),
