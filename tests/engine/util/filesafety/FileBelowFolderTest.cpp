@@ -257,7 +257,9 @@ protected:
         int reads = 0, insideRead = 0, refused = 0, outsideRead = 0, outsideParents = 0, otherRefusals = 0;
         {
             kqvtest::EntrySwapper swapper(swapped, link);
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+            // It ends as soon as both were met; a loaded machine may take long
+            // to give the swapper a turn.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
             while ((reads < 400 || insideRead == 0 || refused == 0) && std::chrono::steady_clock::now() < deadline) {
                 const std::vector<std::string> parts = {"h", "r", "p" + std::to_string(reads % c.files) + ".png"};
                 std::string content;
