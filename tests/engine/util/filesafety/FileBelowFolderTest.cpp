@@ -254,7 +254,8 @@ protected:
 
         kqvtest::OpenWatch watch(outside);
         ASSERT_TRUE(watch.ok());
-        int reads = 0, insideRead = 0, refused = 0, outsideRead = 0, outsideParents = 0, otherRefusals = 0;
+        int reads = 0, insideRead = 0, refused = 0, outsideRead = 0, outsideParents = 0;
+        std::vector<std::string> otherRefusals;
         {
             kqvtest::EntrySwapper swapper(swapped, link);
             // It ends as soon as both were met; a loaded machine may take long
@@ -267,8 +268,12 @@ protected:
                 const FileBelowStatus status = kqv::readFileBelowFolder(load, parts, 100, content);
                 if (status == FileBelowStatus::opened)
                     ++(content == "inside" ? insideRead : outsideRead);
-                else
-                    ++(status == FileBelowStatus::outside || status == c.alsoRefusedAs ? refused : otherRefusals);
+                else if (status == FileBelowStatus::outside || status == c.alsoRefusedAs)
+                    ++refused;
+                // A name swapped on every look may use up the links a name
+                // may follow: refused too, as it should be.
+                else if (status != FileBelowStatus::overBudget)
+                    otherRefusals.push_back(kqv::describeFileBelowStatus(status));
                 kqv::Folder parent;
                 std::string name;
                 if (kqv::openParentBelowFolder(parentLoad, parts, parent, name) == FileBelowStatus::opened
@@ -282,7 +287,8 @@ protected:
         EXPECT_EQ(watch.summary(), "") << "files outside";
         EXPECT_EQ(outsideRead, 0);
         EXPECT_EQ(outsideParents, 0);
-        EXPECT_EQ(otherRefusals, 0) << "a name in the middle of a rename is no missing or unreadable file";
+        EXPECT_EQ(otherRefusals, std::vector<std::string>{})
+            << "a name in the middle of a rename is no missing or unreadable file";
         EXPECT_GT(insideRead, 0) << "the folder was read while in its place";
         EXPECT_GT(refused, 0) << "the link was met while in the folder's place";
         fs::remove(link);
