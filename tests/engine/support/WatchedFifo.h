@@ -8,6 +8,10 @@
 // takes what was written, which frees a writer that blocks in its open (a
 // writer that writes after that ends the program with SIGPIPE: a failure
 // too, not a hang).
+//
+// The thread's own read end must not be taken for a reader: a child forked
+// while it is open (the framework runs helper programs) holds a copy until
+// its exec. So a fork waits until the thread has closed it again.
 
 #ifndef _WIN32
 
@@ -17,6 +21,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,6 +31,7 @@ class WatchedFifo {
 public:
     explicit WatchedFifo(std::string fifoPath) : path(std::move(fifoPath))
     {
+        keepForksFromOwnReadEnds();
         made = ::mkfifo(path.c_str(), 0644) == 0;
         if (made)
             watcher = std::thread([this] { watch(); });
@@ -56,6 +62,7 @@ private:
                 opened = true;
                 ::close(fd);
             }
+            ::pthread_mutex_lock(&ownReadEnds());
             const int in = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
             if (in >= 0) {
                 char taken[256];
@@ -63,8 +70,25 @@ private:
                     written = true;
                 ::close(in);
             }
+            ::pthread_mutex_unlock(&ownReadEnds());
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
+    }
+
+    // Held while a watcher has its read end open, and by fork().
+    static pthread_mutex_t& ownReadEnds()
+    {
+        static pthread_mutex_t held = PTHREAD_MUTEX_INITIALIZER;
+        return held;
+    }
+
+    static void keepForksFromOwnReadEnds()
+    {
+        static const bool registered = [] {
+            const auto release = [] { ::pthread_mutex_unlock(&ownReadEnds()); };
+            return ::pthread_atfork([] { ::pthread_mutex_lock(&ownReadEnds()); }, release, release) == 0;
+        }();
+        (void)registered;
     }
 
     std::string path;
