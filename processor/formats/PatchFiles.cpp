@@ -160,9 +160,11 @@ bool saveKit(const PatchAccess& access, const char* path)
     const std::vector<std::string> files = filesOfSet(FileSet::kit, path);
     if (files.empty())
         return false;
+    // The kit file first: a set's first file, the one a load needs, is the
+    // first set aside and the last put in place.
     return replaceFiles({
-        {files[kKitParameterFileIndex], parameterFileText(access.hostParameterValue)},
         {files[kKitFileIndex], kitFileText(access.kitPaths)},
+        {files[kKitParameterFileIndex], parameterFileText(access.hostParameterValue)},
     });
 }
 

@@ -71,21 +71,23 @@ bool savePatch(const PatchAccess& access, const char* path);
 // parameter file is read, and the pattern's automation is always replaced
 // (emptied when there is no automation file). Every file is read before
 // anything changes. False, with nothing changed and errno telling why, when
-// the path is null, empty or too long, a save in the folder did not end
-// (EWOULDBLOCK), the pattern file cannot be read, or a file of the patch
-// exists but cannot be read (no regular file, no permission, too large).
+// the path is null, empty or too long, a save beside it kept changing the
+// files (EWOULDBLOCK), the pattern file cannot be read, or a file of the
+// patch exists but cannot be read (no regular file, no permission, too
+// large).
 bool loadPatch(const PatchAccess& access, const char* path);
 
 // Writes the kit and parameter files (filesOfSet(FileSet::kit, path)) of the
-// current pattern as one set: both or neither. False (errno telling why, as
-// for savePatch) when they could not be written.
+// current pattern as one set: both or neither, the kit file, which a load
+// needs, put in place last. False (errno telling why, as for savePatch)
+// when they could not be written.
 bool saveKit(const PatchAccess& access, const char* path);
 
 // Loads the kit file and then the parameter file (after the reset to
 // defaults) of the kit that `path` names; a missing parameter file is
 // skipped. False, with nothing changed and errno telling why, when the path
-// is null, empty or too long, a save in the folder did not end, the kit file
-// cannot be read, or the parameter file exists but cannot be read.
+// is null, empty or too long, a save beside it kept changing the files, the
+// kit file cannot be read, or the parameter file exists but cannot be read.
 bool loadKit(const PatchAccess& access, const char* path);
 
 } // namespace kqv

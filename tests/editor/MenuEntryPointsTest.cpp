@@ -16,6 +16,7 @@
 
 #include "util/filesafety/FileReplacement.h"
 #include "util/filesafety/Folder.h"
+#include "util/filesafety/FolderLock.h"
 #include "util/filesafety/ReplacementLeftovers.h"
 #include "voices/players/PCMPlayer.h"
 
@@ -431,12 +432,14 @@ TEST_F(MenuEntryPoints, TheQuestionTheSaveAndTheLoadNameTheSameFiles)
 }
 
 // A save whose files cannot be written is told on the status line, held,
-// with the file and the reason; the folder, the patch list, the last chosen
-// file and the pattern's name stay as they were, and so do the old files.
+// with the file and the reason (a folder where another save still runs is
+// named); the folder, the patch list, the last chosen file and the
+// pattern's name stay as they were, and so do the old files.
 TEST_F(MenuEntryPoints, ASaveThatFailsSaysWhyAndChangesNothingElse)
 {
     ASSERT_TRUE(file("saved/Groove.kqv").replaceWithText("old pattern"));
     ASSERT_TRUE(file("blocked/Groove.kqvp").createDirectory());
+    ASSERT_TRUE(file("busy").createDirectory());
     editor->lastChosenFile = "before";
     const juce::File folderBefore = processor->getPatternFolder();
     const juce::File listBefore = editor->kqvPatchList.getDirectory();
@@ -450,7 +453,13 @@ TEST_F(MenuEntryPoints, ASaveThatFailsSaysWhyAndChangesNothingElse)
         {file("saved/Groove"), 64, "Could not save Groove.kqv: file too large"},
         {file("blocked/Groove"), 0, "Could not save Groove.kqv: Groove.kqvp: it is a folder"},
         {file("").getChildFile("missing/Groove"), 0, "Could not save Groove.kqv: no such file or folder"},
+        {file("busy/Groove"), 0, "Could not save Groove.kqv: another save in busy is still running"},
     };
+    // Another save holds the lock of "busy" throughout.
+    const kqv::Folder busy = kqv::Folder::open(file("busy").getFullPathName().toStdString());
+    const kqv::FolderLock held(busy);
+    ASSERT_EQ(held.state(), kqv::FolderLock::State::held);
+    kqv::FolderLock::setWaitForTests(50);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chosen.getFullPathName());
         editor->showOptionsMenu();
@@ -476,9 +485,11 @@ TEST_F(MenuEntryPoints, ASaveThatFailsSaysWhyAndChangesNothingElse)
         EXPECT_EQ(editor->kqvPatchList.getDirectory(), listBefore);
         EXPECT_TRUE(processor->getPatternName(0).isEmpty());
     }
+    kqv::FolderLock::setWaitForTests(-1);
     EXPECT_EQ(file("saved/Groove.kqv").loadFileAsString(), "old pattern");
     EXPECT_EQ(file("saved").findChildFiles(juce::File::findFiles, false, "*").size(), 1) << "no temporary file";
     EXPECT_EQ(file("blocked").findChildFiles(juce::File::findFilesAndDirectories, false, "*").size(), 1);
+    EXPECT_EQ(file("busy").findChildFiles(juce::File::findFilesAndDirectories, false, "*").size(), 0);
 }
 
 // A save whose old file could not be put back after a failure names the

@@ -66,7 +66,10 @@ juce::String fileFailureMessage(FileVerb verb, const juce::String& path, int err
     if (reason.isEmpty())
         reason = writes ? "it could not be written" : "not a file it can read";
     const juce::String name = lastPathPart(path), other = lastPathPart(fileAtFault);
-    if (other.isNotEmpty() && other != name)
+    // A save that found another save running names the folder it waited for.
+    if (errorNumber == EWOULDBLOCK && other.isNotEmpty() && other != name)
+        reason = "another save in " + other + " is still running";
+    else if (other.isNotEmpty() && other != name)
         reason = other + ": " + reason;
     return "Could not " + juce::String(words) + " " + name + ": " + reason;
 }

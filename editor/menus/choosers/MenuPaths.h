@@ -33,7 +33,9 @@ juce::String fileErrorReason(int errorNumber);
 // save or export "could not be written" and a load or import read something
 // that is "not a file it can read". When another file of the action failed
 // (`fileAtFault`, a companion of a patch), it is named before the reason:
-// "Could not load Groove.kqv: Groove.pcf: not a regular file".
+// "Could not load Groove.kqv: Groove.pcf: not a regular file". A save that
+// found another save running in its folder (EWOULDBLOCK, `fileAtFault` the
+// folder) names the folder: "another save in Patterns is still running".
 juce::String fileFailureMessage(FileVerb verb, const juce::String& path, int errorNumber,
                                 const juce::String& fileAtFault = {});
 

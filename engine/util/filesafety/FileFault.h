@@ -20,10 +20,11 @@ constexpr int kLinkIntoAnotherFolderError = 0x4b52;
 // A file named like the leftovers of a save (".kqv~..."): such names are
 // kept for those, so no file of that shape is saved or loaded.
 constexpr int kLeftoverShapedNameError = 0x4b53;
-// A file of a set that an interrupted save's leftovers would fill while
-// another of that save's names is taken: the leftovers are kept as they
-// are, and the set is not read until someone removes them or puts them
-// back by hand (fileNotes() names them).
+// A file of a set whose name the journal of an interrupted save lists while
+// that save cannot be put right (its set is not, byte for byte, as it left
+// it, or its journal fits no state): the leftovers are kept as they are,
+// and the set is not read until someone removes them or puts them back by
+// hand (fileNotes() names them).
 constexpr int kInterruptedSaveKeptError = 0x4b54;
 
 // A failure: its cause (an errno value, 0 for none) and the file, as it was

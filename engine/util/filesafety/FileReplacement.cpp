@@ -3,6 +3,7 @@
 #include "util/NativePath.h"
 #include "util/filesafety/FileFault.h"
 #include "util/filesafety/FolderLock.h"
+#include "util/filesafety/RegularFile.h"
 #include "util/filesafety/ReplacementLeftovers.h"
 #include "util/filesafety/SettledFolder.h"
 
@@ -47,10 +48,30 @@ struct Target {
     const FileContent* file = nullptr;
     std::string name;
     EntryStatus old;
-    std::string newFile, oldFile; // its leftovers' names
+    RecordedContent newContent, oldContent; // as the journal records them
+    std::string newFile, oldFile;           // its leftovers' names
     FileIdentity written;
     bool created = false, aside = false, placed = false;
 };
+
+// What the old file of a target holds, for the journal: its size and
+// digest, read whole when it is no larger than recovery ever checks (a
+// larger one, or one that cannot be read, gets a digest no file has, so
+// recovery never takes anything for it).
+RecordedContent oldContentOf(const Folder& folder, const Target& t)
+{
+    RecordedContent content;
+    content.size = t.old.size;
+    if (t.old.size > kMaxCheckedFileBytes)
+        return content;
+    int fd = -1;
+    if (folder.openRegular(t.name, t.old.identity, false, fd) != 0)
+        return content;
+    std::string bytes;
+    const int read = readWhole(fd, size_t(t.old.size), bytes);
+    closeFile(fd);
+    return read == 0 && bytes.size() == t.old.size ? recordedContentOf(bytes) : content;
+}
 
 // "Groove.kqv stands", "Groove.kqv and 2 more stand".
 std::string standing(const std::vector<const Target*>& targets)
@@ -141,33 +162,49 @@ private:
         if (const int failed = folder.sync())
             return undo({failed, path});
         // The set is new. What it set aside goes, then its journal; what
-        // cannot go stays with the journal, for the next recovery.
+        // cannot go stays with the journal, for the next recovery. A name
+        // aside that holds another file than the old one set aside is not
+        // this save's to remove: it stays, and is named.
         bool cleared = true;
-        for (const Target& t : targets)
-            if (t.aside && folder.remove(t.oldFile) != 0)
-                cleared = false;
-        if (cleared && folder.remove(leftoverName(id, 'j')) == 0)
+        FileFailure failure;
+        for (const Target& t : targets) {
+            if (!t.aside)
+                continue;
+            const int removed = removeOwn(t.oldFile, t.old.identity);
+            cleared = cleared && removed == 0;
+            if (removed == EEXIST && !failure.failed()) {
+                failure = {EEXIST, folderOf(t.file->path).empty() ? t.oldFile : folderOf(t.file->path) + "/" + t.oldFile};
+                addFileNote(t.oldFile + " is not the file this save set aside, so it stays");
+            }
+        }
+        if (cleared && removeOwn(leftoverName(id, 'j'), journal) == 0)
             folder.sync();
-        return {};
+        return failure;
+    }
+
+    // Removes a leftover of this replacement only while it is the file
+    // `identity`: EEXIST when another file stands under its name.
+    int removeOwn(const std::string& name, const FileIdentity& identity) const
+    {
+        EntryStatus now;
+        if (const int failed = folder.status(name, now))
+            return failed;
+        if (now.kind == EntryKind::missing)
+            return ENOENT;
+        return now.identity == identity ? folder.remove(name) : EEXIST;
     }
 
     // Writes, syncs and closes the new content of one target.
     int writeNewFile(Target& t)
     {
         int fd = -1;
-        if (const int failed = folder.createExclusive(t.newFile, fd))
+        if (const int failed = createOwn(t.newFile, fd, t.written))
             return failed;
         t.created = true;
         keepAttributes(fd, t.old);
         const int written = writeAllAndSync(fd, t.file->text);
         closeFile(fd);
-        if (written != 0)
-            return written;
-        EntryStatus status;
-        if (const int failed = folder.status(t.newFile, status))
-            return failed;
-        t.written = status.identity;
-        return 0;
+        return written;
     }
 
     // The journal is as readable as the set's old files: whoever may read
@@ -178,14 +215,14 @@ private:
         const EntryStatus* first = nullptr;
         uint32_t readable = 0;
         for (const Target& t : targets) {
-            entries.push_back({t.name, t.old.kind == EntryKind::file});
+            entries.push_back({t.name, t.old.kind == EntryKind::file, t.newContent, t.oldContent});
             if (t.old.kind == EntryKind::file) {
                 first = first != nullptr ? first : &t.old;
                 readable |= t.old.mode & 0444;
             }
         }
         int fd = -1;
-        if (const int failed = folder.createExclusive(leftoverName(id, 't'), fd))
+        if (const int failed = createOwn(leftoverName(id, 't'), fd, journal))
             return failed;
         prepared = true;
         if (first != nullptr)
@@ -195,6 +232,22 @@ private:
         return written;
     }
 
+    // Creates a leftover of this replacement, and notes which file it is
+    // (the one it may remove later).
+    int createOwn(const std::string& name, int& fd, FileIdentity& identity) const
+    {
+        if (const int failed = folder.createExclusive(name, fd))
+            return failed;
+        EntryStatus status;
+        if (const int failed = folder.status(name, status)) {
+            closeFile(fd);
+            folder.remove(name);
+            return failed;
+        }
+        identity = status.identity;
+        return 0;
+    }
+
     // After a failure: the old set comes back. Once committed, the journal
     // is uncommitted first, then the files placed go back to their
     // temporary names (each only while it is still the file this
@@ -202,9 +255,9 @@ private:
     // those are free. Whatever cannot be put back stays under its
     // leftover's name with the journal, for the next recovery, and is
     // named.
-    FileFailure undo(const FileFailure& failure)
+    FileFailure undo(FileFailure failure)
     {
-        if (committed && !uncommitAndTakeBack())
+        if (committed && !uncommitAndTakeBack(failure))
             return failure;
         bool whole = true;
         for (Target& t : targets)
@@ -217,17 +270,19 @@ private:
                 }
             }
         for (Target& t : targets)
-            if (t.created && folder.remove(t.newFile) == 0)
+            if (t.created && removeOwn(t.newFile, t.written) == 0)
                 t.created = false;
         if (whole && prepared)
-            folder.remove(leftoverName(id, 't'));
+            removeOwn(leftoverName(id, 't'), journal);
         folder.sync();
         return failure;
     }
 
     // False when the save stays committed (its journal gone, or a file
-    // placed that cannot be taken back): then nothing more is changed.
-    bool uncommitAndTakeBack()
+    // placed that cannot be taken back): then nothing more is changed. A
+    // placed file that another program replaced meanwhile is theirs: it
+    // stays, and `failure` names it.
+    bool uncommitAndTakeBack(FileFailure& failure)
     {
         if (renameOntoMissing(leftoverName(id, 'j'), leftoverName(id, 't')) != 0) {
             std::vector<const Target*> placed;
@@ -242,9 +297,15 @@ private:
         for (auto t = targets.begin(); t != targets.end(); ++t) {
             if (!t->placed)
                 continue;
-            EntryStatus now;
-            if (folder.status(t->name, now) != 0 || now.identity != t->written
-                || renameOntoMissing(t->name, t->newFile) != 0) {
+            const int taken = renameIfStillOwn(folder, locked, t->name, t->newFile, t->written, t->newContent);
+            if (taken == EEXIST || taken == ENOENT) {
+                // Gone, or theirs: not this save's to take back.
+                t->placed = false;
+                if (taken == EEXIST)
+                    failure = {EEXIST, t->file->path};
+                continue;
+            }
+            if (taken != 0) {
                 // Committed again, the save is finished by the next load
                 // instead of being left mixed.
                 if (renameOntoMissing(leftoverName(id, 't'), leftoverName(id, 'j')) == 0) {
@@ -265,17 +326,22 @@ private:
     const LockedFolder* locked;
     std::vector<Target>& targets;
     std::string id;
+    FileIdentity journal; // as written
     bool prepared = false, committed = false;
 };
 
 // Replaces the targets of one folder, which the caller found.
 FileFailure replaceIn(Folder&& found, std::vector<Target>& targets)
 {
-    const SettledFolder settled(std::move(found));
+    const SettledFolder settled(std::move(found), FolderUse::save);
     for (const std::string& note : settled.notes())
         addFileNote(note);
-    if (const int busy = settled.lockError())
-        return {busy, {}};
+    // Named by its folder, as the user named it: "another save in <folder>".
+    if (const int busy = settled.lockError()) {
+        const std::string& path = targets.front().file->path;
+        const std::string named = folderOf(nativePath(path.c_str()));
+        return {busy, named.empty() ? path : named};
+    }
     if (const int failed = settled.listError() != 0 ? settled.listError() : settled.settleError())
         return {failed, targets.front().file->path};
     const Folder& folder = settled.folder();
@@ -288,6 +354,13 @@ FileFailure replaceIn(Folder&& found, std::vector<Target>& targets)
             if (&other != &t && other.name == t.name)
                 return {EINVAL, t.file->path}; // two files of one set are one file
     }
+    // What the journal of a set records of each file.
+    if (targets.size() > 1)
+        for (Target& t : targets) {
+            t.newContent = recordedContentOf(t.file->text);
+            if (t.old.kind == EntryKind::file)
+                t.oldContent = oldContentOf(folder, t);
+        }
     Replacement replacement(folder, settled.locked(), targets);
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         const FileFailure failure = replacement.run(newReplacementId());

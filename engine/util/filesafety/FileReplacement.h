@@ -20,9 +20,10 @@
 // shaped like a leftover of a save (kLeftoverShapedNameError).
 //
 // One replacement at a time per folder (FolderLock.h): a replacement waits
-// for another one in the same folder to end, and fails with EWOULDBLOCK when
-// it does not end within the wait. Before it writes, what replacements that
-// died left in the folder is put right (ReplacementLeftovers.h), where the
+// for another one in the same folder to end, and fails with EWOULDBLOCK,
+// fileAtFault() naming the folder, when it does not end within the wait;
+// nothing is changed then. Before it writes, what replacements that died
+// left in the folder is put right (ReplacementLeftovers.h), where the
 // folder can be locked.
 
 #include "util/filesafety/Folder.h"
@@ -56,9 +57,13 @@ bool replaceFileInFolder(const Folder& folder, const std::string& name, const st
 // files placed are taken back, then the old files are renamed back where
 // their names are free; an old file that cannot be renamed back keeps its
 // other name, which fileNotes() gives ("<name> kept as <other name>"), and
-// the next save or load in the folder puts it back when it can. Where the
-// folder cannot be locked and its file system can rename onto a missing
-// name in no single step, a set is refused (ENOTSUP).
+// the next save or load in the folder puts it back when it can. Nothing it
+// placed is taken back, nor anything it set aside removed, unless the name
+// still holds its own file: a file that another program put there stays,
+// and the save fails naming it (EEXIST). The journal records every file of
+// the set by size and digest, the old ones read for it. Where the folder
+// cannot be locked and its file system can rename onto a missing name in
+// no single step, a set is refused (ENOTSUP).
 bool replaceFiles(const std::vector<FileContent>& files);
 
 // For tests that look for leftovers: every file a replacement makes has a

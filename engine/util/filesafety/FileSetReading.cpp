@@ -39,8 +39,11 @@ struct ReadFrom {
     EntryStatus status;
 };
 
+// Reads the file a load gets for `name`. `changed` turns true, and nothing
+// is read, when the entry is not what the plan checked it to be (a save ran
+// beside the load): then it is read again.
 FileFailure readOne(const FolderView& view, const SetFileRequest& request, const std::string& name,
-                    SetFileContent& content, ReadFrom& from, std::vector<std::string>& notes)
+                    SetFileContent& content, ReadFrom& from, std::vector<std::string>& notes, bool& changed)
 {
     const Folder& folder = view.settled->folder();
     const StandIn stand = standIn(view.leftovers, name);
@@ -50,8 +53,10 @@ FileFailure readOne(const FolderView& view, const SetFileRequest& request, const
     if (const int failed = folder.status(stand.entry, from.status))
         return {failed, request.path};
     const EntryStatus& status = from.status;
-    if (stand.isLeftover && status.identity != stand.identity)
-        return {kNotRegularFileError, request.path};
+    if (stand.checked && (status.kind == EntryKind::missing) == stand.exists) {
+        changed = true;
+        return {};
+    }
     if (status.kind == EntryKind::missing)
         return {};
     if (const int refused = entryKindError(status.kind))
@@ -65,6 +70,11 @@ FileFailure readOne(const FolderView& view, const SetFileRequest& request, const
     closeFile(fd);
     if (read != 0)
         return {read, request.path};
+    if (stand.checked && (status.identity != stand.identity || recordedContentOf(content.text) != stand.content)) {
+        content.text.clear();
+        changed = true;
+        return {};
+    }
     content.exists = true;
     if (stand.isLeftover)
         notes.push_back(fileNameOf(request.path) + " read from " + stand.entry + ", which an interrupted save left");
@@ -87,23 +97,6 @@ FileFailure unreadableJournal(const FolderLeftovers& leftovers, const SetFileReq
     return {leftovers.unreadableError, folderNamed(request) + "/" + leftovers.unreadableJournal};
 }
 
-// Whether two looks at a folder's leftovers found the same.
-bool sameLeftovers(const FolderLeftovers& a, const FolderLeftovers& b)
-{
-    if (a.replacements.size() != b.replacements.size() || a.unreadableError != b.unreadableError)
-        return false;
-    for (size_t i = 0; i < a.replacements.size(); ++i) {
-        const InterruptedReplacement &x = a.replacements[i], &y = b.replacements[i];
-        if (x.id != y.id || x.state != y.state || x.action != y.action || x.leftovers != y.leftovers
-            || x.moves.size() != y.moves.size())
-            return false;
-        for (size_t m = 0; m < x.moves.size(); ++m)
-            if (x.moves[m].leftover != y.moves[m].leftover || x.moves[m].identity != y.moves[m].identity)
-                return false;
-    }
-    return true;
-}
-
 bool stillStands(const Folder& folder, const ReadFrom& from)
 {
     EntryStatus now;
@@ -115,7 +108,7 @@ bool stillStands(const Folder& folder, const ReadFrom& from)
 // One read of every file, from the views as they are.
 FileFailure readAll(const std::vector<SetFileRequest>& files, const std::vector<Located>& located,
                     const std::vector<FolderView>& views, std::vector<SetFileContent>& contents,
-                    std::vector<ReadFrom>& from, std::vector<std::string>& notes)
+                    std::vector<ReadFrom>& from, std::vector<std::string>& notes, bool& changed)
 {
     contents.assign(files.size(), {});
     from.assign(files.size(), {});
@@ -126,8 +119,8 @@ FileFailure readAll(const std::vector<SetFileRequest>& files, const std::vector<
         const FolderView& view = views[located[i].folder];
         if (const FileFailure blind = unreadableJournal(view.leftovers, files[i]); blind.failed())
             return blind;
-        if (const FileFailure failure = readOne(view, files[i], located[i].name, contents[i], from[i], notes);
-            failure.failed())
+        if (const FileFailure failure = readOne(view, files[i], located[i].name, contents[i], from[i], notes, changed);
+            failure.failed() || changed)
             return failure;
     }
     return {};
@@ -142,7 +135,7 @@ bool readStillStands(const std::vector<Located>& located, std::vector<FolderView
         if (view.settled->locked() != nullptr)
             continue;
         FolderLeftovers now;
-        if (findLeftovers(view.settled->folder(), now) != 0 || !sameLeftovers(now, view.leftovers)) {
+        if (findLeftovers(view.settled->folder(), now) != 0 || now != view.leftovers) {
             view.leftovers = std::move(now);
             return false;
         }
@@ -188,11 +181,9 @@ FileFailure readSet(const std::vector<SetFileRequest>& files, std::vector<SetFil
     std::vector<FolderView> views(folders.size());
     bool allLocked = true;
     for (const size_t f : order) {
-        settled[f] = std::make_unique<SettledFolder>(std::move(folders[f]));
+        settled[f] = std::make_unique<SettledFolder>(std::move(folders[f]), FolderUse::load);
         for (const std::string& note : settled[f]->notes())
             addFileNote(note);
-        if (const int busy = settled[f]->lockError())
-            return {busy, files.front().path};
         views[f] = {settled[f].get(), settled[f]->leftovers()};
         allLocked = allLocked && settled[f]->locked() != nullptr;
     }
@@ -204,18 +195,24 @@ FileFailure readSet(const std::vector<SetFileRequest>& files, std::vector<SetFil
                 addFileNote("its folder cannot be listed, so what an interrupted save left there cannot be told");
                 return {failed, folderNamed(files[i])};
             }
-    // Under the locks nothing changes while the files are read. Without
-    // one, a save may run beside the load: what was read counts only when
-    // it still stands afterwards.
+    // Under the locks nothing of this program changes while the files are
+    // read. Without one (none can be taken, or another holds it), a save
+    // may run beside the load: what was read counts only when it is what
+    // the plan checked and still stands afterwards.
     std::vector<ReadFrom> from;
     std::vector<std::string> notes;
     for (int attempt = 0; attempt < kUnlockedReads; ++attempt) {
-        const FileFailure failure = readAll(files, located, views, contents, from, notes);
-        if (allLocked || readStillStands(located, views, from)) {
+        bool changed = false;
+        const FileFailure failure = readAll(files, located, views, contents, from, notes, changed);
+        if (!changed && (allLocked || readStillStands(located, views, from))) {
             for (const std::string& note : notes)
                 addFileNote(note);
             return failure;
         }
+        if (changed)
+            for (FolderView& view : views)
+                if (findLeftovers(view.settled->folder(), view.leftovers) != 0)
+                    return {EWOULDBLOCK, files.front().path};
         std::this_thread::sleep_for(std::chrono::milliseconds(1 << attempt));
     }
     return {EWOULDBLOCK, files.front().path};

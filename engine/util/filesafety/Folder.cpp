@@ -271,13 +271,14 @@ int Folder::renameOntoMissing(const std::string& from, const std::string& to) co
     }
 #endif
     // A second name made by a hard link fails when it is taken; then the
-    // first name goes. Should this stop between the two, both names are
-    // one file, which recovery tells by its identity.
+    // first name goes, a step of its own. Should this stop between the
+    // two, both names are one file, which recovery tells by its identity.
     if (available != NoReplaceRename::none) {
         if (::linkat(fd, source.c_str(), fd, target.c_str(), 0) == 0) {
             // The file is in place; a first name that cannot go stays a
             // second name of it, which the next recovery removes.
-            ::unlinkat(fd, source.c_str(), 0);
+            if (checked(FileStep::remove, from) == 0)
+                ::unlinkat(fd, source.c_str(), 0);
             return 0;
         }
         if (errno == EEXIST)

@@ -44,7 +44,7 @@ void FolderLock::setUnavailableForTests(bool unavailable)
 
 #ifndef _WIN32
 
-FolderLock::FolderLock(const Folder& folder) : proof(folder)
+FolderLock::FolderLock(const Folder& folder, Wait wait) : proof(folder)
 {
     if (!folder.isOpen() || unavailableForTests.load())
         return;
@@ -54,7 +54,8 @@ FolderLock::FolderLock(const Folder& folder) : proof(folder)
     if (descriptor < 0)
         return;
     using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(waitMilliseconds.load());
+    const int waiting = wait == Wait::briefly ? kBriefWaitMilliseconds : waitMilliseconds.load();
+    const auto deadline = Clock::now() + std::chrono::milliseconds(waiting);
     auto pause = std::chrono::milliseconds(1);
     for (;;) {
         if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
@@ -85,7 +86,7 @@ FolderLock::~FolderLock()
 
 // Windows keeps open files from being renamed or removed instead; no
 // folder lock is taken there.
-FolderLock::FolderLock(const Folder& folder) : proof(folder) {}
+FolderLock::FolderLock(const Folder& folder, Wait) : proof(folder) {}
 FolderLock::~FolderLock() = default;
 
 #endif

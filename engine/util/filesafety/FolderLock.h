@@ -2,7 +2,9 @@
 // One save or recovery at a time per folder, across threads and processes:
 // an advisory lock on the folder itself (flock on its descriptor), held
 // from a save's first temporary file to its last rename, and by a load
-// while it puts right what an interrupted save left and reads its files.
+// while it puts right what an interrupted save left and reads its files. A
+// load does not wait for it beyond a brief moment: where another holds it,
+// the load reads as where no lock can be taken (FileSetReading.h).
 // Every lock is taken on a descriptor of its own, so two threads of one
 // process exclude each other as two processes do. The lock ends with the
 // process, so a save that died holds nothing.
@@ -43,9 +45,17 @@ class FolderLock {
 public:
     enum class State { held, busy, unavailable };
 
-    // Waits for the lock at most the wait time (5 s; a test may shorten
-    // it). `folder` must outlive the lock.
-    explicit FolderLock(const Folder& folder);
+    // How long a lock waits for another holder: a save waits for another
+    // save to end (5 s; a test may shorten it); a load waits only briefly
+    // (kBriefWaitMilliseconds) and then reads as where no lock can be
+    // taken, for a holder may hold it for long (a save paused in a
+    // debugger or a stopped host).
+    enum class Wait { forASave, briefly };
+    static constexpr int kBriefWaitMilliseconds = 50;
+
+    // Waits for the lock at most the wait time. `folder` must outlive the
+    // lock.
+    explicit FolderLock(const Folder& folder, Wait wait = Wait::forASave);
     ~FolderLock();
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
@@ -54,8 +64,9 @@ public:
     // The folder while the lock is held, else null.
     const LockedFolder* locked() const { return current == State::held ? &proof : nullptr; }
 
-    // For tests: how long a lock waits for another holder, in milliseconds
-    // (negative: the usual wait), and a file system that cannot lock.
+    // For tests: how long a save's lock waits for another holder, in
+    // milliseconds (negative: the usual wait), and a file system that
+    // cannot lock.
     static void setWaitForTests(int milliseconds);
     static void setUnavailableForTests(bool unavailable);
 

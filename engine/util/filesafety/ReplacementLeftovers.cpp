@@ -18,17 +18,6 @@ namespace {
 constexpr char kPrefix[] = ".kqv~";
 constexpr size_t kPrefixLength = sizeof kPrefix - 1;
 constexpr size_t kIdDigits = 16;
-constexpr char kJournalMagic[] = "kqv-set 3";
-constexpr char kJournalEnd[] = "end";
-// 16 names of at most 255 bytes and a few bytes each besides.
-constexpr size_t kMaxJournalBytes = 8 * 1024;
-
-std::string hex16(uint64_t value)
-{
-    char text[kIdDigits + 1];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
-    return text;
-}
 
 bool isHexDigits(const std::string& text)
 {
@@ -36,8 +25,9 @@ bool isHexDigits(const std::string& text)
            && std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
-// A small decimal number without sign or leading zero.
-bool parseIndex(const std::string& text, int limit, int& value)
+// A target's index in a leftover's name: a small decimal number without
+// leading zero.
+bool parseIndex(const std::string& text, int& value)
 {
     if (text.empty() || text.size() > 2 || (text.size() > 1 && text[0] == '0'))
         return false;
@@ -47,17 +37,7 @@ bool parseIndex(const std::string& text, int limit, int& value)
             return false;
         value = value * 10 + (c - '0');
     }
-    return value < limit;
-}
-
-uint64_t checksum(const std::string& text)
-{
-    uint64_t hash = 14695981039346656037ull; // FNV-1a
-    for (const char c : text) {
-        hash ^= uint8_t(c);
-        hash *= 1099511628211ull;
-    }
-    return hash;
+    return value < kMaxJournalEntries;
 }
 
 // A leftover's name split into its parts; false for any other name.
@@ -80,39 +60,252 @@ bool parseLeftoverName(const std::string& name, LeftoverName& out)
         return false;
     if (out.kind == 'j' || out.kind == 't')
         return index.empty();
-    return (out.kind == 'n' || out.kind == 'o') && parseIndex(index, kMaxJournalEntries, out.index);
+    return (out.kind == 'n' || out.kind == 'o') && parseIndex(index, out.index);
 }
 
-using State = InterruptedReplacement::State;
 using Action = InterruptedReplacement::Action;
+using Placement = InterruptedReplacement::Placement;
 
 // What the listing found of one replacement.
 struct Found {
     std::map<std::string, EntryStatus> entries; // by leftover name
     std::map<int, std::string> newFiles, oldFiles;
     bool prepared = false, committed = false, allRegular = true;
+
+    const std::string* newFile(size_t index) const { return find(newFiles, index); }
+    const std::string* oldFile(size_t index) const { return find(oldFiles, index); }
+
+private:
+    static const std::string* find(const std::map<int, std::string>& files, size_t index)
+    {
+        const auto it = files.find(int(index));
+        return it == files.end() ? nullptr : &it->second;
+    }
 };
 
-// Reads a journal whole: 0, or why it could not be read. A journal larger
-// than any this program writes is read as no journal (an empty text).
-int readJournalText(const Folder& folder, const std::string& name, const EntryStatus& status, std::string& text)
+// Every state a replacement's leftovers can be found in, what recovery
+// does with it and the reason the status line gives for keeping it ("%s":
+// the name at fault).
+enum class Fit {
+    newFilesOnly,     // no journal, new files only: they go
+    uncommitted,      // every name as the prepared journal says: the old set comes back
+    committed,        // every name as the committed journal says: the new set goes in place
+    nameTaken,        // a name the state wants filled or missing holds another file
+    nameMissing,      // a name the state wants filled is missing, and no leftover fills it
+    notAsLeft,        // a file of the set holds other bytes than the journal records
+    unreadable,       // a file of the set cannot be read to tell
+    withoutContents,  // a journal of an earlier version: it names targets, records no bytes
+    journalsDiffer,   // a prepared and a committed journal that are not one
+    noStateOfJournal, // leftovers the journal does not know, or not regular files
+    noJournal,        // nothing says what it stands for
+};
+
+struct FitRule {
+    Fit fit;
+    Action action;
+    const char* reason;
+};
+
+constexpr FitRule kFits[] = {
+    {Fit::newFilesOnly, Action::settle, ""},
+    {Fit::uncommitted, Action::settle, ""},
+    {Fit::committed, Action::settle, ""},
+    {Fit::nameTaken, Action::keep, "%s is taken"},
+    {Fit::nameMissing, Action::keep, "%s is missing"},
+    {Fit::notAsLeft, Action::keep, "%s is not as that save left it"},
+    {Fit::unreadable, Action::keep, "%s cannot be read"},
+    {Fit::withoutContents, Action::keep, "its journal is an earlier version's, which records no contents"},
+    {Fit::journalsDiffer, Action::keep, "its prepared and committed journals differ"},
+    {Fit::noStateOfJournal, Action::keep, "its leftovers fit no state of its journal"},
+    {Fit::noJournal, Action::leaveAlone, ""},
+};
+
+// How a replacement was found, and the name that decided it.
+struct Verdict {
+    Verdict(Fit fit, std::string name = {}) : fit(fit), name(std::move(name)) {}
+    Fit fit;
+    std::string name;
+};
+
+void apply(const Verdict& verdict, InterruptedReplacement& r)
 {
-    text.clear();
-    if (status.size > kMaxJournalBytes)
-        return 0;
-    int fd = -1;
-    if (const int failed = folder.openRegular(name, status.identity, false, fd))
-        return failed;
-    const int read = readWhole(fd, kMaxJournalBytes, text);
-    closeFile(fd);
-    return read == EFBIG ? 0 : read;
+    const FitRule& rule = *std::find_if(std::begin(kFits), std::end(kFits),
+                                        [&](const FitRule& f) { return f.fit == verdict.fit; });
+    r.action = rule.action;
+    r.reason = rule.reason;
+    const size_t at = r.reason.find("%s");
+    if (at != std::string::npos)
+        r.reason.replace(at, 2, verdict.name);
+    if (r.action != Action::settle)
+        r.placements.clear();
 }
 
-// Errors of a journal's read that say it changed while it was looked at
-// (a save running where no lock is held), not that it cannot be read.
+// Errors of a read that say the entry changed while it was looked at (a
+// save running where no lock is held), not that it cannot be read.
 bool changedMeanwhile(int error)
 {
     return error == ENOENT || error == ELOOP || error == kNotRegularFileError;
+}
+
+// A file's bytes against a record: 0 when they are those, kDiffers when
+// they are not (its size, its bytes, not a regular file, or gone since it
+// was listed), else the error of its read.
+constexpr int kDiffers = -1;
+
+int compareContent(const Folder& folder, const std::string& name, const EntryStatus& status,
+                   const RecordedContent& content)
+{
+    if (status.kind != EntryKind::file || status.size != content.size || content.size > kMaxCheckedFileBytes)
+        return kDiffers;
+    int fd = -1;
+    if (const int failed = folder.openRegular(name, status.identity, false, fd))
+        return changedMeanwhile(failed) ? kDiffers : failed;
+    std::string bytes;
+    const int read = readWhole(fd, size_t(content.size), bytes);
+    closeFile(fd);
+    if (read != 0)
+        return read == EFBIG ? kDiffers : read;
+    return recordedContentOf(bytes) == content ? 0 : kDiffers;
+}
+
+// Reads a journal whole: true when it was read. A journal larger than any
+// this program writes is read as no journal (an empty text); one that
+// cannot be read is noted in `out`, unless it changed meanwhile.
+bool readJournal(const Folder& folder, const Found& f, const std::string& name, std::string& text,
+                 FolderLeftovers& out)
+{
+    text.clear();
+    const EntryStatus& status = f.entries.at(name);
+    if (status.kind != EntryKind::file)
+        return false; // no journal of this program's
+    if (status.size > kMaxJournalBytes)
+        return true;
+    int fd = -1;
+    int failed = folder.openRegular(name, status.identity, false, fd);
+    if (failed == 0) {
+        failed = readWhole(fd, kMaxJournalBytes, text);
+        closeFile(fd);
+    }
+    if (failed == 0 || failed == EFBIG)
+        return true;
+    if (!changedMeanwhile(failed) && out.unreadableError == 0) {
+        out.unreadableJournal = name;
+        out.unreadableError = failed;
+    }
+    return false;
+}
+
+// The targets a journal's text names, in either format; none when it is
+// no journal of `id`.
+std::vector<JournalEntry> namedTargets(const std::string& text, const std::string& id)
+{
+    std::vector<JournalEntry> entries;
+    if (!parseJournal(text, id, entries))
+        parseJournalWithoutContents(text, id, entries);
+    return entries;
+}
+
+// What one target of a replacement whose journal was read must hold in its
+// state, and whether it and every leftover of it do: its placement, or why
+// not.
+Verdict checkTarget(const Folder& folder, const Found& f, size_t index, const JournalEntry& e, bool committed,
+                    Placement& p)
+{
+    const std::string* newFile = f.newFile(index);
+    const std::string* oldFile = f.oldFile(index);
+    const bool wanted = committed || e.hadOldFile;
+    const RecordedContent& want = committed ? e.newContent : e.oldContent;
+    // The leftover that holds what the target wants, and the other one.
+    const std::string* source = committed ? newFile : oldFile;
+    const std::string* other = committed ? oldFile : newFile;
+    const RecordedContent& otherContent = committed ? e.oldContent : e.newContent;
+
+    EntryStatus target;
+    if (folder.status(e.name, target) != 0)
+        return {Fit::unreadable, e.name};
+    p = {e.name, {}, {}, want};
+    if (!wanted) {
+        if (target.kind != EntryKind::missing)
+            return {Fit::nameTaken, e.name};
+    } else if (target.kind == EntryKind::missing) {
+        if (source == nullptr)
+            return {Fit::nameMissing, e.name};
+        p.from = *source;
+        p.identity = f.entries.at(*source).identity;
+    } else {
+        // Placed already, or not yet set aside (or both names of one file,
+        // where a link was made and its first name had not gone yet).
+        const int compared = compareContent(folder, e.name, target, want);
+        if (compared != 0)
+            return {compared != kDiffers ? Fit::unreadable : source != nullptr ? Fit::nameTaken : Fit::notAsLeft, e.name};
+        p.from = e.name;
+        p.identity = target.identity;
+    }
+    // Every leftover of the target holds what the journal records for it;
+    // a source that is one file with the target was checked as the target.
+    const bool sourceIsTarget = source != nullptr && target.kind == EntryKind::file
+                                && f.entries.at(*source).identity == target.identity;
+    const struct {
+        const std::string* name;
+        const RecordedContent* content;
+    } leftovers[] = {{sourceIsTarget ? nullptr : source, &want}, {other, &otherContent}};
+    for (const auto& left : leftovers)
+        if (left.name != nullptr) {
+            const int compared = compareContent(folder, *left.name, f.entries.at(*left.name), *left.content);
+            if (compared != 0)
+                return {compared == kDiffers ? Fit::notAsLeft : Fit::unreadable, *left.name};
+        }
+    return {committed ? Fit::committed : Fit::uncommitted};
+}
+
+// The state of a replacement's leftovers, its journal's targets and, where
+// it settles, its placements.
+Verdict classify(const Folder& folder, const Found& f, InterruptedReplacement& r, FolderLeftovers& out)
+{
+    if (!f.prepared && !f.committed)
+        return {f.allRegular && f.oldFiles.empty() ? Fit::newFilesOnly : Fit::noJournal};
+    std::string prepared, committedText;
+    const bool preparedRead = f.prepared && readJournal(folder, f, leftoverName(r.id, 't'), prepared, out);
+    const bool committedRead = f.committed && readJournal(folder, f, leftoverName(r.id, 'j'), committedText, out);
+    if (f.prepared && f.committed) {
+        // One journal under both names (committed by a link that had not
+        // lost its first name yet), or a copy of such: committed. Else two
+        // journals: their names are kept from loading.
+        const bool oneFile = f.entries.at(leftoverName(r.id, 't')).identity
+                             == f.entries.at(leftoverName(r.id, 'j')).identity;
+        if (!preparedRead || !committedRead || (!oneFile && prepared != committedText)) {
+            r.entries = namedTargets(committedText, r.id);
+            for (const JournalEntry& e : namedTargets(prepared, r.id))
+                if (std::none_of(r.entries.begin(), r.entries.end(), [&](const JournalEntry& o) { return o.name == e.name; }))
+                    r.entries.push_back(e);
+            return {r.entries.empty() ? Fit::noJournal : Fit::journalsDiffer};
+        }
+    }
+    if (!(f.committed ? committedRead : preparedRead))
+        return {Fit::noJournal};
+    const std::string& text = f.committed ? committedText : prepared;
+    if (!parseJournal(text, r.id, r.entries)) {
+        if (parseJournalWithoutContents(text, r.id, r.entries))
+            return {Fit::withoutContents};
+        // A journal cut short while it was prepared: nothing was set aside.
+        return {!f.committed && f.oldFiles.empty() && f.allRegular ? Fit::newFilesOnly : Fit::noJournal};
+    }
+    if (!f.allRegular)
+        return {Fit::noStateOfJournal};
+    for (const auto& [index, name] : f.newFiles)
+        if (size_t(index) >= r.entries.size())
+            return {Fit::noStateOfJournal};
+    for (const auto& [index, name] : f.oldFiles)
+        if (size_t(index) >= r.entries.size() || !r.entries[size_t(index)].hadOldFile)
+            return {Fit::noStateOfJournal};
+    for (size_t i = 0; i < r.entries.size(); ++i) {
+        Placement p;
+        const Verdict verdict = checkTarget(folder, f, i, r.entries[i], f.committed, p);
+        if (verdict.fit != Fit::committed && verdict.fit != Fit::uncommitted)
+            return verdict;
+        r.placements.push_back(p);
+    }
+    return {f.committed ? Fit::committed : Fit::uncommitted};
 }
 
 char otherCase(char c)
@@ -147,162 +340,76 @@ bool sameName(const FolderLeftovers& found, const std::string& a, const std::str
     return a == b || (found.foldsCase && equalIgnoringCase(a, b));
 }
 
-// The state a replacement's leftovers are in, its journal and its moves.
-void classify(const Folder& folder, const Found& f, InterruptedReplacement& r, FolderLeftovers& out)
+// A replacement that settles keeps away from the names that replacements
+// planned before it fill: one of its moves onto such a name keeps it.
+void plan(const FolderLeftovers& found, std::vector<std::string>& filled, InterruptedReplacement& r)
 {
-    r.state = State::unknown;
-    if (f.prepared && f.committed)
+    if (r.action != Action::settle)
         return;
-    if (!f.prepared && !f.committed) {
-        if (f.allRegular && f.oldFiles.empty())
-            r.state = State::stale;
-        return;
-    }
-    const std::string journal = leftoverName(r.id, f.committed ? 'j' : 't');
-    const EntryStatus& status = f.entries.at(journal);
-    if (status.kind != EntryKind::file)
-        return; // no journal of this program's
-    std::string text;
-    if (const int failed = readJournalText(folder, journal, status, text)) {
-        if (!changedMeanwhile(failed) && out.unreadableError == 0) {
-            out.unreadableJournal = journal;
-            out.unreadableError = failed;
-        }
-        return;
-    }
-    std::vector<JournalEntry> entries;
-    if (!parseJournal(text, r.id, entries)) {
-        // A journal cut short while it was prepared: nothing was set aside.
-        if (f.prepared && f.oldFiles.empty() && f.allRegular)
-            r.state = State::stale;
-        return;
-    }
-    if (!f.allRegular)
-        return;
-    for (const auto& [index, name] : f.newFiles)
-        if (size_t(index) >= entries.size())
-            return;
-    for (const auto& [index, name] : f.oldFiles)
-        if (size_t(index) >= entries.size() || !entries[size_t(index)].hadOldFile)
-            return;
-    const auto& movedFiles = f.committed ? f.newFiles : f.oldFiles;
-    for (const auto& [index, name] : movedFiles)
-        r.moves.push_back({name, entries[size_t(index)].name, f.entries.at(name).identity});
-    r.entries = std::move(entries);
-    r.state = f.committed ? State::committed : State::uncommitted;
-}
-
-// Whether the set of `r` stands as its journal says it must beside its
-// moves: a name not filled by a move holds a new file already placed
-// (committed), or an old file not yet set aside (uncommitted), where the
-// old set had one, and nothing where it had none. Else what is amiss:
-// "<name> is missing" or "<name> is taken".
-std::string amissInSet(const Folder& folder, const InterruptedReplacement& r)
-{
-    for (const JournalEntry& e : r.entries) {
-        const bool moved = std::any_of(r.moves.begin(), r.moves.end(),
-                                       [&](const InterruptedReplacement::Move& m) { return m.target == e.name; });
-        if (moved)
-            continue;
-        const bool stands = r.state == State::committed || e.hadOldFile;
-        EntryStatus now;
-        if (folder.status(e.name, now) != 0)
-            return e.name + " cannot be looked at";
-        if (stands && now.kind == EntryKind::missing)
-            return e.name + " is missing";
-        if (!stands && now.kind != EntryKind::missing)
-            return e.name + " is taken";
-    }
-    return {};
-}
-
-// What recovery does with `r`, given the names that replacements planned
-// before it fill.
-void plan(const Folder& folder, const FolderLeftovers& found, std::vector<std::string>& filled,
-          InterruptedReplacement& r)
-{
-    if (r.state == State::unknown) {
-        r.action = Action::leaveAlone;
-        return;
-    }
-    r.action = Action::settle;
-    if (r.state == State::stale)
-        return;
-    std::vector<InterruptedReplacement::Move> moves;
-    for (const InterruptedReplacement::Move& m : r.moves) {
-        EntryStatus target;
-        const bool looked = folder.status(m.target, target) == 0;
-        // A leftover that is a second name of its target already (placed
-        // by a hard link, and stopped before its first name went) is done.
-        if (looked && target.kind == EntryKind::file && target.identity == m.identity)
-            continue;
-        const bool taken = !looked || target.kind != EntryKind::missing
-                           || std::any_of(filled.begin(), filled.end(),
-                                          [&](const std::string& name) { return sameName(found, name, m.target); });
-        if (taken) {
-            r.action = Action::keep;
-            r.keptBecause = m.target + " is taken";
+    for (const Placement& p : r.placements)
+        if (p.moves()
+            && std::any_of(filled.begin(), filled.end(), [&](const std::string& name) { return sameName(found, name, p.target); })) {
+            apply({Fit::nameTaken, p.target}, r);
             return;
         }
-        moves.push_back(m);
-    }
-    r.moves = std::move(moves);
-    if (!r.moves.empty()) {
-        const std::string amiss = amissInSet(folder, r);
-        if (!amiss.empty()) {
-            r.action = Action::keep;
-            r.keptBecause = amiss;
-            return;
-        }
-    }
-    for (const InterruptedReplacement::Move& m : r.moves)
-        filled.push_back(m.target);
+    for (const Placement& p : r.placements)
+        if (p.moves())
+            filled.push_back(p.target);
 }
 
-std::string someNames(const std::vector<std::string>& names)
+std::string someNames(const std::vector<InterruptedReplacement::Leftover>& leftovers)
 {
     std::string text;
-    for (size_t i = 0; i < names.size() && i < 2; ++i)
-        text += (i > 0 ? ", " : "") + names[i];
-    if (names.size() > 2)
-        text += " and " + std::to_string(names.size() - 2) + " more";
+    for (size_t i = 0; i < leftovers.size() && i < 2; ++i)
+        text += (i > 0 ? ", " : "") + leftovers[i].name;
+    if (leftovers.size() > 2)
+        text += " and " + std::to_string(leftovers.size() - 2) + " more";
     return text;
 }
 
 // The leftovers that go once the moves are done: all but those moved, the
 // journal last.
-std::vector<std::string> removals(const InterruptedReplacement& r)
+std::vector<InterruptedReplacement::Leftover> removals(const InterruptedReplacement& r)
 {
-    std::vector<std::string> going, journal;
-    for (const std::string& name : r.leftovers) {
-        const bool moved = std::any_of(r.moves.begin(), r.moves.end(),
-                                       [&](const InterruptedReplacement::Move& m) { return m.leftover == name; });
+    std::vector<InterruptedReplacement::Leftover> going, journal;
+    for (const InterruptedReplacement::Leftover& left : r.leftovers) {
+        const bool moved = std::any_of(r.placements.begin(), r.placements.end(),
+                                       [&](const Placement& p) { return p.moves() && p.from == left.name; });
         LeftoverName parsed;
-        parseLeftoverName(name, parsed);
+        parseLeftoverName(left.name, parsed);
         if (!moved)
-            (parsed.kind == 'j' || parsed.kind == 't' ? journal : going).push_back(name);
+            (parsed.kind == 'j' || parsed.kind == 't' ? journal : going).push_back(left);
     }
     going.insert(going.end(), journal.begin(), journal.end());
     return going;
 }
 
-// Moves the leftovers of `r` onto their targets. EEXIST when a target was
-// taken since the plan: then those it moved go back, and it is kept.
+// Moves the leftovers of `r` onto their targets, each checked to be the
+// file that was planned once it is there. EEXIST when a target was taken
+// since the plan, or a leftover is not the file planned: then those it
+// moved go back, and it is kept.
 int moveAll(const LockedFolder& locked, const InterruptedReplacement& r, bool& changed)
 {
-    std::vector<const InterruptedReplacement::Move*> moved;
-    for (const InterruptedReplacement::Move& m : r.moves) {
-        const int failed = locked.renameOntoMissing(m.leftover, m.target);
-        if (failed == 0) {
-            moved.push_back(&m);
-            changed = true;
+    std::vector<const Placement*> moved;
+    for (const Placement& p : r.placements) {
+        if (!p.moves())
             continue;
-        }
-        for (auto back = moved.rbegin(); back != moved.rend(); ++back) {
+        int failed = locked.renameOntoMissing(p.from, p.target);
+        if (failed == 0) {
+            changed = true;
             EntryStatus now;
-            if (locked.folder().status((*back)->target, now) == 0 && now.identity == (*back)->identity)
-                locked.renameOntoMissing((*back)->target, (*back)->leftover);
+            if (locked.folder().status(p.target, now) == 0 && now.identity == p.identity) {
+                moved.push_back(&p);
+                continue;
+            }
+            // Another file than the one checked: it goes back, and the
+            // replacement is kept.
+            locked.renameOntoMissing(p.target, p.from);
+            failed = EEXIST;
         }
+        for (auto back = moved.rbegin(); back != moved.rend(); ++back)
+            renameIfStillOwn(locked.folder(), &locked, (*back)->target, (*back)->from, (*back)->identity,
+                             (*back)->content);
         return failed;
     }
     return 0;
@@ -321,7 +428,9 @@ std::string newReplacementId()
     }
     const auto now = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
     value ^= now ^ (++counter * 0x9e3779b97f4a7c15ull);
-    return hex16(value);
+    char text[kIdDigits + 1];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
+    return text;
 }
 
 std::string leftoverName(const std::string& id, char kind, int index)
@@ -332,53 +441,9 @@ std::string leftoverName(const std::string& id, char kind, int index)
     return name;
 }
 
-std::string journalText(const std::string& id, const std::vector<JournalEntry>& entries)
+bool isLeftoverShapedName(const std::string& name)
 {
-    std::string text;
-    const auto field = [&text](const std::string& value) {
-        text += value;
-        text += '\0';
-    };
-    field(kJournalMagic);
-    field(id);
-    field(std::to_string(entries.size()));
-    for (const JournalEntry& e : entries) {
-        field(e.hadOldFile ? "o" : "a");
-        field(e.name);
-    }
-    field(kJournalEnd);
-    field(hex16(checksum(text)));
-    return text;
-}
-
-bool parseJournal(const std::string& text, const std::string& id, std::vector<JournalEntry>& entries)
-{
-    entries.clear();
-    std::vector<std::string> fields;
-    size_t start = 0;
-    for (size_t i = 0; i < text.size(); ++i)
-        if (text[i] == '\0') {
-            fields.push_back(text.substr(start, i - start));
-            start = i + 1;
-        }
-    int count = 0;
-    if (start != text.size() || fields.size() < 5 || fields[0] != kJournalMagic || fields[1] != id
-        || !parseIndex(fields[2], kMaxJournalEntries + 1, count) || count < 1
-        || fields.size() != size_t(3 + 2 * count + 2) || fields[fields.size() - 2] != kJournalEnd)
-        return false;
-    const size_t checked = text.size() - fields.back().size() - 1;
-    if (fields.back() != hex16(checksum(text.substr(0, checked))))
-        return false;
-    for (int i = 0; i < count; ++i) {
-        const std::string* f = &fields[size_t(3 + 2 * i)];
-        if ((f[0] != "o" && f[0] != "a") || !isPlainEntryName(f[1]) || f[1].compare(0, kPrefixLength, kPrefix) == 0)
-            return false;
-        for (const JournalEntry& other : entries)
-            if (other.name == f[1])
-                return false;
-        entries.push_back({f[1], f[0] == "o"});
-    }
-    return true;
+    return equalIgnoringCase(name.substr(0, kPrefixLength), kPrefix);
 }
 
 int findLeftovers(const Folder& folder, FolderLeftovers& found)
@@ -410,10 +475,10 @@ int findLeftovers(const Folder& folder, FolderLeftovers& found)
     for (const auto& [id, f] : byId) {
         InterruptedReplacement r;
         r.id = id;
-        for (const auto& entry : f.entries)
-            r.leftovers.push_back(entry.first);
-        classify(folder, f, r, found);
-        plan(folder, found, filled, r);
+        for (const auto& [name, status] : f.entries)
+            r.leftovers.push_back({name, status.identity});
+        apply(classify(folder, f, r, found), r);
+        plan(found, filled, r);
         found.replacements.push_back(std::move(r));
     }
     return 0;
@@ -430,15 +495,21 @@ StandIn standIn(const FolderLeftovers& found, const std::string& target)
                     stand.keptBy = &r;
                     return stand;
                 }
+    // What a move puts there, else what a settling replacement found there.
+    const Placement* placed = nullptr;
     for (const InterruptedReplacement& r : found.replacements)
         if (r.action == Action::settle)
-            for (const InterruptedReplacement::Move& m : r.moves)
-                if (sameName(found, m.target, target)) {
-                    stand.entry = m.leftover;
-                    stand.identity = m.identity;
-                    stand.isLeftover = true;
-                    return stand;
-                }
+            for (const Placement& p : r.placements)
+                if (sameName(found, p.target, target) && (placed == nullptr || p.moves()))
+                    placed = &p;
+    if (placed != nullptr) {
+        stand.checked = true;
+        stand.exists = !placed->from.empty();
+        stand.entry = stand.exists ? placed->from : target;
+        stand.identity = placed->identity;
+        stand.isLeftover = placed->moves();
+        stand.content = placed->content;
+    }
     return stand;
 }
 
@@ -449,7 +520,7 @@ std::vector<std::string> leftoverNotes(const FolderLeftovers& found)
         if (r.action == Action::leaveAlone)
             notes.push_back("leftovers of an unknown save left alone: " + someNames(r.leftovers));
         else if (r.action == Action::keep)
-            notes.push_back(r.keptBecause + ", so an interrupted save's files stay: " + someNames(r.leftovers));
+            notes.push_back(r.reason + ", so an interrupted save's files stay: " + someNames(r.leftovers));
     }
     return notes;
 }
@@ -465,11 +536,22 @@ int settleLeftovers(const LockedFolder& locked, const FolderLeftovers& found, bo
             continue; // kept: the next look names it
         if (moved != 0)
             return moved;
-        if (!r.moves.empty())
+        if (std::any_of(r.placements.begin(), r.placements.end(), [](const Placement& p) { return p.moves(); }))
             if (const int failed = folder.sync())
                 return failed;
-        for (const std::string& name : removals(r)) {
-            const int failed = folder.remove(name);
+        // Each leftover goes only while it is the file that was looked at;
+        // one that is not stays, with the rest of its replacement.
+        for (const InterruptedReplacement::Leftover& left : removals(r)) {
+            EntryStatus now;
+            if (const int failed = folder.status(left.name, now))
+                return failed;
+            if (now.kind == EntryKind::missing)
+                continue;
+            if (now.identity != left.identity) {
+                addFileNote(left.name + " changed while it was put right, so it stays");
+                break;
+            }
+            const int failed = folder.remove(left.name);
             if (failed == 0)
                 changed = true;
             else if (failed != ENOENT)
@@ -479,9 +561,28 @@ int settleLeftovers(const LockedFolder& locked, const FolderLeftovers& found, bo
     return 0;
 }
 
-bool isLeftoverShapedName(const std::string& name)
+int renameIfStillOwn(const Folder& folder, const LockedFolder* locked, const std::string& from,
+                     const std::string& to, const FileIdentity& expected, const RecordedContent& content)
 {
-    return equalIgnoringCase(name.substr(0, kPrefixLength), kPrefix);
+    const auto rename = [&](const std::string& a, const std::string& b) {
+        return locked != nullptr ? locked->renameOntoMissing(a, b) : folder.renameOntoMissing(a, b);
+    };
+    EntryStatus before;
+    if (const int failed = folder.status(from, before))
+        return failed;
+    if (before.kind == EntryKind::missing)
+        return ENOENT;
+    if (before.kind != EntryKind::file || before.identity != expected)
+        return EEXIST;
+    if (const int failed = rename(from, to))
+        return failed;
+    EntryStatus after;
+    const bool own = folder.status(to, after) == 0 && after.identity == expected
+                     && compareContent(folder, to, after, content) == 0;
+    if (own)
+        return 0;
+    rename(to, from);
+    return EEXIST;
 }
 
 } // namespace kqv

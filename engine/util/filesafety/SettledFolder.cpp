@@ -48,9 +48,11 @@ FileFailure resolveFile(const std::string& path, Folder& folder, std::string& na
     return {ELOOP, path};
 }
 
-SettledFolder::SettledFolder(Folder&& folder) : held(std::move(folder)), lock(std::make_unique<FolderLock>(held))
+SettledFolder::SettledFolder(Folder&& folder, FolderUse use)
+    : held(std::move(folder)),
+      lock(std::make_unique<FolderLock>(held, use == FolderUse::save ? FolderLock::Wait::forASave : FolderLock::Wait::briefly))
 {
-    if (lock->state() == FolderLock::State::busy) {
+    if (lock->state() == FolderLock::State::busy && use == FolderUse::save) {
         busy = true;
         return;
     }

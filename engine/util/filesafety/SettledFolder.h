@@ -22,17 +22,22 @@ namespace kqv {
 // (or, on Windows, a drive). The failure names `path`.
 FileFailure resolveFile(const std::string& path, Folder& folder, std::string& name);
 
+// What the folder is settled for: a save waits for the lock and fails
+// without it; a load waits only briefly and, where another holds the lock,
+// reads as where none can be taken.
+enum class FolderUse { save, load };
+
 class SettledFolder {
 public:
-    // Locks the folder, waiting as FolderLock does, lists what interrupted
-    // saves left there and, where the lock is held, settles it. Where the
-    // folder cannot be locked nothing is settled: a save that seems to have
-    // died there may still be running.
-    explicit SettledFolder(Folder&& folder);
+    // Locks the folder, waiting as FolderLock does for its use, lists what
+    // interrupted saves left there and, where the lock is held, settles it.
+    // Where the folder cannot be locked nothing is settled: a save that
+    // seems to have died there may still be running.
+    SettledFolder(Folder&& folder, FolderUse use);
 
     const Folder& folder() const { return held; }
-    // EWOULDBLOCK when another save in the folder did not end within the
-    // wait: nothing was settled and nothing may be done.
+    // For a save, EWOULDBLOCK when another save in the folder did not end
+    // within the wait: nothing was settled and nothing may be done.
     int lockError() const { return busy ? EWOULDBLOCK : 0; }
     // The folder while its lock is held; null where it cannot be locked.
     const LockedFolder* locked() const { return lock->locked(); }

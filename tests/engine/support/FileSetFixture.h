@@ -9,6 +9,7 @@
 #include "util/filesafety/FileFault.h"
 #include "util/filesafety/FileReplacement.h"
 #include "util/filesafety/FileSetReading.h"
+#include "util/filesafety/FolderLock.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -71,6 +72,15 @@ inline std::vector<std::string> leftoversIn(const std::string& folder)
         if (name.rfind(kqv::kTemporaryFileMark, 0) == 0)
             found.push_back(name);
     return found;
+}
+
+// Whether a note of the last file action holds `text`.
+inline bool noteNames(const std::string& text)
+{
+    for (const std::string& note : kqv::fileNotes())
+        if (note.find(text) != std::string::npos)
+            return true;
+    return false;
 }
 
 // A load of the files at `paths`, each of at most 1 MiB; what it read, by
@@ -147,18 +157,30 @@ inline LoadElsewhere loadInAChild(const std::vector<std::string>& paths, bool as
     return result;
 }
 
-// A patch-like set: two files with old content and two that are new.
+// The two shapes of a set: a patch's four files or a kit's two, the file a
+// load needs first.
+enum class SetShape { patch, kit };
+
+inline const char* shapeName(SetShape shape)
+{
+    return shape == SetShape::patch ? "patch" : "kit";
+}
+
+// A set: a patch-like set of two files with old content and two that are
+// new, or a kit-like set of one old file and one new.
 struct PatchSet {
     std::string folder;
     std::vector<std::string> names = {"Groove.kqv", "Groove.kqvp", "Groove.pcm", "Groove.pcf"};
 
     // Writes the old files unless told not to.
-    explicit PatchSet(std::string in, bool fill = true) : folder(std::move(in))
+    explicit PatchSet(std::string in, bool fill = true, SetShape shape = SetShape::patch) : folder(std::move(in))
     {
+        if (shape == SetShape::kit)
+            names = {"Dry.pcm", "Dry.kqvp"};
         if (!fill)
             return;
-        put(path("Groove.kqv"), "old pattern\n");
-        put(path("Groove.kqvp"), "old parameters\n");
+        for (const auto& [name, text] : oldFiles())
+            put(path(name), text);
     }
     std::string path(const std::string& name) const { return folder + "/" + name; }
     std::vector<std::string> paths() const
@@ -177,15 +199,18 @@ struct PatchSet {
     }
     std::map<std::string, std::string> oldFiles() const
     {
+        if (names.size() == 2)
+            return {{"Dry.pcm", "old kit\n"}};
         return {{"Groove.kqv", "old pattern\n"}, {"Groove.kqvp", "old parameters\n"}};
     }
-    // Old companions too, as a patch saved before has them; what the whole
+    // Old companions too, as a set saved before has them; what the whole
     // old set then holds.
     std::map<std::string, std::string> putOldCompanions() const
     {
         auto all = oldFiles();
-        for (const std::string name : {"Groove.pcm", "Groove.pcf"})
-            put(path(name), all[name] = "old " + name + "\n");
+        for (const std::string& name : names)
+            if (all.count(name) == 0)
+                put(path(name), all[name] = "old " + name + "\n");
         return all;
     }
     std::map<std::string, std::string> newFiles(const std::string& tag = "new") const
@@ -197,16 +222,16 @@ struct PatchSet {
     }
 };
 
-// Where in a patch save's steps (counted from 1) its journal is committed
-// and where the sync after its last new file in place comes (the pattern
+// Where in a save's steps (counted from 1) its journal is committed and
+// where the sync after its last new file in place comes (the first file
 // goes in place last), and how many steps it takes in all.
 struct SaveSteps {
     int commit = 0, syncAfterPlacing = 0, count = 0;
 };
 
-inline SaveSteps stepsOfAPatchSave(const std::string& emptyFolder, bool oldCompanions = false)
+inline SaveSteps stepsOfASave(const std::string& emptyFolder, SetShape shape, bool oldCompanions = false)
 {
-    const PatchSet set(emptyFolder);
+    const PatchSet set(emptyFolder, true, shape);
     if (oldCompanions)
         set.putOldCompanions();
     SaveSteps steps;
@@ -219,26 +244,56 @@ inline SaveSteps stepsOfAPatchSave(const std::string& emptyFolder, bool oldCompa
         if (line.size() > 2 && line.compare(line.size() - 2, 2, ".j") == 0)
             steps.commit = at;
         // A new file going in place: from ".kqv~<digits>.n<i>" to its name.
-        if (line.find(".n") != std::string::npos && line.find(" Groove.") != std::string::npos)
-            steps.syncAfterPlacing = at + 1;
+        for (const std::string& name : set.names)
+            if (line.find(".n") != std::string::npos && line.size() > name.size()
+                && line.compare(line.size() - name.size() - 1, name.size() + 1, " " + name) == 0)
+                steps.syncAfterPlacing = at + 1;
     }
     return steps;
 }
 
-// A patch save killed at step `dying` in a folder of its own, and the set
-// that recovery gives: old up to the save's commit, new after it.
+inline SaveSteps stepsOfAPatchSave(const std::string& emptyFolder, bool oldCompanions = false)
+{
+    return stepsOfASave(emptyFolder, SetShape::patch, oldCompanions);
+}
+
+// No lock for this process and the children it starts, for as long as it
+// lives.
+struct NoLock {
+    NoLock() { kqv::FolderLock::setUnavailableForTests(true); }
+    ~NoLock() { kqv::FolderLock::setUnavailableForTests(false); }
+};
+
+// A file system without renameat2's RENAME_NOREPLACE, for as long as it
+// lives.
+struct NoReplaceRename {
+    explicit NoReplaceRename(kqv::NoReplaceRename available) { kqv::setNoReplaceRenameForTests(available); }
+    ~NoReplaceRename() { kqv::setNoReplaceRenameForTests(kqv::NoReplaceRename::system); }
+};
+
+// A copy of every file of a folder in another (no links kept).
+inline void copyFolder(const std::string& from, const std::string& to)
+{
+    for (const std::string& name : namesIn(from))
+        std::filesystem::copy_file(from + "/" + name, to + "/" + name);
+}
+
+// A save of a set killed at step `dying` in a folder of its own, and the
+// set that recovery gives: old up to the save's commit, new after it.
 struct KilledSave {
     TempFolder folder;
-    PatchSet set{folder.path()};
+    PatchSet set;
     bool died = false;
     // The set recovery gives, and what the folder held once the save died.
     std::map<std::string, std::string> expected;
     std::map<std::string, std::string> before;
 
-    KilledSave(int dying, const SaveSteps& steps)
+    KilledSave(int dying, const SaveSteps& steps, SetShape shape = SetShape::patch, bool oldCompanions = false)
+        : set(folder.path(), true, shape)
     {
+        const auto old = oldCompanions ? set.putOldCompanions() : set.oldFiles();
         died = runUntilStep(dying, [&] { kqv::replaceFiles(set.newSet()); });
-        expected = dying > steps.commit ? set.newFiles() : set.oldFiles();
+        expected = dying > steps.commit ? set.newFiles() : old;
         before = snapshot(folder.path());
     }
 };

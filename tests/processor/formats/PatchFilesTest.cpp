@@ -4,6 +4,7 @@
 #include "util/filesafety/FileFault.h"
 
 #include "TempFolder.h"
+#include "support/ScriptedSteps.h"
 #include "support/WatchedFifo.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -445,6 +447,38 @@ TEST(PatchFiles, AKitSavedFromOnePatternLoadsIntoAnother)
     EXPECT_EQ(p->count('s'), 1);
     EXPECT_EQ(p->count('r'), 165);
     EXPECT_EQ(p->count('a'), 0);
+}
+
+// The file a load needs (the pattern of a patch, the kit file of a kit) is
+// the first a save sets aside and the last it puts in place: leftovers
+// copied beside a file of that name never fill the rest of a set around
+// it, and a load never finds it new while its companions are old.
+TEST(PatchFiles, TheFileALoadNeedsIsSetAsideFirstAndPlacedLast)
+{
+    auto p = makeProcessor();
+    fillPattern5(*p);
+    const struct {
+        const char* chosen;
+        bool (*save)(const PatchAccess&, const char*);
+    } sets[] = {{"beat.kqv", savePatch}, {"drums.pcm", saveKit}};
+    for (const auto& set : sets) {
+        SCOPED_TRACE(set.chosen);
+        TempFolder folder;
+        const std::string path = folder.path(set.chosen);
+        ASSERT_TRUE(set.save(p->access(), path.c_str()));
+        std::vector<std::string> asides, placings;
+        std::istringstream log(kqvtest::stepsOf([&] { ASSERT_TRUE(set.save(p->access(), path.c_str())); }));
+        for (std::string line; std::getline(log, line);) {
+            if (line.rfind("rename ", 0) != 0)
+                continue;
+            const std::string from = line.substr(7, line.find(' ', 7) - 7), to = line.substr(line.find(' ', 7) + 1);
+            (from.rfind(".kqv~", 0) == 0 ? placings : asides).push_back(from.rfind(".kqv~", 0) == 0 ? to : from);
+        }
+        ASSERT_FALSE(asides.empty());
+        EXPECT_EQ(asides.front(), set.chosen);
+        ASSERT_FALSE(placings.empty());
+        EXPECT_EQ(placings.back(), set.chosen);
+    }
 }
 
 TEST(PatchFiles, HostileCompanionsLoadWhatIsValidQuickly)

@@ -26,7 +26,6 @@
 #include <map>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -504,6 +503,80 @@ TEST(FileReplacement, ATargetTakenAtPlacingFailsTheSaveAndStaysTheirs)
     }
 }
 
+// A save that fails after its commit takes back the files it placed; a
+// placed file that another program replaced just before its take-back (its
+// own safe save: a new file renamed over it) is theirs and stays under its
+// name, the old file of that name stays aside, named, and the save fails
+// naming their file. Likewise a file another program put under a name the
+// save set aside, before the save removes it: it stays, named, and the new
+// set stands.
+TEST(FileReplacement, TakeBackAndRemovalLeaveAnotherProgramsFile)
+{
+    for (const char* theirs : {"Groove.kqvp", "Groove.pcm", "Groove.pcf"}) {
+        SCOPED_TRACE(theirs);
+        TempFolder folder;
+        const PatchSet set(folder.path());
+        const auto old = set.putOldCompanions();
+        {
+            const ScriptedSteps scripted;
+            ScriptedSteps::failIf = [&](kqv::FileStep step, const std::string& name, const std::string& to) {
+                if (step != kqv::FileStep::rename)
+                    return 0;
+                if (to == "Groove.kqv" && name.find(".n") != std::string::npos)
+                    return EIO; // the last placing fails: the others are taken back
+                if (name == theirs && to.find(".n") != std::string::npos) {
+                    put(folder.file("their save"), "theirs\n");
+                    fs::rename(folder.file("their save"), set.path(theirs));
+                }
+                return 0;
+            };
+            kqv::forgetFileAtFault();
+            EXPECT_FALSE(kqv::replaceFiles(set.newSet()));
+            EXPECT_EQ(errno, EEXIST);
+            EXPECT_EQ(kqv::fileAtFault(), set.path(theirs));
+        }
+        auto expected = old;
+        expected[theirs] = "theirs\n";
+        EXPECT_EQ(withoutLeftovers(snapshot(folder.path())), expected);
+        // Their file's old one stays aside, named, with the prepared journal.
+        bool named = false;
+        for (const std::string& name : leftoversIn(folder.path()))
+            if (name.back() != 't') {
+                EXPECT_EQ(contentOf(folder.file(name)), old.at(theirs));
+                named = noteNames(std::string(theirs) + " kept as " + name);
+            }
+        EXPECT_TRUE(named);
+        EXPECT_FALSE(loadSet(set.paths()));
+        EXPECT_EQ(errno, kqv::kInterruptedSaveKeptError);
+    }
+
+    const SaveSteps steps = stepsOfAPatchSave();
+    TempFolder folder;
+    const PatchSet set(folder.path());
+    std::string aside;
+    {
+        const ScriptedSteps scripted;
+        ScriptedSteps::failIf = [&](kqv::FileStep, const std::string&, const std::string&) {
+            if (ScriptedSteps::calls == steps.syncAfterPlacing)
+                for (const std::string& name : leftoversIn(folder.path()))
+                    if (name.back() == '1') {
+                        aside = name;
+                        put(folder.file("their file"), "theirs\n");
+                        fs::rename(folder.file("their file"), folder.file(name));
+                    }
+            return 0;
+        };
+        kqv::forgetFileAtFault();
+        EXPECT_FALSE(kqv::replaceFiles(set.newSet()));
+        EXPECT_EQ(errno, EEXIST);
+    }
+    ASSERT_FALSE(aside.empty());
+    EXPECT_EQ(kqv::fileAtFault(), folder.file(aside));
+    EXPECT_TRUE(noteNames(aside + " is not the file this save set aside, so it stays"));
+    EXPECT_EQ(withoutLeftovers(snapshot(folder.path())), set.newFiles());
+    EXPECT_EQ(contentOf(folder.file(aside)), "theirs\n");
+}
+
 // Names shaped like the leftovers of saves are kept for them: no file of
 // that shape is saved, alone or in a set, or loaded.
 TEST(FileReplacement, NamesShapedLikeLeftoversAreRefused)
@@ -530,8 +603,8 @@ TEST(FileReplacement, NamesShapedLikeLeftoversAreRefused)
 }
 
 // Two processes save one set: the second waits for the first to end, or
-// fails and says so when the first takes longer than it waits; the set is
-// never a mix.
+// fails when the first takes longer than it waits, naming the folder; the
+// set is never a mix.
 TEST(FileReplacement, TwoSavesOfOneSetNeverInterleave)
 {
     TempFolder folder;
@@ -550,34 +623,15 @@ TEST(FileReplacement, TwoSavesOfOneSetNeverInterleave)
         PausedProcess first(5, [&] { return kqv::replaceFiles(set.newSet("third")); });
         ASSERT_TRUE(first.waitUntilPaused());
         kqv::FolderLock::setWaitForTests(100);
+        kqv::forgetFileAtFault();
         EXPECT_FALSE(kqv::replaceFiles(set.newSet("fourth")));
         EXPECT_EQ(errno, EWOULDBLOCK);
+        EXPECT_EQ(kqv::fileAtFault(), folder.path());
         kqv::FolderLock::setWaitForTests(-1);
         first.resume();
         EXPECT_EQ(first.finished(), 0);
     }
     EXPECT_EQ(snapshot(folder.path()), set.newFiles("third"));
-}
-
-// A load while another process saves the set waits for the save, which
-// keeps its temporary files and succeeds; the load sees the whole new set.
-TEST(FileReplacement, ALoadDuringAnotherProcesssSaveWaitsForIt)
-{
-    TempFolder folder;
-    const PatchSet set(folder.path());
-    PausedProcess saving(4, [&] { return kqv::replaceFiles(set.newSet("saved")); });
-    ASSERT_TRUE(saving.waitUntilPaused());
-    std::map<std::string, std::string> seen;
-    bool ready = false;
-    std::thread loading([&] {
-        ready = loadSet(set.paths(), &seen);
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    saving.resume();
-    loading.join();
-    EXPECT_EQ(saving.finished(), 0);
-    EXPECT_TRUE(ready);
-    EXPECT_EQ(seen, set.newFiles("saved"));
 }
 
 // Where the folder cannot be locked, a save there removes nothing that

@@ -1,12 +1,14 @@
 // What loads make of the leftovers of saves, which nobody trusts: leftovers
 // are only ever moved onto names that are missing, per save and never per
-// file, and only leftovers are removed, so leftovers copied into another
-// folder, or forged, change no file there; a save whose leftovers would
-// fill a name that is taken is kept whole and its set is not read; a
-// journal that does not read whole is left alone, one that cannot be read
-// at all fails the load; nothing but journals is read to decide. Where a
-// load may not change the folder (no permission, no lock), it reads the
-// whole set that recovery will give and leaves the folder as it was;
+// file, and only when every file of the save's set is, byte for byte, what
+// that save left; only leftovers are removed. So leftovers copied into
+// another folder, or forged, change no file there; a save whose set is not
+// as it left it (a name taken, a file put back from a backup, a byte
+// changed) is kept whole and its set is not read; a journal that fits no
+// state keeps the names it lists from loading; a journal that does not
+// read whole is left alone, one that cannot be read at all fails the load.
+// Where a load may not change the folder (no permission, no lock), it reads
+// the whole set that recovery will give and leaves the folder as it was;
 // another spelling of a name stands for it only where the folder finds
 // both as one.
 
@@ -27,6 +29,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -44,72 +47,111 @@ SaveSteps stepsOfAPatchSave()
     return kqvtest::stepsOfAPatchSave(folder.path());
 }
 
-bool noteNames(const std::string& name)
+// A save of a set (seed 2) killed at any step leaves leftovers that someone
+// copies into another folder, beside any part of another save of that set
+// (seed 3: a factory patch, a kit of that name, a pattern saved alone,
+// nothing). A load there changes none of the files that stood there: the
+// leftovers fill a set only where every name of it is as their save left
+// it, and the load reads one save's files or fails naming the leftovers,
+// never a mix.
+TEST(ReplacementLeftovers, LeftoversCopiedBesideAnotherSavesFilesFillOnlyAWholeSet)
 {
-    for (const std::string& note : kqv::fileNotes())
-        if (note.find(name) != std::string::npos)
-            return true;
-    return false;
+    for (const SetShape shape : {SetShape::patch, SetShape::kit})
+        for (const bool oldCompanions : {false, true}) {
+            TempFolder probe;
+            const SaveSteps steps = stepsOfASave(probe.path(), shape, oldCompanions);
+            for (int dying = 1; dying <= steps.count; ++dying) {
+                const KilledSave killed(dying, steps, shape, oldCompanions);
+                ASSERT_TRUE(killed.died);
+                const auto another = killed.set.newFiles("another");
+                const std::vector<std::string>& names = killed.set.names;
+                for (unsigned subset = 0; subset < (1u << names.size()); ++subset) {
+                    SCOPED_TRACE(std::string(shapeName(shape)) + (oldCompanions ? " with every old file" : "")
+                                 + ", died at step " + std::to_string(dying) + ", copied beside files "
+                                 + std::to_string(subset));
+                    TempFolder copy;
+                    std::map<std::string, std::string> own;
+                    for (size_t i = 0; i < names.size(); ++i)
+                        if ((subset >> i) & 1u)
+                            put(copy.file(names[i]), own[names[i]] = another.at(names[i]));
+                    for (const std::string& name : leftoversIn(killed.folder.path()))
+                        fs::copy_file(killed.folder.file(name), copy.file(name));
+                    const auto before = snapshot(copy.path());
+
+                    kqv::forgetFileAtFault();
+                    std::map<std::string, std::string> read;
+                    const bool loaded = loadSet(PatchSet(copy.path(), false, shape).paths(), &read);
+                    const auto after = withoutLeftovers(snapshot(copy.path()));
+                    if (own.empty()) {
+                        EXPECT_TRUE(after.empty() || after == killed.expected) << "a part of a set was made";
+                    } else {
+                        EXPECT_EQ(after, own);
+                    }
+                    if (loaded) {
+                        EXPECT_EQ(read, after);
+                    } else {
+                        EXPECT_EQ(errno, kqv::kInterruptedSaveKeptError);
+                        EXPECT_EQ(snapshot(copy.path()), before);
+                    }
+                    // Each save whose files stay is named by them (".kqv~<digits>.").
+                    for (const std::string& left : leftoversIn(copy.path()))
+                        EXPECT_TRUE(noteNames(left.substr(0, left.rfind('.') + 1))) << left << " is not named";
+                }
+            }
+        }
 }
 
-// A save of a patch killed at any step leaves leftovers that someone copies
-// into another folder: one that holds the very files that save was writing
-// (they are easy to guess: a factory patch, a default pattern), one that
-// holds part of them (the kit of that name, a pattern saved alone), an
-// empty one. A load there changes none of its files: leftovers fill a set
-// only where it comes out whole; where they cannot, the load fails naming
-// them instead of reading the folder's files with some of the save's.
-TEST(ReplacementLeftovers, LeftoversCopiedIntoAnotherFolderFillOnlyAWholeSet)
+// A save of a set killed at any step that left its journal; then one file
+// of its set is not as it left it: a file of the set put back from a backup
+// (an older save's bytes), or a leftover or a file of the set with one byte
+// changed or cut short by one. Nothing of that save moves and no file it
+// set aside goes: the load fails naming its leftovers and the folder stays
+// as it was, whether the load may put it right or not.
+TEST(ReplacementLeftovers, AFileNotAsTheSaveLeftItKeepsTheWholeSave)
 {
-    enum class Holding { wholeSet, kit, pattern, nothing };
-    for (const bool oldCompanions : {false, true}) {
+    enum class Change { olderSave, byteChanged, cutShort };
+    for (const SetShape shape : {SetShape::patch, SetShape::kit}) {
         TempFolder probe;
-        const SaveSteps steps = kqvtest::stepsOfAPatchSave(probe.path(), oldCompanions);
-        for (const Holding holding : {Holding::wholeSet, Holding::kit, Holding::pattern, Holding::nothing})
-            for (int dying = 1; dying <= steps.count; ++dying) {
-                SCOPED_TRACE("died at step " + std::to_string(dying) + ", copied beside " + std::to_string(int(holding))
-                             + (oldCompanions ? ", four old files" : ""));
-                TempFolder root;
-                fs::create_directories(root.file("A"));
-                fs::create_directories(root.file("B"));
-                const PatchSet original(root.file("A")), copy(root.file("B"), false);
-                auto old = original.oldFiles();
-                if (oldCompanions)
-                    old = original.putOldCompanions();
-                ASSERT_TRUE(runUntilStep(dying, [&] { kqv::replaceFiles(original.newSet()); }));
-                const auto expected = dying > steps.commit ? original.newFiles() : old;
-                std::map<std::string, std::string> own;
-                if (holding == Holding::wholeSet)
-                    own = copy.newFiles("own");
-                else if (holding == Holding::kit)
-                    own = {{"Groove.pcm", "own kit\n"}, {"Groove.kqvp", "own parameters\n"}};
-                else if (holding == Holding::pattern)
-                    own = {{"Groove.kqv", "own pattern\n"}};
-                for (const auto& [name, text] : own)
-                    put(copy.path(name), text);
-                for (const std::string& name : leftoversIn(original.folder))
-                    fs::copy_file(original.path(name), copy.path(name));
-                const auto before = snapshot(copy.folder);
-
-                kqv::forgetFileAtFault();
-                std::map<std::string, std::string> read;
-                const bool loaded = loadSet(copy.paths(), &read);
-                const auto after = withoutLeftovers(snapshot(copy.folder));
-                if (holding == Holding::nothing) {
-                    EXPECT_TRUE(after.empty() || after == expected) << "a part of a set was made";
-                } else {
-                    EXPECT_EQ(after, own);
+        const SaveSteps steps = stepsOfASave(probe.path(), shape, true);
+        for (int dying = 1; dying <= steps.count; ++dying) {
+            const KilledSave killed(dying, steps, shape, true);
+            ASSERT_TRUE(killed.died);
+            const auto left = leftoversIn(killed.folder.path());
+            const auto isJournal = [](const std::string& name) { return name.back() == 'j' || name.back() == 't'; };
+            if (std::none_of(left.begin(), left.end(), isJournal))
+                continue; // nothing of it is settled by what the files hold
+            const auto older = killed.set.newFiles("older");
+            for (const std::string& name : namesIn(killed.folder.path()))
+                for (const Change change : {Change::olderSave, Change::byteChanged, Change::cutShort}) {
+                    const bool leftover = name.rfind(kqv::kTemporaryFileMark, 0) == 0;
+                    if (isJournal(name) || (change == Change::olderSave && leftover))
+                        continue;
+                    SCOPED_TRACE(std::string(shapeName(shape)) + ", died at step " + std::to_string(dying) + ", "
+                                 + name + (change == Change::olderSave    ? " put back from a backup"
+                                           : change == Change::byteChanged ? " with a byte changed"
+                                                                           : " cut short"));
+                    TempFolder copy;
+                    copyFolder(killed.folder.path(), copy.path());
+                    std::string bytes = contentOf(copy.file(name));
+                    if (change == Change::olderSave)
+                        bytes = older.at(name);
+                    else if (change == Change::byteChanged)
+                        bytes[bytes.size() / 2] ^= 0x20;
+                    else
+                        bytes.pop_back();
+                    put(copy.file(name), bytes);
+                    const auto before = snapshot(copy.path());
+                    for (const bool lockHeld : {true, false}) {
+                        kqv::FolderLock::setUnavailableForTests(!lockHeld);
+                        kqv::forgetFileAtFault();
+                        EXPECT_FALSE(loadSet(PatchSet(copy.path(), false, shape).paths()));
+                        kqv::FolderLock::setUnavailableForTests(false);
+                        EXPECT_EQ(errno, kqv::kInterruptedSaveKeptError);
+                        EXPECT_TRUE(noteNames(", so an interrupted save's files stay: .kqv~"));
+                        EXPECT_EQ(snapshot(copy.path()), before);
+                    }
                 }
-                if (loaded) {
-                    EXPECT_EQ(read, after);
-                } else {
-                    EXPECT_EQ(errno, kqv::kInterruptedSaveKeptError);
-                    EXPECT_EQ(snapshot(copy.folder), before);
-                }
-                // Each save whose files stay is named by them (".kqv~<digits>.").
-                for (const std::string& left : leftoversIn(copy.folder))
-                    EXPECT_TRUE(noteNames(left.substr(0, left.rfind('.') + 1))) << left << " is not named";
-            }
+        }
     }
 }
 
@@ -228,21 +270,49 @@ std::vector<kqv::JournalEntry> namedEntries(int count)
     return entries;
 }
 
-// Journals are read only whole, of their own digits, with plain names.
+// A journal in the format of earlier versions ("kqv-set 3"): each target's
+// kind and name, closed by an FNV-1a checksum.
+std::string earlierJournalText(const std::string& id, const std::vector<kqv::JournalEntry>& entries)
+{
+    std::string text;
+    const auto field = [&text](const std::string& value) { text += value + '\0'; };
+    field("kqv-set 3");
+    field(id);
+    field(std::to_string(entries.size()));
+    for (const kqv::JournalEntry& e : entries) {
+        field(e.hadOldFile ? "o" : "a");
+        field(e.name);
+    }
+    field("end");
+    uint64_t hash = 14695981039346656037ull;
+    for (const char c : text)
+        hash = (hash ^ uint8_t(c)) * 1099511628211ull;
+    char digits[17];
+    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(hash));
+    field(digits);
+    return text;
+}
+
+// Journals are read only whole, of their own digits, with plain names, and
+// give back every target's records; one of an earlier version is read for
+// its names alone.
 TEST(ReplacementLeftovers, AJournalIsReadOnlyWhole)
 {
     const std::string id = "0123456789abcdef";
-    const std::vector<kqv::JournalEntry> entries = {{"Groove.kqv", true}, {"Groove.pcf", false}};
+    const std::vector<kqv::JournalEntry> entries = {
+        {"Groove.kqv", true, kqv::recordedContentOf("new pattern\n"), kqv::recordedContentOf("old pattern\n")},
+        {"Groove.pcf", false, kqv::recordedContentOf(std::string(70000, 'a'))}};
     const std::string text = kqv::journalText(id, entries);
     std::vector<kqv::JournalEntry> read;
     ASSERT_TRUE(kqv::parseJournal(text, id, read));
-    ASSERT_EQ(read.size(), 2u);
-    EXPECT_EQ(read[0].name, "Groove.kqv");
-    EXPECT_TRUE(read[0].hadOldFile);
-    EXPECT_FALSE(read[1].hadOldFile);
+    EXPECT_EQ(read, entries);
+    EXPECT_FALSE(kqv::parseJournalWithoutContents(text, id, read));
 
     std::string flipped = text;
     flipped[flipped.find("Groove.pcf")] = 'g';
+    const std::string digest = kqv::hexOf(entries[0].newContent.digest);
+    std::string otherDigest = text;
+    otherDigest[otherDigest.find(digest)] ^= 1;
     const struct {
         const char* what;
         std::string text;
@@ -250,16 +320,145 @@ TEST(ReplacementLeftovers, AJournalIsReadOnlyWhole)
         {"other digits", kqv::journalText("fedcba9876543210", entries)},
         {"cut short", text.substr(0, text.size() - 3)},
         {"a byte changed", flipped},
+        {"a digit of a digest changed", otherDigest},
         {"no entry", kqv::journalText(id, {})},
         {"a separator", kqv::journalText(id, {{"a/b", true}})},
         {"a leftover's name", kqv::journalText(id, {{".kqv~x", true}})},
         {"one name twice", kqv::journalText(id, {{"a", true}, {"a", false}})},
         {"too many", kqv::journalText(id, namedEntries(17))},
+        {"an earlier version's", earlierJournalText(id, entries)},
     };
     for (const auto& r : refused)
         EXPECT_FALSE(kqv::parseJournal(r.text, id, read)) << r.what;
     EXPECT_TRUE(kqv::parseJournal(kqv::journalText(id, namedEntries(16)), id, read)) << "as many as a set has";
     EXPECT_EQ(read.size(), 16u);
+
+    ASSERT_TRUE(kqv::parseJournalWithoutContents(earlierJournalText(id, entries), id, read));
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0].name, "Groove.kqv");
+    EXPECT_TRUE(read[0].hadOldFile);
+    EXPECT_FALSE(read[1].hadOldFile);
+    EXPECT_FALSE(kqv::parseJournalWithoutContents(earlierJournalText(id, {{"../x", true}}), id, read));
+}
+
+// Journals that name a set's targets but fit no state of it: one of an
+// earlier version, which records no contents (as a crash under an earlier
+// version leaves it); a prepared and a committed journal that differ; an old
+// file set aside for a target that had none; a leftover that is no regular
+// file. Each keeps the names it lists from loading, says why, and changes
+// nothing; a FIFO is never opened.
+TEST(ReplacementLeftovers, AJournalThatFitsNoStateKeepsItsNamesFromLoading)
+{
+    const SaveSteps steps = stepsOfAPatchSave();
+    enum class Case { earlierVersion, twoJournals, oldFileOfNone, fifo };
+    for (const Case c : {Case::earlierVersion, Case::twoJournals, Case::oldFileOfNone, Case::fifo}) {
+        SCOPED_TRACE(int(c));
+        // Committed, nothing placed yet: the journal, the new files and
+        // the old pattern and parameters set aside.
+        const KilledSave killed(steps.commit + 1, steps);
+        ASSERT_TRUE(killed.died);
+        std::string journal;
+        for (const std::string& name : leftoversIn(killed.folder.path()))
+            if (name.back() == 'j')
+                journal = name;
+        ASSERT_FALSE(journal.empty());
+        const std::string id = journal.substr(5, 16);
+        std::vector<kqv::JournalEntry> entries;
+        ASSERT_TRUE(kqv::parseJournal(contentOf(killed.folder.file(journal)), id, entries));
+        std::unique_ptr<WatchedFifo> fifo;
+        std::string reason;
+        switch (c) {
+        case Case::earlierVersion:
+            put(killed.folder.file(journal), earlierJournalText(id, entries));
+            reason = "its journal is an earlier version's, which records no contents";
+            break;
+        case Case::twoJournals:
+            entries[3].newContent = kqv::recordedContentOf("other\n");
+            put(killed.folder.file(kqv::leftoverName(id, 't')), kqv::journalText(id, entries));
+            reason = "its prepared and committed journals differ";
+            break;
+        case Case::oldFileOfNone:
+            put(killed.folder.file(kqv::leftoverName(id, 'o', 2)), "old Groove.pcm\n");
+            reason = "its leftovers fit no state of its journal";
+            break;
+        case Case::fifo:
+            std::filesystem::remove(killed.folder.file(kqv::leftoverName(id, 'n', 3)));
+            fifo = std::make_unique<WatchedFifo>(killed.folder.file(kqv::leftoverName(id, 'n', 3)));
+            reason = "its leftovers fit no state of its journal";
+            break;
+        }
+        const auto names = namesIn(killed.folder.path());
+        const auto before = fifo ? std::map<std::string, std::string>() : snapshot(killed.folder.path());
+        for (const std::string& name : {std::string("Groove.pcm"), std::string("Groove.kqv")}) {
+            kqv::forgetFileAtFault();
+            EXPECT_FALSE(loadSet({killed.set.path(name)}));
+            EXPECT_EQ(errno, kqv::kInterruptedSaveKeptError);
+            EXPECT_EQ(kqv::fileAtFault(), killed.set.path(name));
+            EXPECT_TRUE(noteNames(reason + ", so an interrupted save's files stay: .kqv~" + id)) << reason;
+        }
+        EXPECT_EQ(namesIn(killed.folder.path()), names);
+        if (fifo) {
+            EXPECT_FALSE(fifo->openedByAReader());
+        } else {
+            EXPECT_EQ(snapshot(killed.folder.path()), before);
+        }
+    }
+}
+
+// On a file system that places files by a hard link and then the removal
+// of the first name, a save that died between the two left one file under
+// both names: the journal (at its commit), a target (at its placing) or an
+// old file (set aside). That is the state after the step, not one that fits
+// none: a load reads the whole set, old before the commit and new after
+// it, also where it may not put it right, and the next save leaves no
+// leftover.
+TEST(ReplacementLeftovers, ASaveStoppedBetweenALinkAndTheRemovalOfItsFirstNameIsPutRight)
+{
+    const NoReplaceRename linkOnly(kqv::NoReplaceRename::linkOnly);
+    for (const SetShape shape : {SetShape::patch, SetShape::kit}) {
+        TempFolder probe;
+        const PatchSet probeSet(probe.path(), true, shape);
+        probeSet.putOldCompanions();
+        int count = 0;
+        std::vector<std::string> lines;
+        std::istringstream log(stepsOf([&] { kqv::replaceFiles(probeSet.newSet()); }, &count));
+        for (std::string line; std::getline(log, line);)
+            lines.push_back(line);
+        ASSERT_EQ(int(lines.size()), count);
+        int commit = 0, stopped = 0;
+        for (size_t i = 1; i < lines.size(); ++i) {
+            if (lines[i - 1].size() > 2 && lines[i - 1].compare(lines[i - 1].size() - 2, 2, ".j") == 0)
+                commit = int(i); // the commit's rename, counted from 1
+            // "rename X Y" then "remove X": the first name of a link going.
+            const std::string& rename = lines[i - 1];
+            if (rename.rfind("rename ", 0) != 0 || lines[i] != "remove " + rename.substr(7, rename.find(' ', 7) - 7))
+                continue;
+            const int dying = int(i) + 1;
+            ++stopped;
+            SCOPED_TRACE(std::string(shapeName(shape)) + ", stopped before: " + lines[i] + " (after " + rename + ")");
+            TempFolder folder;
+            const PatchSet set(folder.path(), true, shape);
+            const auto old = set.putOldCompanions();
+            ASSERT_TRUE(runUntilStep(dying, [&] { kqv::replaceFiles(set.newSet()); }));
+            const auto expected = commit != 0 && dying > commit ? set.newFiles() : old;
+            const auto before = snapshot(folder.path());
+            std::map<std::string, std::string> read;
+            {
+                const ScriptedSteps scripted;
+                ScriptedSteps::failIf = [](kqv::FileStep step, const std::string&, const std::string&) {
+                    return step == kqv::FileStep::sync ? 0 : EACCES;
+                };
+                EXPECT_TRUE(loadSet(set.paths(), &read));
+            }
+            EXPECT_EQ(read, expected);
+            EXPECT_EQ(snapshot(folder.path()), before);
+            EXPECT_TRUE(loadSet(set.paths(), &read));
+            EXPECT_EQ(read, expected);
+            EXPECT_TRUE(kqv::replaceFiles(set.newSet("next")));
+            EXPECT_EQ(snapshot(folder.path()), set.newFiles("next"));
+        }
+        EXPECT_EQ(stopped, int(2 * probeSet.names.size() + 1)) << "set aside and placed by links, and the commit";
+    }
 }
 
 // A save killed at any step, then a load by someone who may not write the

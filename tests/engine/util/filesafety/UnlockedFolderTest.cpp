@@ -1,9 +1,10 @@
-// Folders that cannot be locked (some network shares): there nothing of
-// another save is renamed or removed, however long it seems to have stood,
-// a load beside a running save reads one whole set or fails, and a save
-// places its files only by a step that cannot replace a file another
-// program wrote meanwhile (renameat2's RENAME_NOREPLACE, else a hard link),
-// never by a look and then a rename.
+// Folders that cannot be locked (some network shares), or whose lock
+// another process holds: there nothing of another save is renamed or
+// removed, however long it seems to have stood, a load beside a running
+// save reads one whole set or fails, and a save places its files only by a
+// step that cannot replace a file another program wrote meanwhile
+// (renameat2's RENAME_NOREPLACE, else a hard link), never by a look and
+// then a rename.
 
 #include "support/FileSetFixture.h"
 #include "support/ScriptedSteps.h"
@@ -19,56 +20,60 @@
 #include <cerrno>
 #include <chrono>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace {
 
 using namespace kqvtest;
 
-// No lock for this process and the children it starts, for as long as it
-// lives.
-struct NoLock {
-    NoLock() { kqv::FolderLock::setUnavailableForTests(true); }
-    ~NoLock() { kqv::FolderLock::setUnavailableForTests(false); }
-};
-
-struct NoReplaceRename {
-    explicit NoReplaceRename(kqv::NoReplaceRename available) { kqv::setNoReplaceRenameForTests(available); }
-    ~NoReplaceRename() { kqv::setNoReplaceRenameForTests(kqv::NoReplaceRename::system); }
-};
-
 // A save that pauses at each step in turn (a suspended laptop, a stalled
-// share) while another program loads the set, then goes on, and in half
-// the runs fails at that step: whatever happens, the load read one
-// whole set and changed nothing, and the save leaves the old set or the new
-// one, never losing a file.
+// share, a host stopped in a debugger while it holds the folder's lock)
+// while another program loads the set, then goes on, and in half the runs
+// fails at that step: whatever happens, the load read one whole set within
+// the lock's brief wait and changed nothing, and the save leaves the old
+// set or the new one, never losing a file. Where the paused save holds the
+// lock, another save fails meanwhile, naming the folder.
 TEST(UnlockedFolder, ASavePausedAtAnyStepLosesNothingToALoadBesideIt)
 {
     TempFolder probe;
     const SaveSteps steps = stepsOfAPatchSave(probe.path());
-    const NoLock noLock;
-    for (int pause = 1; pause < steps.count; ++pause)
-        for (const bool failing : {false, true}) {
-            SCOPED_TRACE("paused at step " + std::to_string(pause) + (failing ? ", failing after" : ""));
-            TempFolder folder;
-            const PatchSet set(folder.path());
-            bool saved = false;
-            {
-                PausedProcess saving(pause, [&] { return kqv::replaceFiles(set.newSet()); }, failing ? pause : 0);
-                ASSERT_TRUE(saving.waitUntilPaused());
-                const auto during = snapshot(folder.path());
+    for (const bool lockHeld : {false, true}) {
+        std::unique_ptr<NoLock> noLock = lockHeld ? nullptr : std::make_unique<NoLock>();
+        for (int pause = 1; pause < steps.count; ++pause)
+            for (const bool failing : {false, true}) {
+                SCOPED_TRACE("paused at step " + std::to_string(pause) + (failing ? ", failing after" : "")
+                             + (lockHeld ? ", holding the lock" : ", no lock"));
+                TempFolder folder;
+                const PatchSet set(folder.path());
+                bool saved = false;
+                {
+                    PausedProcess saving(pause, [&] { return kqv::replaceFiles(set.newSet()); }, failing ? pause : 0);
+                    ASSERT_TRUE(saving.waitUntilPaused());
+                    const auto during = snapshot(folder.path());
+                    std::map<std::string, std::string> read;
+                    const auto start = std::chrono::steady_clock::now();
+                    EXPECT_TRUE(loadSet(set.paths(), &read));
+                    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+                    EXPECT_TRUE(read == set.oldFiles() || read == set.newFiles()) << "a mix was read";
+                    if (lockHeld) {
+                        kqv::FolderLock::setWaitForTests(20);
+                        kqv::forgetFileAtFault();
+                        EXPECT_FALSE(kqv::replaceFiles(set.newSet("meanwhile")));
+                        EXPECT_EQ(errno, EWOULDBLOCK);
+                        EXPECT_EQ(kqv::fileAtFault(), folder.path());
+                        kqv::FolderLock::setWaitForTests(-1);
+                    }
+                    EXPECT_EQ(snapshot(folder.path()), during) << "the load changed the save's files";
+                    saving.resume();
+                    saved = saving.finished() == 0;
+                }
+                EXPECT_EQ(withoutLeftovers(snapshot(folder.path())), saved ? set.newFiles() : set.oldFiles());
                 std::map<std::string, std::string> read;
                 EXPECT_TRUE(loadSet(set.paths(), &read));
-                EXPECT_TRUE(read == set.oldFiles() || read == set.newFiles()) << "a mix was read";
-                EXPECT_EQ(snapshot(folder.path()), during) << "the load changed the save's files";
-                saving.resume();
-                saved = saving.finished() == 0;
+                EXPECT_EQ(read, saved ? set.newFiles() : set.oldFiles());
             }
-            EXPECT_EQ(withoutLeftovers(snapshot(folder.path())), saved ? set.newFiles() : set.oldFiles());
-            std::map<std::string, std::string> read;
-            EXPECT_TRUE(loadSet(set.paths(), &read));
-            EXPECT_EQ(read, saved ? set.newFiles() : set.oldFiles());
-        }
+    }
 }
 
 // A save whose journal someone else removed meanwhile changes nothing more
