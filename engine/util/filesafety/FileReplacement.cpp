@@ -173,12 +173,19 @@ private:
             const int removed = removeOwn(t.oldFile, t.old.identity);
             cleared = cleared && removed == 0;
             if (removed == EEXIST && !failure.failed()) {
-                failure = {EEXIST, folderOf(t.file->path).empty() ? t.oldFile : folderOf(t.file->path) + "/" + t.oldFile};
+                const std::string folderPath = folderOf(nativePath(t.file->path.c_str()));
+                failure = {EEXIST, folderPath.empty() ? t.oldFile : folderPath + "/" + t.oldFile};
                 addFileNote(t.oldFile + " is not the file this save set aside, so it stays");
             }
         }
         if (cleared && removeOwn(leftoverName(id, 'j'), journal) == 0)
             folder.sync();
+        if (failure.failed()) {
+            std::vector<const Target*> all;
+            for (const Target& t : targets)
+                all.push_back(&t);
+            addFileNote(standing(all));
+        }
         return failure;
     }
 

@@ -53,11 +53,12 @@ FileFailure readOne(const FolderView& view, const SetFileRequest& request, const
     if (const int failed = folder.status(stand.entry, from.status))
         return {failed, request.path};
     const EntryStatus& status = from.status;
-    if (stand.checked && (status.kind == EntryKind::missing) == stand.exists) {
+    const bool missing = status.kind == EntryKind::missing;
+    if (stand.checked && (missing == stand.exists || (!missing && status.identity != stand.identity))) {
         changed = true;
         return {};
     }
-    if (status.kind == EntryKind::missing)
+    if (missing)
         return {};
     if (const int refused = entryKindError(status.kind))
         return {refused, request.path};
@@ -70,7 +71,7 @@ FileFailure readOne(const FolderView& view, const SetFileRequest& request, const
     closeFile(fd);
     if (read != 0)
         return {read, request.path};
-    if (stand.checked && (status.identity != stand.identity || recordedContentOf(content.text) != stand.content)) {
+    if (stand.checked && recordedContentOf(content.text) != stand.content) {
         content.text.clear();
         changed = true;
         return {};

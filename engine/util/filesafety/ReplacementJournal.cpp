@@ -106,6 +106,34 @@ bool parseTarget(const std::string& kind, const std::string& name, const std::ve
     return true;
 }
 
+// The targets of a whole journal of `id`: in the present format, with
+// their contents, or in the earlier one, without.
+bool parseEntries(const std::string& text, const std::string& id, bool withContents, std::vector<JournalEntry>& entries)
+{
+    entries.clear();
+    const size_t perTarget = withContents ? kFieldsPerTarget : kEarlierFieldsPerTarget;
+    std::vector<std::string> fields;
+    size_t count = 0;
+    if (!splitJournal(text, id, withContents ? kJournalMagic : kEarlierJournalMagic, perTarget, fields, count))
+        return false;
+    std::vector<JournalEntry> read;
+    for (size_t i = 0; i < count; ++i) {
+        const std::string* f = &fields[3 + perTarget * i];
+        JournalEntry e;
+        if (!parseTarget(f[0], f[1], read, e))
+            return false;
+        const bool contentsRead = !withContents
+                                  || (parseContent(f[2], f[3], e.newContent)
+                                      && (e.hadOldFile ? parseContent(f[4], f[5], e.oldContent)
+                                                       : f[4].empty() && f[5].empty()));
+        if (!contentsRead)
+            return false;
+        read.push_back(e);
+    }
+    entries = std::move(read);
+    return true;
+}
+
 } // namespace
 
 RecordedContent recordedContentOf(const std::string& bytes)
@@ -138,41 +166,12 @@ std::string journalText(const std::string& id, const std::vector<JournalEntry>& 
 
 bool parseJournal(const std::string& text, const std::string& id, std::vector<JournalEntry>& entries)
 {
-    entries.clear();
-    std::vector<std::string> fields;
-    size_t count = 0;
-    if (!splitJournal(text, id, kJournalMagic, kFieldsPerTarget, fields, count))
-        return false;
-    std::vector<JournalEntry> read;
-    for (size_t i = 0; i < count; ++i) {
-        const std::string* f = &fields[3 + kFieldsPerTarget * i];
-        JournalEntry e;
-        if (!parseTarget(f[0], f[1], read, e) || !parseContent(f[2], f[3], e.newContent))
-            return false;
-        if (e.hadOldFile ? !parseContent(f[4], f[5], e.oldContent) : !f[4].empty() || !f[5].empty())
-            return false;
-        read.push_back(e);
-    }
-    entries = std::move(read);
-    return true;
+    return parseEntries(text, id, true, entries);
 }
 
 bool parseJournalWithoutContents(const std::string& text, const std::string& id, std::vector<JournalEntry>& entries)
 {
-    entries.clear();
-    std::vector<std::string> fields;
-    size_t count = 0;
-    if (!splitJournal(text, id, kEarlierJournalMagic, kEarlierFieldsPerTarget, fields, count))
-        return false;
-    std::vector<JournalEntry> read;
-    for (size_t i = 0; i < count; ++i) {
-        JournalEntry e;
-        if (!parseTarget(fields[3 + 2 * i], fields[4 + 2 * i], read, e))
-            return false;
-        read.push_back(e);
-    }
-    entries = std::move(read);
-    return true;
+    return parseEntries(text, id, false, entries);
 }
 
 } // namespace kqv

@@ -503,6 +503,14 @@ TEST(FileReplacement, ATargetTakenAtPlacingFailsTheSaveAndStaysTheirs)
     }
 }
 
+// Another program's safe save of `path`: its own new file ("theirs")
+// renamed over it.
+void theirSafeSave(const std::string& path)
+{
+    put(path + " (theirs)", "theirs\n");
+    fs::rename(path + " (theirs)", path);
+}
+
 // A save that fails after its commit takes back the files it placed; a
 // placed file that another program replaced just before its take-back (its
 // own safe save: a new file renamed over it) is theirs and stays under its
@@ -524,10 +532,8 @@ TEST(FileReplacement, TakeBackAndRemovalLeaveAnotherProgramsFile)
                     return 0;
                 if (to == "Groove.kqv" && name.find(".n") != std::string::npos)
                     return EIO; // the last placing fails: the others are taken back
-                if (name == theirs && to.find(".n") != std::string::npos) {
-                    put(folder.file("their save"), "theirs\n");
-                    fs::rename(folder.file("their save"), set.path(theirs));
-                }
+                if (name == theirs && to.find(".n") != std::string::npos)
+                    theirSafeSave(set.path(theirs));
                 return 0;
             };
             kqv::forgetFileAtFault();
@@ -561,8 +567,7 @@ TEST(FileReplacement, TakeBackAndRemovalLeaveAnotherProgramsFile)
                 for (const std::string& name : leftoversIn(folder.path()))
                     if (name.back() == '1') {
                         aside = name;
-                        put(folder.file("their file"), "theirs\n");
-                        fs::rename(folder.file("their file"), folder.file(name));
+                        theirSafeSave(folder.file(name));
                     }
             return 0;
         };

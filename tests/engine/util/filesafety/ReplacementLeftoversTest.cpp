@@ -194,8 +194,9 @@ TEST(ReplacementLeftovers, ASaveWhoseNameIsTakenIsKeptWholeAndItsSetIsNotLoaded)
 // Journals nobody's save wrote, as a downloaded or unpacked folder may carry
 // them: one for a file whose bytes anyone can guess, a thousand of them,
 // names outside the folder, garbage, one naming FIFOs and huge files. No
-// file they name is changed, opened or read; what cannot be settled stays
-// and is named.
+// file they name is changed, and none is opened or read: a file is read to
+// be checked only when it is a regular file of the size a journal records.
+// What cannot be settled stays and is named.
 TEST(ReplacementLeftovers, ForgedJournalsChangeNoFileAndReadNone)
 {
     TempFolder root;
