@@ -1,7 +1,8 @@
 #pragma once
 // Files on disk for the tests of saves and loads of sets: what a folder
-// holds, a patch-like set of four files, and loading a set as a load of the
-// program does. Header-only.
+// holds, a patch-like set of four files or a kit-like set of two, saves
+// killed at a step, and loading a set as a load of the program does.
+// Header-only.
 
 #include "support/ScriptedSteps.h"
 #include "support/TempFolder.h"
@@ -10,6 +11,8 @@
 #include "util/filesafety/FileReplacement.h"
 #include "util/filesafety/FileSetReading.h"
 #include "util/filesafety/FolderLock.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -270,6 +273,18 @@ struct NoReplaceRename {
     explicit NoReplaceRename(kqv::NoReplaceRename available) { kqv::setNoReplaceRenameForTests(available); }
     ~NoReplaceRename() { kqv::setNoReplaceRenameForTests(kqv::NoReplaceRename::system); }
 };
+
+// A save of `set` while another process holds its folder's lock: it fails
+// after a short wait, naming the folder.
+inline void expectASaveToFindTheFolderBusy(const PatchSet& set)
+{
+    kqv::FolderLock::setWaitForTests(50);
+    kqv::forgetFileAtFault();
+    EXPECT_FALSE(kqv::replaceFiles(set.newSet("meanwhile")));
+    EXPECT_EQ(errno, EWOULDBLOCK);
+    EXPECT_EQ(kqv::fileAtFault(), set.folder);
+    kqv::FolderLock::setWaitForTests(-1);
+}
 
 // A copy of every file of a folder in another (no links kept).
 inline void copyFolder(const std::string& from, const std::string& to)

@@ -627,12 +627,7 @@ TEST(FileReplacement, TwoSavesOfOneSetNeverInterleave)
     {
         PausedProcess first(5, [&] { return kqv::replaceFiles(set.newSet("third")); });
         ASSERT_TRUE(first.waitUntilPaused());
-        kqv::FolderLock::setWaitForTests(100);
-        kqv::forgetFileAtFault();
-        EXPECT_FALSE(kqv::replaceFiles(set.newSet("fourth")));
-        EXPECT_EQ(errno, EWOULDBLOCK);
-        EXPECT_EQ(kqv::fileAtFault(), folder.path());
-        kqv::FolderLock::setWaitForTests(-1);
+        expectASaveToFindTheFolderBusy(set);
         first.resume();
         EXPECT_EQ(first.finished(), 0);
     }

@@ -56,14 +56,8 @@ TEST(UnlockedFolder, ASavePausedAtAnyStepLosesNothingToALoadBesideIt)
                     EXPECT_TRUE(loadSet(set.paths(), &read));
                     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
                     EXPECT_TRUE(read == set.oldFiles() || read == set.newFiles()) << "a mix was read";
-                    if (lockHeld) {
-                        kqv::FolderLock::setWaitForTests(20);
-                        kqv::forgetFileAtFault();
-                        EXPECT_FALSE(kqv::replaceFiles(set.newSet("meanwhile")));
-                        EXPECT_EQ(errno, EWOULDBLOCK);
-                        EXPECT_EQ(kqv::fileAtFault(), folder.path());
-                        kqv::FolderLock::setWaitForTests(-1);
-                    }
+                    if (lockHeld)
+                        expectASaveToFindTheFolderBusy(set);
                     EXPECT_EQ(snapshot(folder.path()), during) << "the load changed the save's files";
                     saving.resume();
                     saved = saving.finished() == 0;
