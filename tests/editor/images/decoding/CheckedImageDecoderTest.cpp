@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <fstream>
 #include <iterator>
@@ -96,8 +97,19 @@ TEST(CheckedImageDecoder, GoodPicturesDecodeToTheirPixels)
     }
 }
 
+// The pixels of two decodes of one size that differ.
+int differingPixels(const Decoded& a, const Decoded& b)
+{
+    int differing = 0;
+    for (size_t i = 0; i + 4 <= a.pixels.size() && i + 4 <= b.pixels.size(); i += 4)
+        differing += std::memcmp(&a.pixels[i], &b.pixels[i], 4) != 0;
+    return differing;
+}
+
 // Every bit depth and colour type, interlaced or not: the measure of a
-// PNG's picture data agrees with libpng's rows.
+// PNG's picture data agrees with libpng's rows, and an interlaced picture
+// decodes to the pixels of the same picture stored row by row (its passes
+// put together, none over another's pixels).
 TEST(CheckedImageDecoder, PngsOfEveryLayoutDecode)
 {
     struct Layout {
@@ -106,14 +118,16 @@ TEST(CheckedImageDecoder, PngsOfEveryLayoutDecode)
     const Layout layouts[] = {{1, 0}, {2, 0}, {4, 0}, {8, 0}, {16, 0}, {8, 2}, {16, 2}, {1, 3}, {2, 3},
                               {4, 3}, {8, 3}, {8, 4}, {16, 4}, {8, 6}, {16, 6}};
     for (const Layout& l : layouts)
-        for (const bool interlaced : {false, true})
-            for (const auto& [w, h] : {std::pair<int, int>{13, 7}, {1, 1}, {3, 9}}) {
-                SCOPED_TRACE(testing::Message() << l.bitDepth << "-bit type " << l.colourType << ", " << w << " x "
-                                                << h << (interlaced ? ", interlaced" : ""));
-                const Decoded d = decode(testpictures::pngOf(w, h, l.bitDepth, l.colourType, interlaced));
-                EXPECT_EQ(d.result, ImageDecodeResult::decoded);
-                EXPECT_EQ(d.width, w);
+        for (const auto& [w, h] : {std::pair<int, int>{13, 7}, {1, 1}, {3, 9}}) {
+            SCOPED_TRACE(testing::Message() << l.bitDepth << "-bit type " << l.colourType << ", " << w << " x " << h);
+            const Decoded plain = decode(testpictures::pngOf(w, h, l.bitDepth, l.colourType, false));
+            const Decoded interlaced = decode(testpictures::pngOf(w, h, l.bitDepth, l.colourType, true));
+            for (const Decoded* d : {&plain, &interlaced}) {
+                EXPECT_EQ(d->result, ImageDecodeResult::decoded);
+                EXPECT_EQ(d->width, w);
             }
+            EXPECT_EQ(differingPixels(interlaced, plain), 0);
+        }
 }
 
 TEST(CheckedImageDecoder, HostileFilesGiveNoPicture)
@@ -136,6 +150,8 @@ TEST(CheckedImageDecoder, HostileFilesGiveNoPicture)
     const Bytes rgb = testpictures::pngOf(4, 4, 8, 2, false);
     const Bytes tRnsBadCrc = withBadCrc(testpictures::withChunkAfterHeader(rgb, "tRNS", {0, 0, 0, 0, 0, 128}));
     const Bytes gAmaBadCrc = withBadCrc(testpictures::withChunkAfterHeader(rgb, "gAMA", {0, 0, 0xB1, 0x8F}));
+    const Bytes gAmaTwice = testpictures::withChunkAfterHeader(rgb, "gAMA", {0, 0, 0xB1, 0x8F}, 2);
+    const Bytes sRgbTooLong = testpictures::withChunkAfterHeader(rgb, "sRGB", {0, 0});
     Bytes jpegWithoutEnd = testpictures::jpeg(16, 16);
     jpegWithoutEnd.resize(jpegWithoutEnd.size() - 2);
     struct Case {
@@ -166,6 +182,10 @@ TEST(CheckedImageDecoder, HostileFilesGiveNoPicture)
         // libpng would draw it without its transparency, after a warning.
         {"a PNG whose transparency chunk's CRC is wrong", tRnsBadCrc, ImageDecodeResult::damaged, true},
         {"a PNG whose gamma chunk's CRC is wrong", gAmaBadCrc, ImageDecodeResult::damaged, true},
+        // libpng warns and goes on with the first.
+        {"a PNG of two gamma chunks", gAmaTwice, ImageDecodeResult::damaged, true},
+        // libpng warns and goes on without it.
+        {"a PNG whose sRGB chunk is too long", sRgbTooLong, ImageDecodeResult::damaged, true},
         {"a PNG whose last row has filter type 5", pngLastRowFilter5, ImageDecodeResult::damaged, false},
         {"a PNG of a critical chunk after its data", testpictures::pngWithChunkBeforeItsEnd("ABCD", {1, 2}),
          ImageDecodeResult::damaged, false},
