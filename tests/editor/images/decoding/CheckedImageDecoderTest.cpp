@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -53,15 +54,20 @@ Decoded decode(const Bytes& bytes, const kqv::ImageLimits& limits = kLimits, boo
     return d;
 }
 
-// Largest difference of a decoded colour channel from the picture's own.
-int largestError(const Decoded& d, bool grey)
+// Largest difference of a decoded colour channel from the picture's own;
+// of linear light, from the picture's colours brought to sRGB's gamma (2.2).
+int largestError(const Decoded& d, bool grey, bool linear = false)
 {
+    const auto encoded = [linear](int value) {
+        return linear ? int(std::lround(255.0 * std::pow(value / 255.0, 1 / 2.2))) : value;
+    };
     int worst = 0;
     for (int y = 0; y < d.height; ++y)
         for (int x = 0; x < d.width; ++x) {
             const auto want = testpictures::pixelColour(x, y);
             const uint8_t* p = d.pixels.data() + (size_t(y) * size_t(d.width) + size_t(x)) * 4;
-            const int expected[4] = {grey ? want.g : want.r, want.g, grey ? want.g : want.b, want.a};
+            const int expected[4] = {encoded(grey ? want.g : want.r), encoded(want.g), encoded(grey ? want.g : want.b),
+                                     want.a};
             for (int c = 0; c < 4; ++c)
                 worst = std::max(worst, std::abs(int(p[c]) - expected[c]));
         }
@@ -75,12 +81,19 @@ TEST(CheckedImageDecoder, GoodPicturesDecodeToTheirPixels)
         Bytes bytes;
         bool grey;
         int tolerance;
+        bool linear = false; // of linear light, brought to sRGB
     };
+    // Of no gamma: taken as sRGB's.
+    const Bytes png = testpictures::pngOf(13, 7, 8, 6, false);
     const Case cases[] = {
-        {"PNG", testpictures::png(13, 7), false, 0},
-        // Written as linear light, which the reader turns into sRGB: only
-        // the size is compared.
-        {"16-bit grey PNG", testpictures::png(13, 7, testpictures::PngKind::grey16), true, 255},
+        {"PNG of sRGB colours", testpictures::png(13, 7), false, 0},
+        {"PNG of no gamma", png, false, 0},
+        {"PNG of gamma 1 / 2.2", testpictures::withChunkAfterHeader(png, "gAMA", {0, 0, 0xB1, 0x8F}), false, 0},
+        {"PNG of gamma 1", testpictures::withChunkAfterHeader(png, "gAMA", {0, 1, 0x86, 0xA0}), false, 1, true},
+        // Of gamma 1 (linear light).
+        {"16-bit grey PNG", testpictures::png(13, 7, testpictures::PngKind::grey16), true, 1, true},
+        // A 16-bit picture of no gamma is taken as linear light.
+        {"16-bit grey PNG of no gamma", testpictures::pngOf(13, 7, 16, 0, false), true, 1, true},
         {"baseline JPEG", testpictures::jpeg(13, 7), false, 40},
         {"progressive JPEG", testpictures::jpeg(13, 7, testpictures::JpegKind::progressive), false, 40},
         {"JPEG of the most scans taken", testpictures::jpeg(13, 7, testpictures::JpegKind::manyScans), false, 40},
@@ -93,7 +106,7 @@ TEST(CheckedImageDecoder, GoodPicturesDecodeToTheirPixels)
         ASSERT_EQ(d.result, ImageDecodeResult::decoded);
         EXPECT_EQ(d.width, 13);
         EXPECT_EQ(d.height, 7);
-        EXPECT_LE(largestError(d, c.grey), c.tolerance);
+        EXPECT_LE(largestError(d, c.grey, c.linear), c.tolerance);
     }
 }
 
