@@ -7,7 +7,9 @@
 // the picture is made of). The ratio is a path's time per unit to an 8-bit
 // RGBA PNG's, whose pixel is a unit (a 1024 x 1024 one, decoded before each
 // decode of the path, so that the ratio holds however the machine's load
-// changes). Last, the charge of the default skin's own pictures.
+// changes). Last, the charge of the default skin's own pictures and the
+// processor time of decoding them all (each once, as a skin load does, the
+// best of the rounds).
 //
 //   kqv_decode_work_bench [--side N (4096)] [--rounds N (3)] [--only TEXT]
 //
@@ -25,6 +27,7 @@
 
 #include "editor/KQV2Display.h"
 #include "editor/images/CheckedImage.h"
+#include "editor/skin/EmbeddedSkin.h"
 #include "editor/skin/SkinLoader.h"
 #include "processor/PluginProcessor.h"
 #include "tests/editor/images/support/TestPictures.h"
@@ -37,6 +40,7 @@
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -202,6 +206,21 @@ kqv::DecodeWork defaultSkinWork()
     return source.chargedWork();
 }
 
+// The default skin's pictures, each once, from their built-in copies.
+std::vector<Bytes> defaultSkinPictures()
+{
+    std::string text;
+    SkinLoader::readSkinText({}, kqv::kDefaultSkinFileName, text);
+    std::set<std::string> names;
+    std::vector<Bytes> pictures;
+    for (const kqv::SkinLine& line : kqv::parseSkinText(text, 1.0f).lines) {
+        const kqv::EmbeddedFile file = kqv::findEmbeddedSkinFile(kqv::skinPathParts(line.imageName));
+        if (file && names.insert(line.imageName).second)
+            pictures.emplace_back(file.data, file.data + file.size);
+    }
+    return pictures;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -266,7 +285,20 @@ int main(int argc, char** argv)
         std::fflush(stdout);
     }
     const kqv::DecodeWork skin = defaultSkinWork();
-    std::printf("default skin's pictures: %.2f M units (%.1f %% of the budget)\n", double(skin) / 1e6,
-                100.0 * double(skin) / double(kBudget));
+    const std::vector<Bytes> skinPictures = defaultSkinPictures();
+    double skinSeconds = 1e30;
+    bool skinDecoded = true;
+    for (int r = 0; r < rounds; ++r) {
+        double seconds = 0.0;
+        for (const Bytes& picture : skinPictures) {
+            bool decoded = false;
+            seconds += decodeSeconds(picture, decoded);
+            skinDecoded = skinDecoded && decoded;
+        }
+        skinSeconds = std::min(skinSeconds, seconds);
+    }
+    std::printf("default skin's pictures: %.2f M units (%.1f %% of the budget); %zu decoded in %.2f ms%s\n",
+                double(skin) / 1e6, 100.0 * double(skin) / double(kBudget), skinPictures.size(), skinSeconds * 1e3,
+                skinDecoded ? "" : "  (not all decoded)");
     return 0;
 }

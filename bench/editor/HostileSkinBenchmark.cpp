@@ -55,6 +55,11 @@
 //                     all their coefficients zero (a flat grey picture)
 //   chunk PNGs        2 distinct 800 x 800 PNGs of 2.4 million 1-byte chunks of
 //                     picture data (31 MB each)
+//   gAMA flood        2 distinct 64 x 64 PNGs of 2,000,000 gAMA chunks before
+//                     their picture data (30.5 MiB each: two fill the budget
+//                     of file bytes), after a 4096 x 4096 flat grey JPEG
+//                     (some 0.25 s of decoding, so that a deadline of 0.3 s
+//                     falls within the floods)
 //   tall rows         480 distinct 1 x 32768 1-bit interlaced PNGs
 //   flat JPEGs        4 distinct 4096 x 4096 flat grey baseline JPEGs, whose
 //                     decode is mostly the first touch of their pixels
@@ -445,6 +450,21 @@ void chunkPngs(HostileSkin& skin, const Options&)
     copiesOf(skin, chunkPng(), ".chunks.png", 2);
 }
 
+// A 64 x 64 PNG whose header chunk is followed by 2,000,000 gAMA chunks
+// (gamma 1 / 2.2), each read and checked before the picture data.
+const Bytes& gammaFloodPng()
+{
+    static const Bytes bytes =
+        testpictures::withChunkAfterHeader(testpictures::png(64, 64), "gAMA", {0, 0, 0xB1, 0x8F}, 2000000);
+    return bytes;
+}
+
+void gammaFlood(HostileSkin& skin, const Options&)
+{
+    copiesOf(skin, flatJpeg(4096), ".before-flood.jpg", 1);
+    copiesOf(skin, gammaFloodPng(), ".gama.png", 2);
+}
+
 void tallRows(HostileSkin& skin, const Options&)
 {
     copiesOf(skin, tallRowsPng(), ".tall.png", 480);
@@ -801,6 +821,7 @@ int main(int argc, char** argv)
         {"arithmetic JPEGs", arithmeticJpegs, false, false},
         {"zero JPEGs", zeroJpegs, false, false},
         {"chunk PNGs", chunkPngs, false, false},
+        {"gAMA flood", gammaFlood, false, false},
         {"tall rows", tallRows, false, false},
         {"flat JPEGs", flatJpegs, false, false},
         {"fill bytes", fillBytes, false, false},

@@ -9,19 +9,11 @@
 #include <png.h>
 
 #include <climits>
+#include <csetjmp>
 #include <cstring>
 
 namespace kqv {
 namespace {
-
-// Frees the reader's memory however the decode ends.
-struct PngReader {
-    png_image png{};
-    PngReader() { png.version = PNG_IMAGE_VERSION; }
-    ~PngReader() { png_image_free(&png); }
-    PngReader(const PngReader&) = delete;
-    PngReader& operator=(const PngReader&) = delete;
-};
 
 // Weights of a PNG's work in 256ths of a unit. With its share of the
 // target's pages (an eighth of a unit) and its turning into the image's
@@ -32,20 +24,20 @@ struct PngReader {
 // 8-bit colours one by one), a tenth more for the seven passes of an
 // interlaced picture, whose pixels are spread over the rows one pass after
 // another. Each row of a pass costs a call of libpng and a row of the data
-// bound, two thirds of a unit whatever its pixels; libpng's simplified
-// reader calls it for every row of the picture in each of the seven passes
-// of an interlaced picture, whatever the pass holds, an eighth of a unit a
+// bound, two thirds of a unit whatever its pixels; libpng's interlace
+// handling asks for every row of the picture in each of the seven passes of
+// an interlaced picture, whatever the pass holds, an eighth of a unit a
 // call. Each chunk is walked over three times before libpng reads it (an
-// eighth of a unit), and each chunk of picture data is read, checked and
-// unpacked in calls of its own twice, by the data bound and by libpng (a
-// unit and a half more).
+// eighth of a unit, PngDrawnChunks.h), and each chunk of picture data is
+// read, checked and unpacked in calls of its own twice, by the data bound
+// and by libpng (a unit and a half more).
 constexpr DecodeWork kPerBitOfPixel = 6;
 constexpr DecodeWork kPerPixel = 20;
 constexpr DecodeWork kPerSixteenBitPixel = 64;
 constexpr DecodeWork kPerInterlacedPixel = 24;
 constexpr DecodeWork kPerPassRow = 168;
 constexpr DecodeWork kPerRowCall = 32;
-constexpr DecodeWork kPerChunk = 32;
+constexpr DecodeWork kPerChunk = PngDrawnChunks::kWalksPerChunk256;
 constexpr DecodeWork kPerDataChunk = 416;
 
 // The work of a pixel in 256ths of a unit.
@@ -69,58 +61,158 @@ DecodeWork pngDecodeWork(const PngHeader& header, const PngDrawnChunks& chunks)
     return (parts + 255) / 256 + targetPagesWork(header.width, header.height);
 }
 
-// What libpng reads the file's bytes through, in place of its own reader
-// of memory: each read (a chunk's header, its data in pieces, its CRC) and
-// each row tells the deadline its work, and stops libpng once it passed.
-struct PngInput {
-    const uint8_t* next;
+// The ancillary chunks libpng handles: those PngDrawnChunks gives it, but
+// transparency, which libpng always handles. Every other chunk is skipped
+// unread should one reach it.
+constexpr png_byte kDrawnAncillaryChunks[] = {'g', 'A', 'M', 'A', 0, 's', 'R', 'G', 'B', 0};
+
+// Plain data only: the functions that call setjmp hold nothing that a
+// longjmp would have to destroy. libpng reads the file's bytes through
+// readPngBytes from the first byte on: each read (a chunk's header, its
+// data in pieces, its CRC) and each row tells the deadline its work, and
+// stops libpng once it passed.
+struct PngDecoding {
+    png_structp png;
+    png_infop info;
+    std::jmp_buf leave;
+    const uint8_t* next; // what libpng reads next
     size_t left;
     DecodeDeadline* deadline;
     PngHeader header;
     DecodeWork perPixel256;
+    bool warned;
 };
 
-[[noreturn]] void stopAtDeadline(png_structp png)
+PngDecoding& decodingOf(png_structp png)
 {
-    png_error(png, "over the decoding time");
+    return *static_cast<PngDecoding*>(png_get_error_ptr(png));
+}
+
+[[noreturn]] void leaveDecoder(png_structp png, png_const_charp)
+{
+    std::longjmp(decodingOf(png).leave, 1);
+}
+
+// libpng only warns of some damage (a chunk out of place, a value out of
+// range, a chunk given twice) and goes on without what is damaged: a
+// warning refuses the picture as an error does. libpng is left at its next
+// read (a warning may come while it holds memory it has not put away yet),
+// or, after its last one, once the rows are read.
+void onWarning(png_structp png, png_const_charp)
+{
+    decodingOf(png).warned = true;
 }
 
 void readPngBytes(png_structp png, png_bytep out, size_t count)
 {
-    auto* input = static_cast<PngInput*>(png_get_io_ptr(png));
-    if (input->deadline->spend(count / 64))
-        stopAtDeadline(png);
-    if (count > input->left)
+    PngDecoding& d = decodingOf(png);
+    if (d.warned)
+        png_error(png, "warned");
+    // Reading takes some 64th of a unit a byte.
+    if (d.deadline->spend256(DecodeWork(count) * 4))
+        png_error(png, "over the decoding time");
+    if (count > d.left)
         png_error(png, "read beyond end of data");
-    std::memcpy(out, input->next, count);
-    input->next += count;
-    input->left -= count;
+    std::memcpy(out, d.next, count);
+    d.next += count;
+    d.left -= count;
 }
 
 // libpng calls it once a row is read and counted: `pass` is the pass of
 // the next row, 7 after the last.
 void pngRowRead(png_structp png, png_uint_32, int pass)
 {
-    const auto* input = static_cast<const PngInput*>(png_get_io_ptr(png));
+    const PngDecoding& d = decodingOf(png);
     const int rowPass = pass < 7 ? pass : 6;
-    const DecodeWork columns = input->header.interlaced ? PNG_PASS_COLS(DecodeWork(input->header.width), rowPass)
-                                                       : input->header.width;
-    if (input->deadline->spend256(columns * input->perPixel256 + kPerPassRow))
-        stopAtDeadline(png);
+    const DecodeWork columns = d.header.interlaced ? PNG_PASS_COLS(DecodeWork(d.header.width), rowPass)
+                                                   : d.header.width;
+    if (d.deadline->spend256(columns * d.perPixel256 + kPerPassRow))
+        png_error(png, "over the decoding time");
 }
 
-// libpng's simplified reader keeps its png_struct first in the control
-// block its image points to (png_control, all of libpng 1.6), the only way
-// to its read function and row callback. It is taken only when it is the
-// one that reads this image from memory (its io pointer is the image).
-static_assert(PNG_LIBPNG_VER >= 10600 && PNG_LIBPNG_VER < 10700, "libpng 1.6's simplified reader");
-png_structp readerOf(png_image& png)
+// Creates the reader and reads the file up to its first chunk of picture
+// data; false at any error or warning.
+bool readInfo(PngDecoding& d, const uint8_t* data, size_t size)
 {
-    if (png.opaque == nullptr)
-        return nullptr;
-    const png_structp reader = *reinterpret_cast<png_structp*>(png.opaque);
-    return reader != nullptr && png_get_io_ptr(reader) == &png ? reader : nullptr;
+    if (setjmp(d.leave) != 0)
+        return false;
+    d.next = data;
+    d.left = size;
+    d.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &d, leaveDecoder, onWarning);
+    if (d.png == nullptr)
+        return false;
+    d.info = png_create_info_struct(d.png);
+    if (d.info == nullptr)
+        return false;
+    // Damage libpng calls benign is warned of, and refused with the rest.
+    png_set_benign_errors(d.png, 1);
+    png_set_keep_unknown_chunks(d.png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    png_set_keep_unknown_chunks(d.png, PNG_HANDLE_CHUNK_AS_DEFAULT, kDrawnAncillaryChunks,
+                                int(sizeof kDrawnAncillaryChunks / 5));
+    png_set_read_fn(d.png, &d, readPngBytes);
+    png_set_read_status_fn(d.png, pngRowRead);
+    png_read_info(d.png, d.info);
+    return !d.warned;
 }
+
+// Reads every row into the target as 8-bit RGBA, straight alpha, in sRGB;
+// false at any error or warning, or once the deadline passed. The
+// transformations are those of libpng's simplified reader (png_image, read
+// as PNG_FORMAT_RGBA), in its order, so that pictures decode as they always
+// did: a palette, low bit depths and transparency expanded, grey made RGB,
+// 16-bit samples scaled to 8 bits (as linear light unless the file says
+// otherwise), an opaque alpha added where the file has none, and the
+// colours brought from the file's gamma (gAMA, sRGB; sRGB's when it gives
+// none) to sRGB's.
+bool readRows(PngDecoding& d, uint8_t* pixels, size_t rowBytes)
+{
+    if (setjmp(d.leave) != 0)
+        return false;
+    png_structp png = d.png;
+    png_infop info = d.info;
+    const png_byte colourType = png_get_color_type(png, info);
+    const png_byte bitDepth = png_get_bit_depth(png, info);
+    const bool alpha = (colourType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    png_set_expand(png);
+    if ((colourType & PNG_COLOR_MASK_COLOR) == 0)
+        png_set_gray_to_rgb(png);
+    // The first call sets the file's gamma where it gives none.
+    png_set_alpha_mode_fixed(png, PNG_ALPHA_PNG, bitDepth == 16 ? PNG_GAMMA_LINEAR : PNG_DEFAULT_sRGB);
+    if (bitDepth == 16)
+        png_set_scale_16(png);
+    if (!alpha)
+        png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_alpha_mode_fixed(png, PNG_ALPHA_PNG, PNG_DEFAULT_sRGB);
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    const png_uint_32 width = png_get_image_width(png, info);
+    const png_uint_32 height = png_get_image_height(png, info);
+    if (d.warned || png_get_color_type(png, info) != PNG_COLOR_TYPE_RGB_ALPHA || png_get_bit_depth(png, info) != 8
+        || png_get_rowbytes(png, info) != size_t(width) * 4)
+        return false;
+    // An interlaced picture's rows are each asked for in every pass: libpng
+    // puts the pixels of the pass into the row and leaves the others.
+    for (int pass = 0; pass < passes; ++pass)
+        for (png_uint_32 y = 0; y < height; ++y) {
+            png_read_row(png, pixels + size_t(y) * rowBytes, nullptr);
+            if (d.deadline->spend256(kPerRowCall))
+                return false;
+        }
+    return !d.warned;
+}
+
+// Frees the reader however the decode ends.
+struct PngReader {
+    PngDecoding d{};
+    PngReader() = default;
+    ~PngReader()
+    {
+        if (d.png != nullptr)
+            png_destroy_read_struct(&d.png, d.info != nullptr ? &d.info : nullptr, nullptr);
+    }
+    PngReader(const PngReader&) = delete;
+    PngReader& operator=(const PngReader&) = delete;
+};
 
 } // namespace
 
@@ -129,9 +221,8 @@ bool hasPngSignature(const uint8_t* data, size_t size)
     return data != nullptr && size >= kPngSignatureBytes && std::memcmp(data, kPngSignature, kPngSignatureBytes) == 0;
 }
 
-// libpng's simplified reader catches every error of the file itself and
-// returns 0; the pixels come as straight (not premultiplied) RGBA. It reads
-// only the chunks that drawing needs: the rest are never unpacked or kept.
+// libpng reads only the chunks that drawing needs: the rest are never
+// unpacked or kept. The pixels come as straight (not premultiplied) RGBA.
 ImageDecodeResult decodePng(const uint8_t* file, size_t fileSize, const ImageLimits& limits,
                             const PixelTargetFor& targetFor, DecodeDeadline& deadline)
 {
@@ -150,19 +241,22 @@ ImageDecodeResult decodePng(const uint8_t* file, size_t fileSize, const ImageLim
     const uint8_t* data = drawn.data();
     const size_t size = drawn.size();
     PngReader reader;
-    png_image& png = reader.png;
-    // libpng only warns of some damage (a chunk out of place, a value out
-    // of range) and goes on without what is damaged: a warning refuses the
-    // picture as an error does.
-    PngHeader header;
-    if (png_image_begin_read_from_memory(&png, data, size) == 0 || png.warning_or_error != 0
-        || !readPngHeader(data, size, header))
+    PngDecoding& d = reader.d;
+    d.deadline = &deadline;
+    if (!readPngHeader(data, size, d.header))
         return ImageDecodeResult::damaged;
-    if (!limits.allow(png.width, png.height))
+    d.perPixel256 = perPixel256(d.header);
+    const bool infoRead = readInfo(d, data, size);
+    if (deadline.passed())
+        return ImageDecodeResult::overTime;
+    if (!infoRead)
+        return ImageDecodeResult::damaged;
+    const png_uint_32 width = png_get_image_width(d.png, d.info);
+    const png_uint_32 height = png_get_image_height(d.png, d.info);
+    if (!limits.allow(width, height))
         return ImageDecodeResult::tooLarge;
-    png.format = PNG_FORMAT_RGBA;
-    const PixelTarget target = targetFor(int(png.width), int(png.height), pngDecodeWork(header, drawn));
-    if (!target.holds(png.width) || target.rowBytes > size_t(INT_MAX))
+    const PixelTarget target = targetFor(int(width), int(height), pngDecodeWork(d.header, drawn));
+    if (!target.holds(width) || target.rowBytes > size_t(INT_MAX))
         return ImageDecodeResult::refused;
     // libpng would unpack any surplus data after the last row: it is
     // measured first, within the rows' size, and refuses the picture.
@@ -176,22 +270,10 @@ ImageDecodeResult decodePng(const uint8_t* file, size_t fileSize, const ImageLim
     case PngDataCheck::overTime:
         return ImageDecodeResult::overTime;
     }
-    // libpng has read the file up to the first chunk of picture data and
-    // that chunk's length and type: it reads the rest from there.
-    const png_structp pngReader = readerOf(png);
-    PngChunk chunk;
-    size_t at = kPngSignatureBytes;
-    while (pngChunkAt(data, size, at, chunk) && !chunk.is("IDAT"))
-        at = chunk.end();
-    if (pngReader == nullptr || !chunk.is("IDAT"))
-        return ImageDecodeResult::damaged;
-    PngInput input{chunk.data, size - (chunk.data - data), &deadline, header, perPixel256(header)};
-    png_set_read_fn(pngReader, &input, readPngBytes);
-    png_set_read_status_fn(pngReader, pngRowRead);
-    const int finished = png_image_finish_read(&png, nullptr, target.pixels, png_int_32(target.rowBytes), nullptr);
+    const bool rowsRead = readRows(d, target.pixels, target.rowBytes);
     if (deadline.passed())
         return ImageDecodeResult::overTime;
-    if (finished == 0 || png.warning_or_error != 0)
+    if (!rowsRead)
         return ImageDecodeResult::damaged;
     return ImageDecodeResult::decoded;
 }

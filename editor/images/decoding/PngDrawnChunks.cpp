@@ -26,7 +26,7 @@ PngDrawnChunks::PngDrawnChunks(const uint8_t* bytes, size_t size, DecodeDeadline
             ++omitted;
         }
         end = chunk.end();
-        if (chunk.is("IEND") || deadline.spend(0))
+        if (chunk.is("IEND") || deadline.spend256(kWalksPerChunk256))
             break;
     }
     drawnSize = end;

@@ -14,6 +14,7 @@
 // The chunks of the file are counted on the way: each costs the walks over
 // it, and each chunk of picture data a check and an unpacking more.
 
+#include "editor/images/decoding/ImageDecoding.h"
 #include "editor/images/decoding/PngChunks.h"
 
 #include <vector>
@@ -45,6 +46,12 @@ public:
 
     // Whether a chunk of this type is given to libpng.
     static bool drawnChunk(const PngChunk& chunk);
+
+    // The work of the walks over a chunk (the check that it lies within the
+    // file, and these), in 256ths of a unit: told to the deadline as the
+    // first walk passes the chunk, so that a file of millions of chunks
+    // tells them as it goes.
+    static constexpr DecodeWork kWalksPerChunk256 = 32;
 
 private:
     std::vector<uint8_t> copy;

@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <fstream>
 #include <iterator>
@@ -52,15 +54,20 @@ Decoded decode(const Bytes& bytes, const kqv::ImageLimits& limits = kLimits, boo
     return d;
 }
 
-// Largest difference of a decoded colour channel from the picture's own.
-int largestError(const Decoded& d, bool grey)
+// Largest difference of a decoded colour channel from the picture's own;
+// of linear light, from the picture's colours brought to sRGB's gamma (2.2).
+int largestError(const Decoded& d, bool grey, bool linear = false)
 {
+    const auto encoded = [linear](int value) {
+        return linear ? int(std::lround(255.0 * std::pow(value / 255.0, 1 / 2.2))) : value;
+    };
     int worst = 0;
     for (int y = 0; y < d.height; ++y)
         for (int x = 0; x < d.width; ++x) {
             const auto want = testpictures::pixelColour(x, y);
             const uint8_t* p = d.pixels.data() + (size_t(y) * size_t(d.width) + size_t(x)) * 4;
-            const int expected[4] = {grey ? want.g : want.r, want.g, grey ? want.g : want.b, want.a};
+            const int expected[4] = {encoded(grey ? want.g : want.r), encoded(want.g), encoded(grey ? want.g : want.b),
+                                     want.a};
             for (int c = 0; c < 4; ++c)
                 worst = std::max(worst, std::abs(int(p[c]) - expected[c]));
         }
@@ -74,12 +81,19 @@ TEST(CheckedImageDecoder, GoodPicturesDecodeToTheirPixels)
         Bytes bytes;
         bool grey;
         int tolerance;
+        bool linear = false; // of linear light, brought to sRGB
     };
+    // Of no gamma: taken as sRGB's.
+    const Bytes png = testpictures::pngOf(13, 7, 8, 6, false);
     const Case cases[] = {
-        {"PNG", testpictures::png(13, 7), false, 0},
-        // Written as linear light, which the reader turns into sRGB: only
-        // the size is compared.
-        {"16-bit grey PNG", testpictures::png(13, 7, testpictures::PngKind::grey16), true, 255},
+        {"PNG of sRGB colours", testpictures::png(13, 7), false, 0},
+        {"PNG of no gamma", png, false, 0},
+        {"PNG of gamma 1 / 2.2", testpictures::withChunkAfterHeader(png, "gAMA", {0, 0, 0xB1, 0x8F}), false, 0},
+        {"PNG of gamma 1", testpictures::withChunkAfterHeader(png, "gAMA", {0, 1, 0x86, 0xA0}), false, 1, true},
+        // Of gamma 1 (linear light).
+        {"16-bit grey PNG", testpictures::png(13, 7, testpictures::PngKind::grey16), true, 1, true},
+        // A 16-bit picture of no gamma is taken as linear light.
+        {"16-bit grey PNG of no gamma", testpictures::pngOf(13, 7, 16, 0, false), true, 1, true},
         {"baseline JPEG", testpictures::jpeg(13, 7), false, 40},
         {"progressive JPEG", testpictures::jpeg(13, 7, testpictures::JpegKind::progressive), false, 40},
         {"JPEG of the most scans taken", testpictures::jpeg(13, 7, testpictures::JpegKind::manyScans), false, 40},
@@ -92,12 +106,23 @@ TEST(CheckedImageDecoder, GoodPicturesDecodeToTheirPixels)
         ASSERT_EQ(d.result, ImageDecodeResult::decoded);
         EXPECT_EQ(d.width, 13);
         EXPECT_EQ(d.height, 7);
-        EXPECT_LE(largestError(d, c.grey), c.tolerance);
+        EXPECT_LE(largestError(d, c.grey, c.linear), c.tolerance);
     }
 }
 
+// The pixels of two decodes of one size that differ.
+int differingPixels(const Decoded& a, const Decoded& b)
+{
+    int differing = 0;
+    for (size_t i = 0; i + 4 <= a.pixels.size() && i + 4 <= b.pixels.size(); i += 4)
+        differing += std::memcmp(&a.pixels[i], &b.pixels[i], 4) != 0;
+    return differing;
+}
+
 // Every bit depth and colour type, interlaced or not: the measure of a
-// PNG's picture data agrees with libpng's rows.
+// PNG's picture data agrees with libpng's rows, and an interlaced picture
+// decodes to the pixels of the same picture stored row by row (its passes
+// put together, none over another's pixels).
 TEST(CheckedImageDecoder, PngsOfEveryLayoutDecode)
 {
     struct Layout {
@@ -106,14 +131,16 @@ TEST(CheckedImageDecoder, PngsOfEveryLayoutDecode)
     const Layout layouts[] = {{1, 0}, {2, 0}, {4, 0}, {8, 0}, {16, 0}, {8, 2}, {16, 2}, {1, 3}, {2, 3},
                               {4, 3}, {8, 3}, {8, 4}, {16, 4}, {8, 6}, {16, 6}};
     for (const Layout& l : layouts)
-        for (const bool interlaced : {false, true})
-            for (const auto& [w, h] : {std::pair<int, int>{13, 7}, {1, 1}, {3, 9}}) {
-                SCOPED_TRACE(testing::Message() << l.bitDepth << "-bit type " << l.colourType << ", " << w << " x "
-                                                << h << (interlaced ? ", interlaced" : ""));
-                const Decoded d = decode(testpictures::pngOf(w, h, l.bitDepth, l.colourType, interlaced));
-                EXPECT_EQ(d.result, ImageDecodeResult::decoded);
-                EXPECT_EQ(d.width, w);
+        for (const auto& [w, h] : {std::pair<int, int>{13, 7}, {1, 1}, {3, 9}}) {
+            SCOPED_TRACE(testing::Message() << l.bitDepth << "-bit type " << l.colourType << ", " << w << " x " << h);
+            const Decoded plain = decode(testpictures::pngOf(w, h, l.bitDepth, l.colourType, false));
+            const Decoded interlaced = decode(testpictures::pngOf(w, h, l.bitDepth, l.colourType, true));
+            for (const Decoded* d : {&plain, &interlaced}) {
+                EXPECT_EQ(d->result, ImageDecodeResult::decoded);
+                EXPECT_EQ(d->width, w);
             }
+            EXPECT_EQ(differingPixels(interlaced, plain), 0);
+        }
 }
 
 TEST(CheckedImageDecoder, HostileFilesGiveNoPicture)
@@ -136,6 +163,8 @@ TEST(CheckedImageDecoder, HostileFilesGiveNoPicture)
     const Bytes rgb = testpictures::pngOf(4, 4, 8, 2, false);
     const Bytes tRnsBadCrc = withBadCrc(testpictures::withChunkAfterHeader(rgb, "tRNS", {0, 0, 0, 0, 0, 128}));
     const Bytes gAmaBadCrc = withBadCrc(testpictures::withChunkAfterHeader(rgb, "gAMA", {0, 0, 0xB1, 0x8F}));
+    const Bytes gAmaTwice = testpictures::withChunkAfterHeader(rgb, "gAMA", {0, 0, 0xB1, 0x8F}, 2);
+    const Bytes sRgbTooLong = testpictures::withChunkAfterHeader(rgb, "sRGB", {0, 0});
     Bytes jpegWithoutEnd = testpictures::jpeg(16, 16);
     jpegWithoutEnd.resize(jpegWithoutEnd.size() - 2);
     struct Case {
@@ -166,6 +195,10 @@ TEST(CheckedImageDecoder, HostileFilesGiveNoPicture)
         // libpng would draw it without its transparency, after a warning.
         {"a PNG whose transparency chunk's CRC is wrong", tRnsBadCrc, ImageDecodeResult::damaged, true},
         {"a PNG whose gamma chunk's CRC is wrong", gAmaBadCrc, ImageDecodeResult::damaged, true},
+        // libpng warns and goes on with the first.
+        {"a PNG of two gamma chunks", gAmaTwice, ImageDecodeResult::damaged, true},
+        // libpng warns and goes on without it.
+        {"a PNG whose sRGB chunk is too long", sRgbTooLong, ImageDecodeResult::damaged, true},
         {"a PNG whose last row has filter type 5", pngLastRowFilter5, ImageDecodeResult::damaged, false},
         {"a PNG of a critical chunk after its data", testpictures::pngWithChunkBeforeItsEnd("ABCD", {1, 2}),
          ImageDecodeResult::damaged, false},

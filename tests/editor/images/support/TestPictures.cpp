@@ -567,12 +567,16 @@ Bytes pngClaiming(int width, int height, int bitDepth, int colourType)
     return png;
 }
 
-Bytes withChunkAfterHeader(const Bytes& png, const char* type, const Bytes& data)
+Bytes withChunkAfterHeader(const Bytes& png, const char* type, const Bytes& data, size_t copies)
 {
     Bytes chunk;
     appendChunk(chunk, type, data);
-    Bytes bytes = png;
-    bytes.insert(bytes.begin() + 33, chunk.begin(), chunk.end()); // the signature and header chunk
+    constexpr size_t kHeaderEnd = 33; // the signature and header chunk
+    Bytes bytes(png.begin(), png.begin() + long(kHeaderEnd));
+    bytes.reserve(png.size() + chunk.size() * copies);
+    for (size_t i = 0; i < copies; ++i)
+        bytes.insert(bytes.end(), chunk.begin(), chunk.end());
+    bytes.insert(bytes.end(), png.begin() + long(kHeaderEnd), png.end());
     return bytes;
 }
 

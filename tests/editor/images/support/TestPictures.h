@@ -109,8 +109,9 @@ Bytes pngUnpackingTo(uint64_t unpackedBytes);
 // colour type; its picture data is one byte.
 Bytes pngClaiming(int width, int height, int bitDepth, int colourType);
 
-// The PNG with a chunk of that type and data right after its header chunk.
-Bytes withChunkAfterHeader(const Bytes& png, const char* type, const Bytes& data);
+// The PNG with `copies` chunks of that type and data right after its header
+// chunk.
+Bytes withChunkAfterHeader(const Bytes& png, const char* type, const Bytes& data, size_t copies = 1);
 
 // png(width, height) with `chunks` copies of a compressed chunk of that
 // type ("zTXt", "iTXt" or "iCCP") after its header chunk, or before its end
