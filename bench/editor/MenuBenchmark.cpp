@@ -11,7 +11,8 @@
 //   close     ms from dismissing it until its callback has run
 //   close cpu the CPU time of it (ms)
 //   busy      ms from dismissing it until the program is idle again (less
-//             than 10 ms of CPU in 100 ms)
+//             than 10 ms of CPU in 100 ms; while a folder is read, until
+//             the reading is done)
 //   MiB       the growth of the resident memory while it was open
 //   entries   the file entries the menu listed
 //
@@ -192,10 +193,11 @@ void printRow(const juce::String& name, const Figures& f)
                 f.openCpu, f.close, f.closeCpu, f.busy, f.mib, f.entries, !f.finished ? "  (given up)" : f.closedItself ? "  (closed by itself)" : "");
 }
 
-// A folder of `count` empty patch files, named as patch folders name them.
+// A folder "Patterns" of `count` empty patch files, named as patch folders
+// name them.
 juce::File makeFolder(const juce::File& parent, int count)
 {
-    const juce::File folder = parent.getChildFile("Patterns " + juce::String(count));
+    const juce::File folder = parent.getChildFile(juce::String(count)).getChildFile("Patterns");
     folder.createDirectory();
     const char* const stems[] = {"Acid House 606", "Breakbeat Funk 909", "Deep House 808", "Electro 808 Funk",
                                  "Techno Warehouse 909", "Minimal Groove 707", "Latin Percussion 727"};
@@ -284,9 +286,10 @@ int main(int argc, char** argv)
             if (count > uncapped)
                 break;
             std::vector<juce::File> names;
-            for (int i = 0; i < count; ++i)
-                names.push_back(factory.getChildFile(factoryPatches[size_t(i) % factoryPatches.size()].getFileNameWithoutExtension()
-                                                     + " " + juce::String(i) + ".kqv"));
+            for (int i = 0; i < count; ++i) {
+                const juce::File& model = factoryPatches[size_t(i) % factoryPatches.size()];
+                names.push_back(factory.getChildFile(model.getFileNameWithoutExtension() + " " + juce::String(i) + ".kqv"));
+            }
             kqv::OptionsMenuLists lists;
             lists.patches.files = names;
             printRow(juce::String(count) + " patches, all listed", median([&] {
@@ -329,8 +332,11 @@ int main(int argc, char** argv)
                 whileReading.pop_back();
         }
         std::sort(whileReading.begin(), whileReading.end(), opensSooner);
-        printRow("options menu, " + folders.back().first + ", 300 ms into reading", whileReading[whileReading.size() / 2]);
-        std::printf("  (its last entry then: \"%s\")\n", readingText.toRawUTF8());
+        if (!whileReading.empty()) {
+            printRow("options menu, " + folders.back().first + ", 300 ms into reading",
+                     whileReading[whileReading.size() / 2]);
+            std::printf("  (its last entry then: \"%s\")\n", readingText.toRawUTF8());
+        }
 
         patches.read({});
         skinThread.stopThread(-1);
