@@ -33,6 +33,7 @@
 //
 // Run it under tools/with-x-display.
 
+#include "BenchTime.h"
 #include "XWindowAtoms.h"
 
 #include "editor/menus/FolderListing.h"
@@ -49,7 +50,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <fcntl.h>
 #include <functional>
 #include <memory>
@@ -58,19 +58,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double millisecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double processCpuMilliseconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1.0e6;
-}
+using kqvbench::Clock;
+using kqvbench::millisecondsSince;
+using kqvbench::processCpuMilliseconds;
 
 double residentMiB()
 {
