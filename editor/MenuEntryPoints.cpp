@@ -115,47 +115,40 @@ void PluginEditor::showMenuStatus(const juce::String& text)
 
 // The options menu -------------------------------------------------------------
 
-namespace {
-
-kqv::OptionsMenuLists optionsMenuLists(const PluginEditor& editor)
-{
-    return {editor.skinList.files(), editor.kqvPatchList.files()};
-}
-
-} // namespace
-
+// What the menu lists of the skin and patch lists is kept for its result:
+// their scanners may read them again while it is open.
 void PluginEditor::showOptionsMenu()
 {
-    showMenu(kqv::buildOptionsMenu(*pluginProcessor, optionsMenuLists(*this)), "OPTIONMENU",
-             [](PluginEditor& editor, int result) { handleOptionsMenuResult(result, &editor); });
+    const auto shown = std::make_shared<const kqv::OptionsMenuLists>(kqv::optionsMenuLists(skinList, kqvPatchList));
+    showMenu(kqv::buildOptionsMenu(*pluginProcessor, *shown), "OPTIONMENU",
+             [shown](PluginEditor& editor, int result) { handleOptionsMenuResult(result, &editor, *shown); });
 }
 
-void PluginEditor::handleOptionsMenuResult(int result, PluginEditor* editor)
+void PluginEditor::handleOptionsMenuResult(int result, PluginEditor* editor, const kqv::OptionsMenuLists& shown)
 {
     if (editor == nullptr)
         return;
-    // The lists are read again: the scanners may have changed them while
-    // the menu was open.
-    const kqv::OptionsMenuOutcome outcome =
-        kqv::handleOptionsMenuResult(*editor->pluginProcessor, result, optionsMenuLists(*editor));
+    const kqv::OptionsMenuOutcome outcome = kqv::handleOptionsMenuResult(*editor->pluginProcessor, result, shown);
     editor->rememberChosenFile(outcome.lastChosenFile);
     editor->showMenuStatus(outcome.status);
     if (outcome.chosenSkin.isNotEmpty())
         juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::InfoIcon, kqv::kSkinMessageTitle,
                                                kqv::kSkinMessageText, "OK");
     if (outcome.opensChooser)
-        editor->openOptionsChooser(result);
+        editor->openOptionsChooser(outcome.chooserItem, outcome.chooserStart);
 }
 
 // The file items: loads with preview (1, 3, 5) hand the chosen files to a
 // session that took the snapshot before the chooser opened; the others to
 // the item's flow.
-void PluginEditor::openOptionsChooser(int result)
+void PluginEditor::openOptionsChooser(int result, const juce::File& start)
 {
     PluginProcessor& processor = *pluginProcessor;
-    const kqv::ChooserRequest request = kqv::optionsMenuChooser(result, processor, lastChosenFile);
+    kqv::ChooserRequest request = kqv::optionsMenuChooser(result, processor, lastChosenFile);
     if (chooserOpen || request.title.isEmpty())
         return;
+    if (start != juce::File())
+        request.start = start;
 
     kqv::LoadKind kind = kqv::LoadKind::patch;
     if (kqv::loadKindOfItem(result, kind)) {
@@ -253,21 +246,23 @@ void PluginEditor::showPartMenu(int part, bool straightToChooser, std::function<
         return;
     kqv::KitRow kit;
     pluginProcessor->engine->kitPaths.copyRow(pluginProcessor->getCurrentPattern(), kit);
-    const juce::String shown = kqv::partSamplePath(kit, part);
-    if (shown.isNotEmpty())
-        partSamplePaths[part] = shown;
+    const juce::String samplePath = kqv::partSamplePath(kit, part);
+    if (samplePath.isNotEmpty())
+        partSamplePaths[part] = samplePath;
     if (straightToChooser) {
         openSampleChooser(part, std::move(closed));
         return;
     }
-    showMenu(kqv::buildPartMenu(kit, part, samplesList.files()), {},
-             [part, closed = std::move(closed)](PluginEditor& editor, int result) {
-                 // The list is read again: its scanner may have changed it meanwhile.
-                 const kqv::PartMenuOutcome outcome = kqv::handlePartMenuResult(*editor.pluginProcessor, part, result,
-                                                                                editor.samplesList.files());
+    // What the menu lists of the sample list is kept for its result: its
+    // scanner may read it again while the menu is open.
+    const auto shown = std::make_shared<const kqv::MenuFileList>(kqv::menuFileList(samplesList));
+    showMenu(kqv::buildPartMenu(kit, part, *shown), {},
+             [part, shown, closed = std::move(closed)](PluginEditor& editor, int result) {
+                 const kqv::PartMenuOutcome outcome =
+                     kqv::handlePartMenuResult(*editor.pluginProcessor, part, result, *shown);
                  editor.showMenuStatus(outcome.status);
                  if (outcome.opensChooser)
-                     editor.openSampleChooser(part, closed);
+                     editor.openSampleChooser(part, closed, outcome.chooserStart);
                  else if (closed)
                      closed();
              });
@@ -281,7 +276,7 @@ void PluginEditor::chooseSample(int part)
     openSampleChooser(part, {});
 }
 
-void PluginEditor::openSampleChooser(int part, std::function<void()> closed)
+void PluginEditor::openSampleChooser(int part, std::function<void()> closed, const juce::File& start)
 {
     std::shared_ptr<kqv::SampleChooserSession> session;
     if (part >= 0 && part < kqv::kPartCount && !chooserOpen)
@@ -292,7 +287,10 @@ void PluginEditor::openSampleChooser(int part, std::function<void()> closed)
         return;
     }
     samplePreview.prepare(pluginProcessor, session->getPart(), session->getBank());
-    showChooser(kqv::sampleChooserRequest(*pluginProcessor, partSamplePaths[part]), &samplePreview,
+    kqv::ChooserRequest request = kqv::sampleChooserRequest(*pluginProcessor, partSamplePaths[part]);
+    if (start != juce::File())
+        request.start = start;
+    showChooser(request, &samplePreview,
                 [session, closed](PluginEditor& editor, const juce::Array<juce::File>& chosen) {
                     const kqv::SampleChooserOutcome outcome = session->finish(chosen);
                     editor.showMenuStatus(outcome.status);

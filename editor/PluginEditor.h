@@ -38,6 +38,10 @@
 
 class PluginProcessor;
 
+namespace kqv {
+struct OptionsMenuLists;
+}
+
 class PluginEditor : public juce::AudioProcessorEditor,
                      public juce::Slider::Listener,
                      public ValueChangedListener,
@@ -77,8 +81,9 @@ public:
     void showPartMenu(int part, bool straightToChooser, std::function<void()> closed) override;
     void chooseSample(int part) override;
     // Carries out the options menu's result (0 when it was dismissed: nothing)
-    // on the editor; null does nothing. Items with a file chooser open it.
-    static void handleOptionsMenuResult(int result, PluginEditor* editor);
+    // on the editor, against the lists the menu showed; null does nothing.
+    // Items with a file chooser open it.
+    static void handleOptionsMenuResult(int result, PluginEditor* editor, const kqv::OptionsMenuLists& shown);
     // The processor's pattern folder, where the patch choosers start.
     void setPatternFolder(const juce::File& folder);
     // The current pattern's state into the pattern snapshot, and back into
@@ -201,11 +206,12 @@ private:
     void showMenu(const MenuModel& menu, const juce::String& targetId, std::function<void(PluginEditor&, int)> then);
     bool showChooser(const kqv::ChooserRequest& request, juce::FilePreviewComponent* preview,
                      std::function<void(PluginEditor&, const juce::Array<juce::File>&)> then);
-    void openOptionsChooser(int result);
+    // The chooser of an options menu item, at `start` when that is set.
+    void openOptionsChooser(int result, const juce::File& start = {});
     void openPatternChooser(int result);
-    // The sample chooser of a part; `closed` runs when it has closed (at
-    // once when it cannot open).
-    void openSampleChooser(int part, std::function<void()> closed);
+    // The sample chooser of a part, at `start` when that is set; `closed`
+    // runs when it has closed (at once when it cannot open).
+    void openSampleChooser(int part, std::function<void()> closed, const juce::File& start = {});
     juce::FilePreviewComponent* previewOf(kqv::PreviewKind kind);
     void listFolder(FolderListing& list, const juce::File& folder);
     void showMenuStatus(const juce::String& text);

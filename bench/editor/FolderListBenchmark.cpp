@@ -19,6 +19,8 @@
 //
 //   kqv_folder_list_bench [time limit of the framework's list in s, 120; 0 leaves it out]
 
+#include "BenchTime.h"
+
 #include "editor/PluginEditor.h"
 #include "editor/menus/FolderListing.h"
 #include "processor/PluginProcessor.h"
@@ -30,7 +32,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <fcntl.h>
 #include <functional>
 #include <unistd.h>
@@ -38,21 +39,11 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using kqvbench::Clock;
+using kqvbench::millisecondsSince;
+using kqvbench::processCpuMilliseconds;
 
 const char* const kSampleWildcards = "*.wav;*.aif";
-
-double millisecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double processCpuMilliseconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1.0e6;
-}
 
 // A folder of `count` empty files: drum sample names with numbers, in
 // either case, one in ten a text file that the sample list leaves out.

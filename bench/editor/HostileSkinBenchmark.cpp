@@ -77,6 +77,8 @@
 // much slower, or pictures that cost that much more than their charge,
 // would meet it).
 
+#include "XWindowAtoms.h"
+
 #include "editor/PluginEditor.h"
 #include "editor/skin/EmbeddedSkin.h"
 #include "processor/PluginProcessor.h"
@@ -99,7 +101,6 @@
 #include <tuple>
 #include <vector>
 
-#include <dlfcn.h>
 #include <malloc.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -625,28 +626,6 @@ void startPattern(PluginProcessor& p)
     });
 }
 
-// JUCE looks up the window manager's atoms when it opens the display and
-// uses them unchecked; a bare X server (xvfb-run) has not made them. They are
-// made here, through an X connection kept open (a server that loses its
-// last client forgets its atoms). Xlib is loaded as JUCE loads it.
-bool makeWindowManagerAtoms()
-{
-    void* xlib = ::dlopen("libX11.so.6", RTLD_LAZY);
-    if (xlib == nullptr)
-        return false;
-    using OpenDisplay = void* (*)(const char*);
-    using InternAtom = unsigned long (*)(void*, const char*, int);
-    const auto open = reinterpret_cast<OpenDisplay>(::dlsym(xlib, "XOpenDisplay"));
-    const auto intern = reinterpret_cast<InternAtom>(::dlsym(xlib, "XInternAtom"));
-    void* const display = open != nullptr ? open(nullptr) : nullptr;
-    if (display == nullptr || intern == nullptr)
-        return false;
-    for (const char* name : {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
-                             "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN"})
-        intern(display, name, 0);
-    return true;
-}
-
 // Runs the message loop for `milliseconds` as a program runs it, waiting
 // for each next event (runDispatchLoopUntil would instead wake every
 // millisecond and count its own polling), then paints what is left to paint.
@@ -784,7 +763,7 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    if (!makeWindowManagerAtoms()) {
+    if (!kqvbench::makeWindowManagerAtoms()) {
         std::fprintf(stderr, "kqv_hostile_skin_bench: no X display (run it under xvfb-run)\n");
         return 2;
     }

@@ -70,6 +70,7 @@ void FolderListing::read(const juce::File& newFolder)
     reader.reset();
     sorted.clear();
     found.clear();
+    readSoFar = 0;
     show(sorted);
     if (!folder.isDirectory())
         return;
@@ -94,12 +95,13 @@ bool FolderListing::stopRequested() const
 
 std::vector<juce::File> FolderListing::files() const
 {
-    std::shared_ptr<const std::vector<juce::File>> entries;
-    {
-        const std::lock_guard<std::mutex> lock(shownLock);
-        entries = shown;
-    }
-    return *entries;
+    return *entries();
+}
+
+std::shared_ptr<const std::vector<juce::File>> FolderListing::entries() const
+{
+    const std::lock_guard<std::mutex> lock(shownLock);
+    return shown;
 }
 
 // The whole reading in one time slice: it checks for a stop at each entry
@@ -116,6 +118,7 @@ int FolderListing::useTimeSlice()
         if (!filter.isFileSuitable(reader->file()) || reader->isFolder())
             continue;
         found.push_back({reader->name(), reader->file()});
+        readSoFar = sorted.size() + found.size();
         const bool due = found.size() >= sorted.size()
                          || juce::Time::getMillisecondCounter() - shownAtMs >= kShowIntervalMs;
         if (due && !sortInAndShow())

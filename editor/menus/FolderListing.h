@@ -47,6 +47,12 @@ public:
     // those read up to the last time their count doubled or half a second
     // passed (at least half of the entries read so far), in order.
     std::vector<juce::File> files() const;
+    // The same entries, shared rather than copied: they stay as they are
+    // while the holder keeps them, whatever the reading does meanwhile.
+    std::shared_ptr<const std::vector<juce::File>> entries() const;
+    // How many entries the reading has found so far: at least as many as
+    // entries() holds, all of them once the folder is read.
+    size_t countReadSoFar() const { return readSoFar; }
 
     // The listing's order of two file names: compareNatural (ignoring case)
     // first; names it holds equal by compareNatural with case, then by code
@@ -81,6 +87,7 @@ private:
 
     std::atomic<bool> stopping{false};
     std::atomic<bool> reading{false};
+    std::atomic<size_t> readSoFar{0};
 
     // The entries shown to the message thread; the lock is held only to
     // swap or copy the pointer.

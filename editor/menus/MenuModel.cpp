@@ -9,6 +9,13 @@ MenuItem MenuItem::item(int id, const juce::String& text, bool ticked)
     return m;
 }
 
+MenuItem MenuItem::disabledItem(int id, const juce::String& text)
+{
+    MenuItem m = item(id, text);
+    m.enabled = false;
+    return m;
+}
+
 MenuItem MenuItem::submenuOf(const juce::String& name, std::vector<MenuItem> items)
 {
     MenuItem m;
@@ -35,7 +42,7 @@ juce::PopupMenu toPopupMenu(const MenuModel& menu)
         else if (m.isSubmenu())
             popup.addSubMenu(m.text, toPopupMenu(m.submenu));
         else
-            popup.addItem(m.id, m.text, true, m.ticked);
+            popup.addItem(m.id, m.text, m.enabled, m.ticked);
     }
     return popup;
 }

@@ -12,10 +12,12 @@ struct MenuItem {
     int id = 0;           // the result the item gives; 0 for separators and submenus
     juce::String text;    // the item's text, or the submenu's name
     bool ticked = false;
+    bool enabled = true;  // a disabled item only tells something; it cannot be chosen
     bool separator = false;
     std::vector<MenuItem> submenu; // a submenu when not empty
 
     static MenuItem item(int id, const juce::String& text, bool ticked = false);
+    static MenuItem disabledItem(int id, const juce::String& text);
     static MenuItem submenuOf(const juce::String& name, std::vector<MenuItem> items);
     bool isSubmenu() const { return !submenu.empty(); }
 };
@@ -25,7 +27,7 @@ using MenuModel = std::vector<MenuItem>;
 // Adds a separator unless the menu is empty or already ends with one.
 void addSeparator(MenuModel& menu);
 
-// The popup menu of a model: every item enabled, ticks and submenus as given.
+// The popup menu of a model: items enabled, ticked and nested as given.
 juce::PopupMenu toPopupMenu(const MenuModel& menu);
 
 // The item with this id, searched through submenus; null when there is none.

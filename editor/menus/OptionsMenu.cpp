@@ -1,5 +1,6 @@
 #include "editor/menus/OptionsMenu.h"
 
+#include "editor/menus/FolderListing.h"
 #include "editor/menus/choosers/MenuPaths.h"
 #include "editor/skin/formats/GuiIniText.h"
 #include "editor/skin/formats/SkinSettings.h"
@@ -58,19 +59,33 @@ void toggle(std::atomic<int>& flag)
     flag = flag != 0 ? 0 : 1;
 }
 
-// The skins the menu offers: those whose file name Gui.ini can carry (no
-// double quote, line break or other control character), so that a chosen
-// skin is the one the next window opens with.
+// The skins the menu offers: the first 900 whose file name Gui.ini can
+// carry (no double quote, line break or other control character), so that
+// a chosen skin is the one the next window opens with.
 std::vector<juce::File> offeredSkins(const std::vector<juce::File>& skins)
 {
     std::vector<juce::File> offered;
-    for (const juce::File& skin : skins)
-        if (isWritableSettingName(skin.getFileName().toStdString()))
-            offered.push_back(skin);
+    for (size_t i = 0; i < skins.size() && offered.size() < size_t(kMaxSkinItems); ++i)
+        if (isWritableSettingName(skins[i].getFileName().toStdString()))
+            offered.push_back(skins[i]);
     return offered;
 }
 
 } // namespace
+
+OptionsMenuLists::OptionsMenuLists(const std::vector<juce::File>& skinEntries,
+                                   const std::vector<juce::File>& patchEntries)
+    : skins(offeredSkins(skinEntries)), patches(menuFileList(patchEntries))
+{
+}
+
+OptionsMenuLists optionsMenuLists(const FolderListing& skins, const FolderListing& patches)
+{
+    OptionsMenuLists lists;
+    lists.skins = offeredSkins(*skins.entries());
+    lists.patches = menuFileList(patches);
+    return lists;
+}
 
 MenuModel buildOptionsMenu(const PluginProcessor& processor, const OptionsMenuLists& lists)
 {
@@ -105,19 +120,18 @@ MenuModel buildOptionsMenu(const PluginProcessor& processor, const OptionsMenuLi
         m.push_back(MenuItem::item(set.id, set.text));
 
     MenuModel skins;
-    const std::vector<juce::File> offered = offeredSkins(lists.skins);
-    for (size_t i = 0; i < offered.size() && i < size_t(kMaxSkinItems); ++i)
-        skins.push_back(MenuItem::item(kFirstSkinItem + int(i), menuTextOfPath(offered[i].getFullPathName())));
+    for (size_t i = 0; i < lists.skins.size() && i < size_t(kMaxSkinItems); ++i)
+        skins.push_back(MenuItem::item(kFirstSkinItem + int(i), menuTextOfPath(lists.skins[i].getFullPathName())));
     addSeparator(skins);
     const float scale = processSkinSettings().skinScale;
     for (const GuiSize& size : kGuiSizes)
         skins.push_back(MenuItem::item(size.id, size.text, scale == size.scale));
     m.push_back(MenuItem::submenuOf("Skin", skins));
 
-    if (!lists.patches.empty())
-        addSeparator(m);
-    for (size_t i = 0; i < lists.patches.size(); ++i)
-        m.push_back(MenuItem::item(kFirstPatchItem + int(i), menuTextOfPath(lists.patches[i].getFullPathName())));
+    addSeparator(m);
+    addFileItems(m, lists.patches, kFirstPatchItem);
+    if (m.back().separator)
+        m.pop_back();
     return m;
 }
 
@@ -128,20 +142,25 @@ OptionsMenuOutcome handleOptionsMenuResult(PluginProcessor& processor, int resul
         return outcome;
 
     if (result >= kFirstPatchItem) {
-        const size_t i = size_t(result - kFirstPatchItem);
-        if (i >= lists.patches.size())
-            return outcome;
-        if (loadIntoCurrentPattern(processor, LoadKind::patch, lists.patches[i], &outcome.status))
-            outcome.lastChosenFile = lists.patches[i].getFullPathName();
+        if (const juce::File* patch = lists.patches.fileOfItem(result, kFirstPatchItem))
+            if (loadIntoCurrentPattern(processor, LoadKind::patch, *patch, &outcome.status))
+                outcome.lastChosenFile = patch->getFullPathName();
         return outcome;
     }
     if (result >= kFirstSkinItem) {
         const size_t i = size_t(result - kFirstSkinItem);
-        const std::vector<juce::File> offered = offeredSkins(lists.skins);
-        if (i >= offered.size())
+        if (i >= lists.skins.size() || i >= size_t(kMaxSkinItems))
             return outcome;
-        outcome.chosenSkin = offered[i].getFileName();
+        outcome.chosenSkin = lists.skins[i].getFileName();
         processSkinSettings().skinFileName = outcome.chosenSkin.toStdString();
+        return outcome;
+    }
+    if (result == kMoreFilesItem) {
+        if (lists.patches.more > 0) {
+            outcome.opensChooser = true;
+            outcome.chooserItem = kLoadPatchItem;
+            outcome.chooserStart = lists.patches.folder;
+        }
         return outcome;
     }
     for (const GuiSize& size : kGuiSizes)
@@ -170,6 +189,7 @@ OptionsMenuOutcome handleOptionsMenuResult(PluginProcessor& processor, int resul
     case kLoadKitItem: case kSaveKitItem: case kLoadMidiMapItem: case kSaveMidiMapItem:
     case kImportRebirthItem: case kImportSysexItem:
         outcome.opensChooser = true;
+        outcome.chooserItem = result;
         break;
     case kMidiLearnItem:
         toggle(processor.midiLearn);

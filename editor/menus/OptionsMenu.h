@@ -11,11 +11,13 @@
 
 #include "editor/menus/choosers/ChooserRequest.h"
 #include "editor/menus/choosers/LoadWithPreview.h"
+#include "editor/menus/MenuFileList.h"
 #include "editor/menus/MenuModel.h"
 #include "editor/menus/choosers/OptionsFileFlows.h"
 
 #include <vector>
 
+class FolderListing;
 class PluginProcessor;
 
 namespace kqv {
@@ -56,7 +58,9 @@ enum OptionsMenuId : int {
 // Skin entry i has the id 100 + i. So that skin ids never reach the patch
 // ids (1000 + i), the menu lists the first 900 skins of the list only. Skins
 // whose file name Gui.ini cannot carry (a double quote, a line break or
-// another control character) are not listed and count for no entry.
+// another control character) are not listed and count for no entry. The
+// patch entries are those of a MenuFileList, the "more" entry opening
+// "Load Patch..." at the patch list's folder.
 constexpr int kFirstSkinItem = 100;
 constexpr int kMaxSkinItems = 900;
 constexpr int kFirstPatchItem = 1000;
@@ -65,18 +69,30 @@ constexpr int kFirstPatchItem = 1000;
 extern const char* const kSkinMessageTitle;
 extern const char* const kSkinMessageText;
 
-// The entries of the skin list (skinList) and of the patch list
-// (kqvPatchList), as FolderListing::files() gives them.
+// What the menu lists of the skin list (skinList) and of the patch list
+// (kqvPatchList): taken when it opens, and what its result is resolved
+// against.
 struct OptionsMenuLists {
-    std::vector<juce::File> skins;
-    std::vector<juce::File> patches;
+    OptionsMenuLists() = default;
+    // The lists as the menu shows these entries of the two lists.
+    OptionsMenuLists(const std::vector<juce::File>& skinEntries, const std::vector<juce::File>& patchEntries);
+
+    std::vector<juce::File> skins; // the skins offered, entry i with the id 100 + i
+    MenuFileList patches;          // entry i with the id 1000 + i
 };
+
+// The lists as the menu shows the listings as they stand.
+OptionsMenuLists optionsMenuLists(const FolderListing& skins, const FolderListing& patches);
 
 MenuModel buildOptionsMenu(const PluginProcessor& processor, const OptionsMenuLists& lists);
 
 struct OptionsMenuOutcome {
-    // The item opens a chooser: optionsMenuChooser(result) tells which.
+    // The item opens a chooser: optionsMenuChooser(chooserItem) tells
+    // which, started at chooserStart instead where that is set (the "more"
+    // entry's "Load Patch...", at the patch list's folder).
     bool opensChooser = false;
+    int chooserItem = 0;
+    juce::File chooserStart;
     // A skin was chosen: its file name, now the process-wide skin file name.
     // The editor shows kSkinMessageText.
     juce::String chosenSkin;
@@ -86,9 +102,10 @@ struct OptionsMenuOutcome {
     juce::String status;
 };
 
-// Carries out every item that needs no chooser. The lists are read afresh
-// when the result arrives; an entry beyond their current size does nothing.
-// 0 and unknown ids do nothing.
+// Carries out every item that needs no chooser. `lists` are those the menu
+// showed: a skin or patch entry is the file it showed, whatever the
+// listings hold now (a file gone since fails to load, and says so). 0,
+// unknown ids and entries the menu did not show do nothing.
 OptionsMenuOutcome handleOptionsMenuResult(PluginProcessor& processor, int result, const OptionsMenuLists& lists);
 
 // The chooser of items 1 to 6, 15, 16, 18 and 67 (an empty title for the

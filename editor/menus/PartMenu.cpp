@@ -59,7 +59,7 @@ juce::String samplerItemText(const KitRow& kit, int part)
     return path.isEmpty() ? juce::String("PCM Sampler") : "PCM Sampler (" + lastPathPart(path) + ")";
 }
 
-MenuModel buildPartMenu(const KitRow& kit, int part, const std::vector<juce::File>& samples)
+MenuModel buildPartMenu(const KitRow& kit, int part, const MenuFileList& samples)
 {
     MenuModel m;
     for (const ModelItem& item : kModelItems)
@@ -67,15 +67,13 @@ MenuModel buildPartMenu(const KitRow& kit, int part, const std::vector<juce::Fil
     addSeparator(m);
     m.push_back(MenuItem::item(kPartChooseSampleItem, "Load / Preview Sample"));
     addSeparator(m);
-    for (size_t i = 0; i < samples.size(); ++i)
-        m.push_back(MenuItem::item(kFirstSampleItem + int(i), menuTextOfPath(samples[i].getFullPathName())));
+    addFileItems(m, samples, kFirstSampleItem);
     if (!m.empty() && m.back().separator)
         m.pop_back();
     return m;
 }
 
-PartMenuOutcome handlePartMenuResult(PluginProcessor& processor, int part, int result,
-                                     const std::vector<juce::File>& samples)
+PartMenuOutcome handlePartMenuResult(PluginProcessor& processor, int part, int result, const MenuFileList& samples)
 {
     PartMenuOutcome outcome;
     if (processor.engine == nullptr || part < 0 || part >= kPartCount)
@@ -86,13 +84,16 @@ PartMenuOutcome handlePartMenuResult(PluginProcessor& processor, int part, int r
             setHostParameterNotifyingHost(processor, select, selectValueOf(item.model));
             return outcome;
         }
-    if (result == kPartChooseSampleItem) {
+    if (result == kPartChooseSampleItem || (result == kMoreFilesItem && samples.more > 0)) {
         outcome.opensChooser = true;
+        if (result == kMoreFilesItem)
+            outcome.chooserStart = samples.folder;
         return outcome;
     }
-    if (result < kFirstSampleItem || size_t(result - kFirstSampleItem) >= samples.size())
+    const juce::File* shown = samples.fileOfItem(result, kFirstSampleItem);
+    if (shown == nullptr)
         return outcome;
-    const juce::File& file = samples[size_t(result - kFirstSampleItem)];
+    const juce::File& file = *shown;
     const juce::String path = file.getFullPathName();
     if (!fitsPathBuffer(path, kMenuPathBufferSize)) {
         outcome.status = pathTooLongMessage(path);

@@ -2,13 +2,13 @@
 // The part menu of one part (0..10, BD to CH): which model plays it (505,
 // 606, 707, 727, 808, 909 or the part's own sample player, whose item names
 // the part's sample), the sample chooser, and the files of the sample
-// folder.
+// folder (a MenuFileList: its "more" entry opens the sample chooser at the
+// sample list's folder).
 
+#include "editor/menus/MenuFileList.h"
 #include "editor/menus/MenuModel.h"
 
 #include "patterns/KitFile.h"
-
-#include <vector>
 
 class PluginProcessor;
 
@@ -41,22 +41,24 @@ juce::String partSamplePath(const KitRow& kit, int part);
 // or "PCM Sampler" for a path without one (and for none).
 juce::String samplerItemText(const KitRow& kit, int part);
 
-// samples: the sample list's entries (samplesList), as FolderListing::files()
-// gives them.
-MenuModel buildPartMenu(const KitRow& kit, int part, const std::vector<juce::File>& samples);
+// samples: what the menu lists of the sample list (samplesList).
+MenuModel buildPartMenu(const KitRow& kit, int part, const MenuFileList& samples);
 
 struct PartMenuOutcome {
-    bool opensChooser = false; // "Load / Preview Sample": the sample chooser of the part
+    // "Load / Preview Sample" or the "more" entry: the sample chooser of the
+    // part, started at chooserStart where that is set (the "more" entry: the
+    // sample list's folder).
+    bool opensChooser = false;
+    juce::File chooserStart;
     juce::String status;
 };
 
 // A model item sets the part's select parameter, telling the host; a sample
 // entry loads the file into the part in the current pattern, makes the part
 // play its sample player and the file's folder the sample folder (a file
-// that cannot be loaded changes nothing and is reported). The list
-// is read afresh when the result arrives; an entry beyond its current size
-// does nothing, and so do 0 and unknown ids.
-PartMenuOutcome handlePartMenuResult(PluginProcessor& processor, int part, int result,
-                                     const std::vector<juce::File>& samples);
+// that cannot be loaded changes nothing and is reported). `samples` are
+// those the menu showed: an entry is the file it showed, whatever the list
+// holds now. 0, unknown ids and entries the menu did not show do nothing.
+PartMenuOutcome handlePartMenuResult(PluginProcessor& processor, int part, int result, const MenuFileList& samples);
 
 } // namespace kqv

@@ -674,24 +674,175 @@ TEST_F(MenuEntryPoints, MenusShowAFoldersFilesInTheFrameworkListsOrder)
     kqvtest::expectFrameworksOrder(patches, kqvtest::scannedFiles(folder, "*.kqv"));
     kqvtest::expectFrameworksOrder(samples, kqvtest::scannedFiles(folder, "*.wav;*.aif"));
 
-    // The texts of the items from id `first` on, as many as `files`, and
-    // none past them.
-    const auto expectItems = [this](int first, const std::vector<juce::File>& files) {
+    // The texts of the items from id `first` on, as many as `files` up to
+    // `cap`, and none past them; the "more" entry counts the rest.
+    const auto expectItems = [this](int first, const std::vector<juce::File>& files, size_t cap) {
         ASSERT_GT(files.size(), 200u);
-        for (size_t i = 0; i < files.size(); ++i) {
+        const size_t listed = std::min(files.size(), cap);
+        for (size_t i = 0; i < listed; ++i) {
             const MenuItem* item = findMenuItem(editor->menu, first + int(i));
             ASSERT_NE(item, nullptr) << i;
             ASSERT_EQ(item->text, menuTextOfPath(files[i].getFullPathName())) << i;
         }
-        EXPECT_EQ(findMenuItem(editor->menu, first + int(files.size())), nullptr);
+        EXPECT_EQ(findMenuItem(editor->menu, first + int(listed)), nullptr);
+        if (listed < files.size()) {
+            ASSERT_NE(findMenuItem(editor->menu, kqv::kMoreFilesItem), nullptr);
+            EXPECT_EQ(findMenuItem(editor->menu, kqv::kMoreFilesItem)->text,
+                      kqv::moreFilesText(files.size() - listed));
+        }
     };
     editor->showOptionsMenu();
-    expectItems(kqv::kFirstSkinItem, skins);
-    expectItems(kqv::kFirstPatchItem, patches);
+    expectItems(kqv::kFirstSkinItem, skins, size_t(kqv::kMaxSkinItems));
+    expectItems(kqv::kFirstPatchItem, patches, kqv::kMaxMenuFiles);
+    EXPECT_EQ(findMenuItem(editor->menu, kqv::kReadingFolderItem), nullptr);
     editor->pick(0);
     editor->showPartMenu(0, false);
-    expectItems(kqv::kFirstSampleItem, samples);
+    expectItems(kqv::kFirstSampleItem, samples, kqv::kMaxMenuFiles);
     editor->pick(0);
+}
+
+// What a choice loads is the entry the menu showed, though the list was
+// read again meanwhile (after a save, or by its scanner still reading) and
+// now holds files that sort before it: patches, samples and skins.
+TEST_F(MenuEntryPoints, AChoiceLoadsTheEntryShownThoughTheListGrewAndReorderedSince)
+{
+    struct Case {
+        const char* kind;
+        FolderListing PluginEditor::*list;
+        int firstId;
+        // Makes the file `name` in the folder; shows the menu; the name of
+        // the file the choice loaded.
+        std::function<void(const juce::String& name)> make;
+        std::function<void()> show;
+        std::function<juce::String()> loaded;
+    };
+    int made = 0;
+    const Case cases[] = {
+        {"patches", &PluginEditor::kqvPatchList, kqv::kFirstPatchItem,
+         [&](const juce::String& name) { patch("grown/patches/" + name + ".kqv", 3 + made++, 0.5f); },
+         [&] { editor->showOptionsMenu(); },
+         [&] { return lastPathPart(processor->getPatternName(processor->getCurrentPattern())); }},
+        {"samples", &PluginEditor::samplesList, kqv::kFirstSampleItem,
+         [&](const juce::String& name) { sample("grown/samples/" + name + ".wav"); },
+         [&] { editor->showPartMenu(0, false); },
+         [&] { return lastPathPart(juce::String(kitPath(processor->getCurrentPattern(), 0))); }},
+        {"skins", &PluginEditor::skinList, kqv::kFirstSkinItem,
+         [&](const juce::String& name) { file("grown/skins/" + name + ".skn").replaceWithText("x"); },
+         [&] { editor->showOptionsMenu(); },
+         [] {
+             // The message that the skin takes effect next time.
+             if (auto* message = juce::Component::getCurrentlyModalComponent())
+                 message->exitModalState(0);
+             return juce::String(kqv::processSkinSettings().skinFileName);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        FolderListing& list = (*editor).*(c.list);
+        for (const char* name : {"b 2", "d 4"})
+            c.make(name);
+        list.read(file("grown").getChildFile(c.kind));
+        ASSERT_EQ(scanned(list).size(), 2u);
+        c.show();
+        const MenuItem* shown = findMenuItem(editor->menu, c.firstId + 1);
+        ASSERT_NE(shown, nullptr);
+        ASSERT_EQ(shown->text, "d 4");
+        for (const char* name : {"a 1", "c 3"})
+            c.make(name);
+        list.refresh();
+        ASSERT_EQ(scanned(list).size(), 4u);
+        editor->pick(c.firstId + 1);
+        EXPECT_EQ(c.loaded().upToLastOccurrenceOf(".", false, false).toStdString(), "d 4");
+    }
+}
+
+// A listed file that is gone when it is chosen, or is a folder by then,
+// fails to load, and the status line names it and why; the pattern stays
+// as it was.
+TEST_F(MenuEntryPoints, AnEntryGoneOrAFolderSinceFailsNamingIt)
+{
+    struct Case {
+        const char* name;
+        bool becomesFolder;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"gone.kqv", false, "Could not load gone.kqv: no such file or folder"},
+        {"folder.kqv", true, "Could not load folder.kqv: it is a folder"},
+        {"gone.wav", false, "Could not load gone.wav: no such file or folder"},
+        {"folder.wav", true, "Could not load folder.wav: it is a folder"},
+    };
+    engine.selectPattern(5);
+    engine.patterns[5].length = 6;
+    const kqv::Pattern before = engine.patterns[5];
+    const std::string kitBefore = kitPath(5, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const juce::File listed = file("changed").getChildFile(c.name);
+        const bool isPatch = listed.hasFileExtension(".kqv");
+        FolderListing& list = isPatch ? editor->kqvPatchList : editor->samplesList;
+        if (isPatch)
+            patch("changed/" + juce::String(c.name), 9, 0.5f);
+        else
+            sample("changed/" + juce::String(c.name));
+        list.read(file("changed"));
+        scanned(list);
+        editor->lastChosenFile = "before";
+        if (isPatch)
+            editor->showOptionsMenu();
+        else
+            editor->showPartMenu(0, false);
+        const int first = isPatch ? kqv::kFirstPatchItem : kqv::kFirstSampleItem;
+        int id = 0;
+        for (int i = first; findMenuItem(editor->menu, i) != nullptr; ++i)
+            if (findMenuItem(editor->menu, i)->text == listed.getFileNameWithoutExtension())
+                id = i;
+        ASSERT_NE(id, 0);
+        ASSERT_TRUE(listed.deleteFile());
+        if (c.becomesFolder)
+            ASSERT_TRUE(listed.createDirectory());
+        editor->pick(id);
+        EXPECT_EQ(editor->patchDisplay->getText(), c.status);
+        EXPECT_EQ(std::memcmp(&before, &engine.patterns[5], sizeof before), 0);
+        EXPECT_EQ(kitPath(5, 0), kitBefore);
+        EXPECT_EQ(editor->lastChosenFile, "before");
+    }
+}
+
+// Beyond the files listed, one entry says how many more there are and
+// opens the load chooser of its kind at the list's folder.
+TEST_F(MenuEntryPoints, TheMoreEntryOpensTheChooserAtTheListsFolder)
+{
+    const juce::File folder = file("many");
+    for (size_t i = 0; i < kqv::kMaxMenuFiles + 3; ++i)
+        for (const char* extension : {".kqv", ".wav"})
+            ASSERT_TRUE(folder.getChildFile("f" + juce::String(int(i)) + extension).create().wasOk());
+    editor->kqvPatchList.read(folder);
+    editor->samplesList.read(folder);
+    scanned(editor->kqvPatchList);
+    scanned(editor->samplesList);
+
+    editor->showOptionsMenu();
+    ASSERT_NE(findMenuItem(editor->menu, kqv::kMoreFilesItem), nullptr);
+    EXPECT_EQ(findMenuItem(editor->menu, kqv::kMoreFilesItem)->text, "3 more ...");
+    editor->pick(kqv::kMoreFilesItem);
+    EXPECT_EQ(editor->request.title, "Load Patch...");
+    EXPECT_EQ(editor->request.start, folder);
+    EXPECT_EQ(editor->preview, &editor->patchPreview);
+    editor->choose({});
+
+    engine.selectPattern(4);
+    editor->showPartMenu(2, false);
+    ASSERT_NE(findMenuItem(editor->menu, kqv::kMoreFilesItem), nullptr);
+    EXPECT_EQ(findMenuItem(editor->menu, kqv::kMoreFilesItem)->text, "3 more ...");
+    editor->pick(kqv::kMoreFilesItem);
+    EXPECT_EQ(editor->request.title, "Select Sample");
+    EXPECT_EQ(editor->request.start, folder);
+    EXPECT_EQ(editor->preview, &editor->samplePreview);
+    EXPECT_EQ(editor->samplePreview.part, 2);
+    EXPECT_EQ(editor->samplePreview.bank, 4);
+    editor->choose({});
+    EXPECT_FALSE(kqv::SampleChooserSession::isOpen());
 }
 
 TEST_F(MenuEntryPoints, EditorClosingWhileAMenuOrChooserIsOpen)

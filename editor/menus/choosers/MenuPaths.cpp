@@ -100,7 +100,8 @@ juce::String fileActionStatus(bool done, FileVerb verb, const juce::String& path
 
 juce::String sampleFailureMessage(const juce::File& file)
 {
-    return fileFailureMessage(FileVerb::load, file.getFullPathName(), file.existsAsFile() ? 0 : ENOENT);
+    const int error = file.isDirectory() ? EISDIR : file.existsAsFile() ? 0 : ENOENT;
+    return fileFailureMessage(FileVerb::load, file.getFullPathName(), error);
 }
 
 juce::File fileOfStoredPath(const juce::String& path)

@@ -51,7 +51,7 @@ juce::String fileNotesText();
 juce::String fileActionStatus(bool done, FileVerb verb, const juce::String& path, int errorNumber);
 
 // A sample that could not be loaded: the sample loader tries several places,
-// so the reason is whether the file is there.
+// so the reason is whether the file is there (and is no folder).
 juce::String sampleFailureMessage(const juce::File& file);
 
 // A path as stored (either separator, possibly from another system) as a

@@ -1,8 +1,10 @@
 // The editor's folder listing: the framework list's entries in its order,
 // read again when asked, the sorted entries read so far while a folder is
-// read, and a reading that ends with its thread or the listing.
+// read, and a reading that ends with its thread or the listing, also in
+// the middle of a sort.
 
 #include "editor/menus/FolderListing.h"
+#include "tests/editor/menus/HoldingFilter.h"
 #include "tests/editor/menus/ListingFolder.h"
 #include "tests/editor/menus/MenuTestKit.h"
 
@@ -15,29 +17,7 @@
 
 namespace {
 
-// Accepts every file; its call number `holdAt` waits until released or its
-// thread is told to stop (at most 20 s, so that a fault fails the test
-// rather than hanging it).
-class HoldingFilter : public juce::FileFilter {
-public:
-    explicit HoldingFilter(int holdAt) : juce::FileFilter("holding"), hold(holdAt) {}
-
-    bool isFileSuitable(const juce::File&) const override
-    {
-        if (++calls == hold) {
-            reached.signal();
-            for (int ms = 0; ms < 20000 && !released && !juce::Thread::currentThreadShouldExit(); ++ms)
-                juce::Thread::sleep(1);
-        }
-        return true;
-    }
-    bool isDirectorySuitable(const juce::File&) const override { return false; }
-
-    const int hold;
-    mutable std::atomic<int> calls{0};
-    mutable juce::WaitableEvent reached;
-    std::atomic<bool> released{false};
-};
+using kqvtest::HoldingFilter;
 
 class FolderListingTest : public testing::Test {
 protected:
@@ -138,6 +118,7 @@ TEST_F(FolderListingTest, WhileReadingShowsTheSortedEntriesReadSoFar)
     const std::vector<juce::File> soFar = listing->files();
     EXPECT_GE(soFar.size() * 2, size_t(filter.hold - 1));
     EXPECT_LT(soFar.size(), size_t(filter.hold));
+    EXPECT_EQ(listing->countReadSoFar(), size_t(filter.hold - 1));
     for (size_t i = 1; i < soFar.size(); ++i)
         ASSERT_TRUE(FolderListing::comesBefore(soFar[i - 1].getFileName(), soFar[i].getFileName())) << i;
     for (const juce::File& f : soFar)
@@ -146,22 +127,28 @@ TEST_F(FolderListingTest, WhileReadingShowsTheSortedEntriesReadSoFar)
     filter.released = true;
     waitUntilRead(*listing);
     kqvtest::expectFrameworksOrder(listing->files(), kqvtest::scannedFiles(folder, "*"));
+    EXPECT_EQ(listing->countReadSoFar(), size_t(1500));
 }
 
 // The editor tells its scanner threads to stop when it closes: a reading
-// ends at the next entry. Reading another folder, or destroying the
-// listing, in the middle of a reading ends it too.
+// ends at the next entry, or within the sort that follows it, showing
+// nothing more. Reading another folder, or destroying the listing, in the
+// middle of a reading ends it too.
 TEST_F(FolderListingTest, AReadingEndsWithItsThreadOrTheListing)
 {
-    const juce::File folder = numberedFolder(2000);
-    {
-        HoldingFilter filter(100);
+    const juce::File folder = numberedFolder(3000);
+    // Stopped at entry 100 (a next entry follows), and at the last entry,
+    // which the sort of the entries read since the last doubling follows
+    // at once (952 entries: two runs and a merge).
+    for (const int hold : {100, 3000}) {
+        SCOPED_TRACE(hold);
+        HoldingFilter filter(hold);
         const auto listing = heldReading(filter, folder);
         thread.stopThread(-1);
         EXPECT_EQ(filter.calls.load(), filter.hold);
         EXPECT_LT(listing->files().size(), size_t(filter.hold));
+        thread.startThread();
     }
-    thread.startThread();
 
     juce::WildcardFileFilter all("*", "*", "all");
     const juce::File other = temporary.getChildFile("other");

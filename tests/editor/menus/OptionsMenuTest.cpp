@@ -93,10 +93,10 @@ TEST_F(OptionsMenu, ItemsSeparatorsTicksSkinsAndPatchesOfAKnownState)
 
 TEST_F(OptionsMenu, SkinIdsStopShortOfThePatchIds)
 {
-    kqv::OptionsMenuLists lists;
+    std::vector<juce::File> skins;
     for (int i = 0; i < 905; ++i)
-        lists.skins.push_back(file("skins/s" + juce::String(i) + ".skn"));
-    lists.patches.push_back(file("p.kqv"));
+        skins.push_back(file("skins/s" + juce::String(i) + ".skn"));
+    const kqv::OptionsMenuLists lists(skins, {file("p.kqv")});
     const MenuModel menu = kqv::buildOptionsMenu(*processor, lists);
     EXPECT_NE(findMenuItem(menu, 999), nullptr);
     EXPECT_EQ(findMenuItem(menu, 999)->text, "s899");
@@ -110,9 +110,10 @@ TEST_F(OptionsMenu, SkinIdsStopShortOfThePatchIds)
 // ids are those of the other skins.
 TEST_F(OptionsMenu, SkinsWhoseNamesGuiIniCannotCarryAreNotOffered)
 {
-    kqv::OptionsMenuLists lists;
+    std::vector<juce::File> skins;
     for (const char* name : {"A.skn", "Quo\"te.skn", "Line\nBreak.skn", "Tab\tbed.skn", "B.skn", "Bell\x07.skn"})
-        lists.skins.push_back(file("skins").getChildFile(name));
+        skins.push_back(file("skins").getChildFile(name));
+    const kqv::OptionsMenuLists lists(skins, {});
     const MenuModel menu = kqv::buildOptionsMenu(*processor, lists);
     ASSERT_NE(findMenuItem(menu, 100), nullptr);
     EXPECT_EQ(findMenuItem(menu, 100)->text, "A");

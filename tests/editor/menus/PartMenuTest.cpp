@@ -25,7 +25,7 @@ TEST_F(PartMenu, ItemsAndTheSamplersText)
     setKitPath(4, 1, "C:\\Samples\\snare 1.wav");
     setKitPath(4, 2, "/home/me/Küche/tom.wav");
     setKitPath(4, 3, "bare.wav");
-    const std::vector<juce::File> samples{file("s/Kick 1.wav"), file("s/rim.shot.aif")};
+    const kqv::MenuFileList samples = kqv::menuFileList({file("s/Kick 1.wav"), file("s/rim.shot.aif")});
     kqv::KitRow kit;
     engine.kitPaths.copyRow(4, kit);
     std::vector<std::string> texts;
@@ -73,7 +73,7 @@ TEST_F(PartMenu, ModelItemsSampleEntriesAndIdsThatDoNothing)
     for (int i = 0; i < 4; ++i)
         samples.push_back(sample("list/" + juce::String(i) + ".wav", 100 + i));
     engine.selectPattern(6);
-    kqv::handlePartMenuResult(*processor, 0, 1003, samples);
+    kqv::handlePartMenuResult(*processor, 0, 1003, kqv::menuFileList(samples));
     EXPECT_EQ(kitPath(6, 0), samples[3].getFullPathName().toStdString());
     EXPECT_EQ(engine.kitPlayers[6][0]->getSampleBuffer(0)->length, 103);
     EXPECT_FLOAT_EQ(select(0), 0.1875f);
@@ -82,7 +82,7 @@ TEST_F(PartMenu, ModelItemsSampleEntriesAndIdsThatDoNothing)
     // An entry beyond the list, 0 and unknown ids change nothing.
     kqv::setHostParameter(*processor, kqv::kBDselect + 1, 0.0f);
     for (int id : {0, 1, 3, 999, 1004, 5000})
-        kqv::handlePartMenuResult(*processor, 1, id, samples);
+        kqv::handlePartMenuResult(*processor, 1, id, kqv::menuFileList(samples));
     EXPECT_FLOAT_EQ(select(1), 0.0f);
     EXPECT_EQ(kitPath(6, 1), "");
 }
