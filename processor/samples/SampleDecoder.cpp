@@ -1,6 +1,9 @@
 #include "processor/samples/SampleDecoder.h"
 
+#include "util/filesafety/RegularFile.h"
+
 #include <cmath>
+#include <cstdio>
 #include <new>
 
 namespace kqv {
@@ -22,6 +25,45 @@ std::unique_ptr<SampleBuffer> newChannel(int frames, double rate, float*& sample
     buffer->frameCount = frames;
     return buffer;
 }
+
+// A sample file as the audio formats read it, opened only when it is a
+// regular file: a FIFO would block the thread that loads it until someone
+// writes to it, a device may never end.
+class RegularFileStream : public juce::InputStream {
+public:
+    explicit RegularFileStream(std::FILE* file) : file(file)
+    {
+        if (std::fseek(file, 0, SEEK_END) == 0)
+            length = std::ftell(file);
+        std::rewind(file);
+    }
+    ~RegularFileStream() override { std::fclose(file); }
+
+    juce::int64 getTotalLength() override { return length; }
+    bool isExhausted() override { return position >= length; }
+    juce::int64 getPosition() override { return position; }
+
+    int read(void* destination, int bytes) override
+    {
+        if (bytes <= 0)
+            return 0;
+        const size_t got = std::fread(destination, 1, size_t(bytes), file);
+        position += juce::int64(got);
+        return int(got);
+    }
+
+    bool setPosition(juce::int64 to) override
+    {
+        if (to < 0 || std::fseek(file, long(to), SEEK_SET) != 0)
+            return false;
+        position = to;
+        return true;
+    }
+
+private:
+    std::FILE* file;
+    juce::int64 length = 0, position = 0;
+};
 
 } // namespace
 
@@ -62,7 +104,11 @@ bool decodeSample(juce::AudioFormatReader& reader, DecodedSample& out)
 
 bool decodeSampleFile(juce::AudioFormatManager& formats, const juce::File& file, DecodedSample& out)
 {
-    std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(file));
+    std::FILE* opened = openRegularFile(file.getFullPathName().toRawUTF8());
+    if (opened == nullptr)
+        return false;
+    std::unique_ptr<juce::AudioFormatReader> reader(
+        formats.createReaderFor(std::make_unique<RegularFileStream>(opened)));
     return reader != nullptr && decodeSample(*reader, out);
 }
 

@@ -34,7 +34,8 @@ bool decodeSample(juce::AudioFormatReader& reader, DecodedSample& out);
 
 // Asks the format manager for a reader of the file or the memory block (the
 // block is not copied and must outlive the call) and decodes it. False when no
-// registered format reads it.
+// registered format reads it. A file is read only when it is a regular file
+// (links followed): a FIFO, device or socket is refused unopened.
 bool decodeSampleFile(juce::AudioFormatManager& formats, const juce::File& file, DecodedSample& out);
 bool decodeSampleMemory(juce::AudioFormatManager& formats, const void* data, size_t size, DecodedSample& out);
 

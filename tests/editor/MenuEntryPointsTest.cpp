@@ -756,21 +756,24 @@ TEST_F(MenuEntryPoints, AChoiceLoadsTheEntryShownThoughTheListGrewAndReorderedSi
     }
 }
 
-// A listed file that is gone when it is chosen, or is a folder by then,
+// A listed file that is gone when it is chosen, or is a folder or a FIFO by then,
 // fails to load, and the status line names it and why; the pattern stays
 // as it was.
-TEST_F(MenuEntryPoints, AnEntryGoneOrAFolderSinceFailsNamingIt)
+TEST_F(MenuEntryPoints, AnEntryGoneOrChangedKindSinceFailsNamingIt)
 {
+    enum class Becomes { nothing, folder, fifo };
     struct Case {
         const char* name;
-        bool becomesFolder;
+        Becomes becomes;
         const char* status;
     };
     const Case cases[] = {
-        {"gone.kqv", false, "Could not load gone.kqv: no such file or folder"},
-        {"folder.kqv", true, "Could not load folder.kqv: it is a folder"},
-        {"gone.wav", false, "Could not load gone.wav: no such file or folder"},
-        {"folder.wav", true, "Could not load folder.wav: it is a folder"},
+        {"gone.kqv", Becomes::nothing, "Could not load gone.kqv: no such file or folder"},
+        {"folder.kqv", Becomes::folder, "Could not load folder.kqv: it is a folder"},
+        {"piped.kqv", Becomes::fifo, "Could not load piped.kqv: not a regular file"},
+        {"gone.wav", Becomes::nothing, "Could not load gone.wav: no such file or folder"},
+        {"folder.wav", Becomes::folder, "Could not load folder.wav: it is a folder"},
+        {"piped.wav", Becomes::fifo, "Could not load piped.wav: not a regular file"},
     };
     engine.selectPattern(5);
     engine.patterns[5].length = 6;
@@ -799,9 +802,20 @@ TEST_F(MenuEntryPoints, AnEntryGoneOrAFolderSinceFailsNamingIt)
                 id = i;
         ASSERT_NE(id, 0);
         ASSERT_TRUE(listed.deleteFile());
-        if (c.becomesFolder)
+        if (c.becomes == Becomes::folder) {
             ASSERT_TRUE(listed.createDirectory());
+        }
+        // A FIFO would hold the message thread until someone writes to it:
+        // it is refused unopened.
+        std::unique_ptr<kqvtest::WatchedFifo> fifo;
+        if (c.becomes == Becomes::fifo) {
+            fifo = std::make_unique<kqvtest::WatchedFifo>(listed.getFullPathName().toStdString());
+            ASSERT_TRUE(fifo->ok());
+        }
         editor->pick(id);
+        if (fifo != nullptr) {
+            EXPECT_FALSE(fifo->openedByAReader());
+        }
         EXPECT_EQ(editor->patchDisplay->getText(), c.status);
         EXPECT_EQ(std::memcmp(&before, &engine.patterns[5], sizeof before), 0);
         EXPECT_EQ(kitPath(5, 0), kitBefore);

@@ -5,9 +5,11 @@
 #include "processor/samples/SamplePathCandidates.h"
 
 #include "util/filesafety/FileFault.h"
+#include "util/filesafety/RegularFile.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace kqv {
@@ -100,7 +102,11 @@ juce::String fileActionStatus(bool done, FileVerb verb, const juce::String& path
 
 juce::String sampleFailureMessage(const juce::File& file)
 {
-    const int error = file.isDirectory() ? EISDIR : file.existsAsFile() ? 0 : ENOENT;
+    // What stands under the path: the loader refuses all but regular files.
+    std::FILE* opened = openRegularFile(file.getFullPathName().toRawUTF8());
+    const int error = opened != nullptr ? 0 : errno;
+    if (opened != nullptr)
+        std::fclose(opened);
     return fileFailureMessage(FileVerb::load, file.getFullPathName(), error);
 }
 

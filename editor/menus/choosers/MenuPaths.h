@@ -51,7 +51,8 @@ juce::String fileNotesText();
 juce::String fileActionStatus(bool done, FileVerb verb, const juce::String& path, int errorNumber);
 
 // A sample that could not be loaded: the sample loader tries several places,
-// so the reason is whether the file is there (and is no folder).
+// so the reason is what stands at the path: nothing, a folder, or a file
+// that is not a regular one (a FIFO, a device).
 juce::String sampleFailureMessage(const juce::File& file);
 
 // A path as stored (either separator, possibly from another system) as a

@@ -57,8 +57,9 @@ TEST(FolderListingConcurrency, ReadAgainInTheMiddleOfReadingsWhileMenusReadTheEn
         ASSERT_EQ(files.size(), 3000u);
         for (size_t i = 0; i < files.size(); ++i) {
             ASSERT_EQ(files[i].getParentDirectory(), many) << i;
-            if (i > 0)
+            if (i > 0) {
                 ASSERT_TRUE(FolderListing::comesBefore(files[i - 1].getFileName(), files[i].getFileName())) << i;
+            }
         }
         EXPECT_EQ(listing.countReadSoFar(), 3000u);
     }

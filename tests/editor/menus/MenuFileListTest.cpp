@@ -108,8 +108,9 @@ TEST_F(MenuFileListTest, TheMoreEntryOfBothMenusOpensTheChooserAtTheListsFolder)
              kqv::OptionsMenuLists lists;
              lists.patches = list;
              const kqv::OptionsMenuOutcome out = kqv::handleOptionsMenuResult(*processor, id, lists);
-             if (out.opensChooser)
+             if (out.opensChooser) {
                  EXPECT_EQ(out.chooserItem, kqv::kLoadPatchItem);
+             }
              return std::make_pair(out.opensChooser, out.chooserStart);
          }},
         {"part", kqv::kFirstSampleItem, [&](const kqv::MenuFileList& list) { return kqv::buildPartMenu(kit, 3, list); },
